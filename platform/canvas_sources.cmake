@@ -1,0 +1,8 @@
+# Sources and libraries of the graphics canvas, added to celestra_platform by
+# platform/CMakeLists.txt.
+find_package(PNG REQUIRED)
+set(CELESTRA_CANVAS_SOURCES
+    ${CMAKE_CURRENT_SOURCE_DIR}/canvas.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/font8x8.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/png_writer.cpp)
+set(CELESTRA_CANVAS_LIBS PNG::PNG)
