@@ -1,0 +1,78 @@
+#include "app/command_line.hpp"
+
+#include <cstdlib>
+
+#include "app/batch_commands.hpp"
+
+namespace celestra::app {
+
+std::string HelpText() {
+  std::string text =
+      "usage: celestra [options]\n"
+      "       celestra <command> [arguments]\n"
+      "\n"
+      "Starts the interactive astrology program on an 80x25 terminal.\n"
+      "\n"
+      "options:\n"
+      "  --keys FILE     run headless, typing the keys of FILE (- for standard input); when\n"
+      "                  the keys are used up the screen is written to standard output\n"
+      "  --seed N        seed of the random numbers (default 1)\n"
+      "  --png FILE      with --keys: also write the graphics page shown last as PNG\n"
+      "  --mono          treat the display as monochrome (no colours, no graphics)\n"
+      "  --printer CMD   print through CMD (default: lp, or $CELESTRA_PRINTER);\n"
+      "                  file:PATH appends the printout to PATH\n"
+      "  --help          show this text\n"
+      "  --version       show the version\n"
+      "\n"
+      "commands:\n";
+  for (const auto& command : BatchCommands())
+    text += "  " + command.usage + "\n      " + command.summary + "\n";
+  return text;
+}
+
+namespace {
+std::uint64_t ParseSeed(const std::string& text) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
+      text.size() > 19)
+    throw UsageError{"bad value for --seed: '" + text + "' (expected a whole number)"};
+  return std::strtoull(text.c_str(), nullptr, 10);
+}
+}  // namespace
+
+Options ParseCommandLine(int argc, char** argv) {
+  Options options;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](const char* name) -> std::string {
+      if (i + 1 >= args.size()) throw UsageError{std::string("missing value for ") + name};
+      return args[++i];
+    };
+    if (arg == "--keys") {
+      options.keysFile = value("--keys");
+    } else if (arg == "--seed") {
+      options.seed = ParseSeed(value("--seed"));
+    } else if (arg == "--png") {
+      options.pngFile = value("--png");
+    } else if (arg == "--mono") {
+      options.mono = true;
+    } else if (arg == "--printer") {
+      options.printer = value("--printer");
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (!arg.empty() && arg[0] != '-' && FindBatchCommand(arg) != nullptr) {
+      options.subcommand = arg;
+      options.subcommandArgs.assign(args.begin() + static_cast<long>(i) + 1, args.end());
+      return options;
+    } else if (!arg.empty() && arg[0] == '-') {
+      throw UsageError{"unknown option '" + arg + "'"};
+    } else {
+      throw UsageError{"unknown command '" + arg + "'"};
+    }
+  }
+  return options;
+}
+
+}  // namespace celestra::app

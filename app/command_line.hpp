@@ -1,0 +1,29 @@
+#pragma once
+// The command line: options of the interactive program and the batch subcommands.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace celestra::app {
+
+struct Options {
+  std::string keysFile;  // headless run when not empty ("-" is standard input)
+  std::uint64_t seed = 1;
+  std::string pngFile;
+  bool mono = false;
+  std::string printer;
+  bool help = false;
+  bool version = false;
+  std::string subcommand;               // empty for the interactive program
+  std::vector<std::string> subcommandArgs;
+};
+
+// Thrown for a bad command line; the message names the argument.
+struct UsageError {
+  std::string message;
+};
+
+Options ParseCommandLine(int argc, char** argv);
+std::string HelpText();
+
+}  // namespace celestra::app

@@ -1,0 +1,129 @@
+// celestra: the interactive program, its headless runs and the batch commands.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "app/batch_commands.hpp"
+#include "app/command_line.hpp"
+#include "app/menu_items.hpp"
+#include "platform/headless_frontend.hpp"
+#include "platform/key_script.hpp"
+#include "platform/pc.hpp"
+#include "platform/terminal_frontend.hpp"
+#include "shell/main_loop.hpp"
+
+namespace {
+
+using namespace celestra;
+
+std::vector<std::string> DataDirectories() {
+  std::vector<std::string> dirs;
+  if (const char* env = std::getenv("CELESTRA_DATA")) dirs.emplace_back(env);
+  char exe[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n > 0) {
+    std::string path(exe, static_cast<std::size_t>(n));
+    std::string dir = path.substr(0, path.rfind('/'));
+    dirs.push_back(dir + "/../share/celestra");
+    dirs.push_back(dir + "/data");
+  }
+  dirs.emplace_back(CELESTRA_SOURCE_DATA_DIR);
+  dirs.emplace_back(CELESTRA_INSTALL_DATA_DIR);
+  return dirs;
+}
+
+std::string PrinterSink(const app::Options& options) {
+  if (!options.printer.empty()) return options.printer;
+  if (const char* env = std::getenv("CELESTRA_PRINTER")) return env;
+  return "";
+}
+
+bool ReadScript(const std::string& file, std::string& script) {
+  if (file == "-") {
+    script.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    return true;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  script.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+// Runs the interactive program on a frontend; returns the exit status.
+int RunInteractive(platform::Frontend& frontend, std::unique_ptr<platform::Clock> clock,
+                   const app::Options& options, bool headless) {
+  platform::Pc pc(frontend, std::move(clock), options.seed);
+  pc.printer().SetSink(PrinterSink(options));
+  pc.files().SetDataDirectories(DataDirectories());
+  shell::Program program(pc);
+  app::AppState state(program);
+  app::RegisterMenuItems(state);
+  try {
+    shell::RunProgram(program);
+    if (headless) std::cout << pc.screen().DumpUtf8();
+    return 0;
+  } catch (const platform::ScriptExhausted&) {
+    pc.files().CloseAll();
+    std::cout << pc.screen().DumpUtf8();
+    if (!options.pngFile.empty() && pc.canvas().IsGraphics() &&
+        !pc.canvas().WritePng(options.pngFile)) {
+      std::cerr << "celestra: cannot write " << options.pngFile << "\n";
+      return 1;
+    }
+    return 0;
+  } catch (const platform::InputClosed&) {
+    pc.files().CloseAll();
+    return 130;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  app::Options options;
+  try {
+    options = app::ParseCommandLine(argc, argv);
+  } catch (const app::UsageError& error) {
+    std::cerr << "celestra: " << error.message << " (see celestra --help)\n";
+    return 2;
+  }
+  if (options.help) {
+    std::cout << app::HelpText();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "celestra " << CELESTRA_VERSION << "\n";
+    return 0;
+  }
+  if (!options.subcommand.empty()) {
+    return app::FindBatchCommand(options.subcommand)
+        ->run(options.subcommandArgs, PrinterSink(options));
+  }
+  if (!options.keysFile.empty()) {
+    std::string script;
+    if (!ReadScript(options.keysFile, script)) {
+      std::cerr << "celestra: cannot read key script '" << options.keysFile << "'\n";
+      return 2;
+    }
+    platform::HeadlessFrontend frontend(platform::ParseKeyScript(script), options.mono);
+    return RunInteractive(frontend, std::make_unique<platform::VirtualClock>(), options, true);
+  }
+  if (!options.pngFile.empty()) {
+    std::cerr << "celestra: --png needs --keys\n";
+    return 2;
+  }
+  platform::TerminalFrontend frontend;
+  std::string error;
+  if (!frontend.Start(options.mono, error)) {
+    std::cerr << "celestra: " << error << "\n";
+    return 1;
+  }
+  int status = RunInteractive(frontend, std::make_unique<platform::RealClock>(), options, false);
+  frontend.Stop();
+  return status;
+}

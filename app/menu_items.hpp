@@ -1,0 +1,15 @@
+#pragma once
+// Wires the subsystems into the main menu.
+#include "shell/main_loop.hpp"
+
+namespace celestra::app {
+
+// Everything the menu items share for the whole run.
+struct AppState {
+  explicit AppState(shell::Program& p) : program(p) {}
+  shell::Program& program;
+};
+
+void RegisterMenuItems(AppState& state);
+
+}  // namespace celestra::app

@@ -1,0 +1,5 @@
+#pragma once
+namespace celestra {
+// A failing operation: the program's error number and the step identifier where it happened.
+struct Failure { int code; int step; };
+}

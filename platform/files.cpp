@@ -1,0 +1,279 @@
+#include "platform/files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "engine/failure.hpp"
+#include "platform/printer.hpp"
+#include "platform/screen.hpp"
+
+namespace celestra::platform {
+
+int ErrorNumberForErrno(int err) {
+  switch (err) {
+    case ENOENT:
+      return errors::kFileNotFound;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return errors::kDiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+      return errors::kAccessDenied;
+    case ENOTDIR:
+    case ELOOP:
+      return errors::kPathNotFound;
+    case EISDIR:
+    case EEXIST:
+    case EBUSY:
+    case EXDEV:
+      return errors::kPathFileAccess;
+    case ENAMETOOLONG:
+    case EINVAL:
+      return errors::kBadFileName;
+    case EMFILE:
+    case ENFILE:
+      return errors::kTooManyFiles;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+      return errors::kDiskNotReady;
+    case EIO:
+    default:
+      return errors::kDiskMedia;
+  }
+}
+
+namespace {
+bool IsDevice(const std::string& name, const char* device) {
+  if (name.size() != 5) return false;
+  for (int i = 0; i < 5; ++i)
+    if (std::toupper(static_cast<unsigned char>(name[i])) != device[i]) return false;
+  return true;
+}
+
+bool SyncFile(std::FILE* f) {
+  if (std::fflush(f) != 0) return false;
+  return fsync(fileno(f)) == 0;
+}
+}  // namespace
+
+Files::~Files() { CloseAll(); }
+
+void Files::Fail(int code, int step) const { throw Failure{code, step}; }
+void Files::FailErrno(int step) const { throw Failure{ErrorNumberForErrno(errno), step}; }
+
+std::string Files::FindData(const std::string& name) const {
+  if (access(name.c_str(), R_OK) == 0) return name;
+  for (const auto& dir : dataDirs_) {
+    std::string path = dir + "/" + name;
+    if (access(path.c_str(), R_OK) == 0) return path;
+  }
+  return name;
+}
+
+int Files::FreeNumber() const {
+  int n = 1;
+  while (open_.count(n) != 0) ++n;
+  return n;
+}
+
+const std::string& Files::TargetName(int number) const {
+  static const std::string none;
+  auto it = open_.find(number);
+  return it == open_.end() ? none : it->second.name;
+}
+
+void Files::Open(int number, const std::string& name, FileMode mode, int step, int recordLength) {
+  if (number < 1 || number > 255) Fail(errors::kBadFileNumber, step);
+  if (open_.count(number) != 0) Fail(errors::kFileAlreadyOpen, step);
+  OpenFile f{name, mode, recordLength};
+  if (IsDevice(name, "SCRN:")) {
+    f.kind = OpenFile::Kind::kScreen;
+  } else if (IsDevice(name, "LPT1:")) {
+    f.kind = OpenFile::Kind::kPrinter;
+    printer_.Open(step);
+  } else {
+    if (name.empty() || name.find('\0') != std::string::npos) Fail(errors::kBadFileName, step);
+    const char* how = "rb";
+    if (mode == FileMode::kOutput) how = "wb";
+    if (mode == FileMode::kAppend) how = "ab";
+    if (mode == FileMode::kRandom) {
+      // A random-access file is created when it does not exist yet.
+      int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+      if (fd < 0) FailErrno(step);
+      f.file = fdopen(fd, "r+b");
+      if (f.file == nullptr) {
+        ::close(fd);
+        FailErrno(step);
+      }
+    } else {
+      f.file = std::fopen(name.c_str(), how);
+      if (f.file == nullptr) FailErrno(step);
+    }
+    struct stat st {};
+    if (fstat(fileno(f.file), &st) == 0 && S_ISDIR(st.st_mode)) {
+      std::fclose(f.file);
+      Fail(errors::kPathFileAccess, step);
+    }
+  }
+  open_.emplace(number, f);
+}
+
+void Files::OpenData(int number, const std::string& name, int step) {
+  Open(number, FindData(name), FileMode::kInput, step);
+}
+
+Files::OpenFile& Files::Get(int number, int step) {
+  auto it = open_.find(number);
+  if (it == open_.end()) Fail(errors::kBadFileNumber, step);
+  return it->second;
+}
+
+void Files::Write(int number, const std::string& text, int step) {
+  OpenFile& f = Get(number, step);
+  switch (f.kind) {
+    case OpenFile::Kind::kScreen:
+      screen_.Print(text);
+      return;
+    case OpenFile::Kind::kPrinter:
+      printer_.Write(text);
+      return;
+    case OpenFile::Kind::kFile:
+      if (f.mode == FileMode::kInput) Fail(errors::kBadFileMode, step);
+      if (std::fwrite(text.data(), 1, text.size(), f.file) != text.size()) FailErrno(step);
+      return;
+  }
+}
+
+std::string Files::ReadLine(int number, int step) {
+  OpenFile& f = Get(number, step);
+  if (f.kind != OpenFile::Kind::kFile || f.mode != FileMode::kInput)
+    Fail(errors::kBadFileMode, step);
+  std::string line;
+  int c = std::fgetc(f.file);
+  if (c == EOF) {
+    if (std::ferror(f.file)) FailErrno(step);
+    Fail(errors::kInputPastEnd, step);
+  }
+  while (c != EOF && c != '\n' && c != '\r') {
+    line += static_cast<char>(c);
+    c = std::fgetc(f.file);
+  }
+  if (c == '\r') {
+    int next = std::fgetc(f.file);
+    if (next != '\n' && next != EOF) std::ungetc(next, f.file);
+  }
+  return line;
+}
+
+std::string Files::ReadAll(int number, int step) {
+  OpenFile& f = Get(number, step);
+  if (f.kind != OpenFile::Kind::kFile) Fail(errors::kBadFileMode, step);
+  std::string out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f.file)) > 0) out.append(buf, n);
+  if (std::ferror(f.file)) FailErrno(step);
+  return out;
+}
+
+bool Files::AtEnd(int number) {
+  auto it = open_.find(number);
+  if (it == open_.end() || it->second.file == nullptr) return true;
+  std::FILE* file = it->second.file;
+  int c = std::fgetc(file);
+  if (c == EOF) return true;
+  std::ungetc(c, file);
+  return false;
+}
+
+long Files::Length(int number, int step) {
+  OpenFile& f = Get(number, step);
+  if (f.file == nullptr) return 0;
+  std::fflush(f.file);
+  struct stat st {};
+  if (fstat(fileno(f.file), &st) != 0) FailErrno(step);
+  return static_cast<long>(st.st_size);
+}
+
+std::string Files::GetRecord(int number, long record, int step) {
+  OpenFile& f = Get(number, step);
+  if (f.mode != FileMode::kRandom) Fail(errors::kBadFileMode, step);
+  if (record < 1) Fail(errors::kBadRecordNumber, step);
+  std::string bytes(static_cast<std::size_t>(f.recordLength), '\0');
+  if (std::fseek(f.file, (record - 1) * f.recordLength, SEEK_SET) != 0) FailErrno(step);
+  std::size_t n = std::fread(bytes.data(), 1, bytes.size(), f.file);
+  if (n < bytes.size() && std::ferror(f.file)) FailErrno(step);
+  // Reading past the end gives zero bytes, as on the PC.
+  return bytes;
+}
+
+void Files::PutRecord(int number, long record, const std::string& bytes, int step) {
+  OpenFile& f = Get(number, step);
+  if (f.mode != FileMode::kRandom) Fail(errors::kBadFileMode, step);
+  if (record < 1) Fail(errors::kBadRecordNumber, step);
+  std::string padded = bytes;
+  padded.resize(static_cast<std::size_t>(f.recordLength), ' ');
+  if (std::fseek(f.file, (record - 1) * f.recordLength, SEEK_SET) != 0) FailErrno(step);
+  if (std::fwrite(padded.data(), 1, padded.size(), f.file) != padded.size()) FailErrno(step);
+  if (!SyncFile(f.file)) FailErrno(step);
+}
+
+void Files::Close(int number, int step) {
+  auto it = open_.find(number);
+  if (it == open_.end()) return;
+  OpenFile f = it->second;
+  open_.erase(it);
+  if (f.kind == OpenFile::Kind::kPrinter) {
+    printer_.Close(step);
+    return;
+  }
+  if (f.file == nullptr) return;
+  bool ok = true;
+  if (f.mode != FileMode::kInput) ok = SyncFile(f.file);
+  int savedErrno = errno;
+  if (std::fclose(f.file) != 0 && ok) {
+    ok = false;
+    savedErrno = errno;
+  }
+  if (!ok) {
+    errno = savedErrno;
+    FailErrno(step);
+  }
+}
+
+void Files::CloseAll() {
+  for (auto& [number, f] : open_) {
+    if (f.kind == OpenFile::Kind::kPrinter) printer_.Abandon();
+    if (f.file != nullptr) {
+      if (f.mode != FileMode::kInput) SyncFile(f.file);
+      std::fclose(f.file);
+    }
+  }
+  open_.clear();
+}
+
+void Files::Delete(const std::string& name, int step) {
+  if (::unlink(name.c_str()) != 0) FailErrno(step);
+}
+
+void Files::Rename(const std::string& from, const std::string& to, int step) {
+  if (access(to.c_str(), F_OK) == 0) Fail(errors::kFileExists, step);
+  if (::rename(from.c_str(), to.c_str()) != 0) FailErrno(step);
+  // Make the new directory entry durable.
+  int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    fsync(dir);
+    ::close(dir);
+  }
+}
+
+bool Files::Exists(const std::string& name) const { return access(name.c_str(), F_OK) == 0; }
+
+}  // namespace celestra::platform

@@ -1,0 +1,99 @@
+#pragma once
+// The PC's file system as the program sees it: files opened by name under a file number and
+// registered in an open-file table (so that "close every open file" is real), the devices
+// "SCRN:" and "LPT1:" opened like files, and operating-system errors mapped to the program's
+// error numbers. Every failing operation throws Failure{code, step}.
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace celestra::platform {
+
+class Screen;
+class Printer;
+
+enum class FileMode { kInput, kOutput, kAppend, kRandom };
+
+namespace errors {
+inline constexpr int kBadFileNumber = 52;
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kBadFileMode = 54;
+inline constexpr int kFileAlreadyOpen = 55;
+inline constexpr int kDeviceIo = 57;
+inline constexpr int kFileExists = 58;
+inline constexpr int kDiskFull = 61;
+inline constexpr int kInputPastEnd = 62;
+inline constexpr int kBadRecordNumber = 63;
+inline constexpr int kBadFileName = 64;
+inline constexpr int kTooManyFiles = 67;
+inline constexpr int kAccessDenied = 70;
+inline constexpr int kDiskNotReady = 71;
+inline constexpr int kDiskMedia = 72;
+inline constexpr int kPathFileAccess = 75;
+inline constexpr int kPathNotFound = 76;
+}  // namespace errors
+
+// The program's error number for an errno value.
+int ErrorNumberForErrno(int err);
+
+class Files {
+ public:
+  Files(Screen& screen, Printer& printer) : screen_(screen), printer_(printer) {}
+  ~Files();
+  Files(const Files&) = delete;
+  Files& operator=(const Files&) = delete;
+
+  // Directories searched, after the working directory, for read-only data files.
+  void SetDataDirectories(std::vector<std::string> dirs) { dataDirs_ = std::move(dirs); }
+  // The path of a read-only data file: the working directory first, then the data directories.
+  std::string FindData(const std::string& name) const;
+
+  void Open(int number, const std::string& name, FileMode mode, int step, int recordLength = 128);
+  // Opens a read-only data file (help texts, maps, city lists) for input.
+  void OpenData(int number, const std::string& name, int step);
+  bool IsOpen(int number) const { return open_.count(number) != 0; }
+  // The lowest file number not in use (FREEFILE).
+  int FreeNumber() const;
+  const std::string& TargetName(int number) const;
+
+  void Write(int number, const std::string& text, int step);
+  // Reads one line without its CR / LF ending; throws error 62 at the end of the file.
+  std::string ReadLine(int number, int step);
+  // Reads the rest of the file.
+  std::string ReadAll(int number, int step);
+  bool AtEnd(int number);
+  // Length of an open file in bytes.
+  long Length(int number, int step);
+  // Random access by record number, counted from 1.
+  std::string GetRecord(int number, long record, int step);
+  void PutRecord(int number, long record, const std::string& bytes, int step);
+
+  // Closes one file: written data reaches the disk (flush and fsync) before it returns.
+  void Close(int number, int step);
+  // Closes every open file; errors are ignored (used on the way back to the main menu).
+  void CloseAll();
+
+  void Delete(const std::string& name, int step);
+  void Rename(const std::string& from, const std::string& to, int step);
+  bool Exists(const std::string& name) const;
+
+ private:
+  struct OpenFile {
+    std::string name;
+    FileMode mode;
+    int recordLength = 128;
+    enum class Kind { kFile, kScreen, kPrinter } kind = Kind::kFile;
+    std::FILE* file = nullptr;
+  };
+  OpenFile& Get(int number, int step);
+  [[noreturn]] void Fail(int code, int step) const;
+  [[noreturn]] void FailErrno(int step) const;
+
+  Screen& screen_;
+  Printer& printer_;
+  std::map<int, OpenFile> open_;
+  std::vector<std::string> dataDirs_;
+};
+
+}  // namespace celestra::platform

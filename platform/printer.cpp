@@ -1,0 +1,148 @@
+#include "platform/printer.hpp"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <sstream>
+
+#include "engine/failure.hpp"
+
+namespace celestra::platform {
+namespace {
+constexpr int kDeviceFault = 25;
+constexpr const char* kFilePrefix = "file:";
+
+bool IsFileSink(const std::string& sink) { return sink.rfind(kFilePrefix, 0) == 0; }
+
+// Finds a program on PATH the way execvp would.
+bool OnPath(const std::string& program) {
+  if (program.find('/') != std::string::npos) return access(program.c_str(), X_OK) == 0;
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+// The printed text with every line ended by CR LF, whether it came with CR, LF or both.
+std::string ToPrinterLines(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r') {
+      out += "\r\n";
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else if (c == '\n') {
+      out += "\r\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+}  // namespace
+
+std::vector<std::string> Printer::CommandWords() const {
+  std::vector<std::string> words;
+  std::stringstream in(sink_.empty() ? std::string("lp") : sink_);
+  std::string word;
+  while (in >> word) words.push_back(word);
+  return words;
+}
+
+bool Printer::SinkAvailable() const {
+  if (IsFileSink(sink_)) {
+    int fd = ::open(sink_.c_str() + 5, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+  }
+  auto words = CommandWords();
+  return !words.empty() && OnPath(words[0]);
+}
+
+void Printer::Open(int step) {
+  if (!SinkAvailable()) throw Failure{kDeviceFault, step};
+  open_ = true;
+  pending_.clear();
+  column_ = 0;
+}
+
+void Printer::Write(const std::string& text) {
+  for (char c : text) {
+    if (c == '\r' || c == '\n') {
+      column_ = 0;
+    } else if (width_ > 0 && column_ >= width_) {
+      pending_ += "\r\n";
+      column_ = 0;
+    }
+    pending_ += c;
+    if (c != '\r' && c != '\n') ++column_;
+  }
+}
+
+void Printer::Abandon() {
+  open_ = false;
+  pending_.clear();
+}
+
+void Printer::Close(int step) {
+  if (!open_) return;
+  open_ = false;
+  std::string text = ToPrinterLines(pending_);
+  pending_.clear();
+  if (text.empty()) return;
+  if (IsFileSink(sink_)) {
+    FILE* f = std::fopen(sink_.c_str() + 5, "ab");
+    bool ok = f != nullptr && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f != nullptr) ok = (std::fclose(f) == 0) && ok;
+    if (!ok) throw Failure{kDeviceFault, step};
+    return;
+  }
+  auto words = CommandWords();
+  int pipeFds[2];
+  if (words.empty() || pipe(pipeFds) != 0) throw Failure{kDeviceFault, step};
+  pid_t pid = fork();
+  if (pid < 0) {
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    throw Failure{kDeviceFault, step};
+  }
+  if (pid == 0) {
+    dup2(pipeFds[0], 0);
+    int devnull = ::open("/dev/null", O_WRONLY);
+    if (devnull >= 0) {
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+    }
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  ::close(pipeFds[0]);
+  auto previous = std::signal(SIGPIPE, SIG_IGN);
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(pipeFds[1], text.data() + done, text.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(pipeFds[1]);
+  std::signal(SIGPIPE, previous);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (done < text.size() || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw Failure{kDeviceFault, step};
+}
+
+}  // namespace celestra::platform

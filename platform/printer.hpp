@@ -1,0 +1,41 @@
+#pragma once
+// The printer on "LPT1:". The text of one report pass is collected and handed to the sink when
+// the pass closes. The sink is a command that reads the text on its standard input (by default
+// "lp"), or "file:PATH" to append to a file. No sink, or a sink that fails, is the PC's device
+// fault (error 25).
+#include <string>
+#include <vector>
+
+namespace celestra::platform {
+
+class Printer {
+ public:
+  // sink: "" for the default "lp", a command line (split at blanks, run without a shell), or
+  // "file:PATH".
+  void SetSink(std::string sink) { sink_ = std::move(sink); }
+  const std::string& Sink() const { return sink_; }
+
+  // Whether the sink can be reached now.
+  bool Ready() const { return SinkAvailable(); }
+  // Starts a pass; throws Failure{25} when the sink cannot be reached.
+  void Open(int step);
+  bool IsOpen() const { return open_; }
+  // Adds text; lines longer than the line width are broken as the printer would.
+  void Write(const std::string& text);
+  void SetWidth(int width) { width_ = width; }
+  // Hands the pass to the sink; throws Failure{25} when it fails.
+  void Close(int step);
+  // Drops a pass without printing (used when all files are closed after a failure).
+  void Abandon();
+
+ private:
+  bool SinkAvailable() const;
+  std::vector<std::string> CommandWords() const;
+  std::string sink_;
+  std::string pending_;
+  bool open_ = false;
+  int width_ = 0;
+  int column_ = 0;
+};
+
+}  // namespace celestra::platform

@@ -1,0 +1,213 @@
+#include "platform/terminal_frontend.hpp"
+
+#define NCURSES_WIDECHAR 1
+#include <ncurses.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+
+#include "platform/canvas.hpp"
+#include "platform/cp437.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/screen.hpp"
+
+namespace celestra::platform {
+namespace {
+
+volatile std::sig_atomic_t gSignal = 0;
+bool gCursesActive = false;
+
+void RestoreTerminal() {
+  if (gCursesActive) {
+    gCursesActive = false;
+    endwin();
+  }
+}
+
+void OnSignal(int sig) {
+  if (gSignal != 0) {
+    // A second signal while the program is busy: restore and leave at once.
+    RestoreTerminal();
+    _exit(128 + sig);
+  }
+  gSignal = sig;
+}
+
+// PC colour number to curses colour (the PC orders blue before red).
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// The braille character showing the pixels of one text cell: two columns by four rows of dots,
+// each dot lit when any pixel of its block is.
+char32_t BrailleForCell(const Canvas& canvas, int row, int col) {
+  static constexpr int kDotBits[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+  const int cellWidth = canvas.Width() / Screen::kCols;  // 8 or 4 pixels
+  const int blockWidth = cellWidth / 2;
+  const int x0 = (col - 1) * cellWidth;
+  const int y0 = (row - 1) * 8;
+  int bits = 0;
+  for (int dy = 0; dy < 4; ++dy)
+    for (int dx = 0; dx < 2; ++dx)
+      for (int py = 0; py < 2; ++py)
+        for (int px = 0; px < blockWidth; ++px)
+          if (canvas.Pixel(x0 + dx * blockWidth + px, y0 + dy * 2 + py) != 0)
+            bits |= kDotBits[dy][dx];
+  return bits == 0 ? U' ' : static_cast<char32_t>(0x2800 + bits);
+}
+
+std::string KeyFromCurses(wint_t ch, bool isKeyCode) {
+  if (isKeyCode) {
+    switch (ch) {
+      case KEY_UP: return keys::Extended(keys::kUp);
+      case KEY_DOWN: return keys::Extended(keys::kDown);
+      case KEY_LEFT: return keys::Extended(keys::kLeft);
+      case KEY_RIGHT: return keys::Extended(keys::kRight);
+      case KEY_HOME: case KEY_A1: return keys::Extended(keys::kHome);
+      case KEY_END: case KEY_C1: return keys::Extended(keys::kEnd);
+      case KEY_PPAGE: case KEY_A3: return keys::Extended(keys::kPgUp);
+      case KEY_NPAGE: case KEY_C3: return keys::Extended(keys::kPgDn);
+      case KEY_B2: return keys::Extended(76);
+      case KEY_IC: return keys::Extended(keys::kIns);
+      case KEY_DC: return keys::Extended(keys::kDel);
+      case KEY_BACKSPACE: return std::string(1, keys::kBackspace);
+      case KEY_ENTER: return std::string(1, keys::kEnter);
+      default:
+        if (ch >= KEY_F(1) && ch <= KEY_F(10))
+          return keys::Extended(keys::kF1 + static_cast<int>(ch - KEY_F(1)));
+        return "";
+    }
+  }
+  if (ch == '\n' || ch == '\r') return std::string(1, keys::kEnter);
+  if (ch == 127 || ch == 8) return std::string(1, keys::kBackspace);
+  if (ch < 128) return std::string(1, static_cast<char>(ch));
+  return std::string(1, static_cast<char>(UnicodeToCp437(static_cast<char32_t>(ch))));
+}
+
+}  // namespace
+
+bool TerminationRequested() { return gSignal != 0; }
+
+bool TerminalFrontend::Start(bool forceMono, std::string& error) {
+  if (!isatty(0) || !isatty(1)) {
+    error = "standard input and output must be a terminal (use --keys FILE for scripted runs)";
+    return false;
+  }
+  std::setlocale(LC_ALL, "");
+  if (std::getenv("ESCDELAY") == nullptr) setenv("ESCDELAY", "25", 1);
+  if (initscr() == nullptr) {
+    error = "cannot start the terminal";
+    return false;
+  }
+  gCursesActive = true;
+  started_ = true;
+  std::atexit(RestoreTerminal);
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGQUIT, &action, nullptr);
+  if (LINES < Screen::kRows || COLS < Screen::kCols) {
+    Stop();
+    error = "the terminal must be at least 80 columns by 25 rows (it is " + std::to_string(COLS) +
+            " by " + std::to_string(LINES) + ")";
+    return false;
+  }
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  colour_ = !forceMono && has_colors() && COLOR_PAIRS >= 64;
+  if (colour_) {
+    start_color();
+    // One pair per foreground (8) x background (8); bright foregrounds add A_BOLD.
+    for (short bg = 0; bg < 8; ++bg)
+      for (short fg = 0; fg < 8; ++fg)
+        init_pair(static_cast<short>(1 + bg * 8 + fg), kCursesColour[fg], kCursesColour[bg]);
+    pairBase_ = 1;
+  }
+  return true;
+}
+
+void TerminalFrontend::Stop() {
+  if (!started_) return;
+  started_ = false;
+  RestoreTerminal();
+}
+
+void TerminalFrontend::Present(const Screen& screen, const Canvas& canvas) {
+  if (!started_) return;
+  const bool graphics = canvas.IsGraphics();
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int col = 1; col <= Screen::kCols; ++col) {
+      const Cell& cell = screen.At(row, col);
+      char32_t glyph = Cp437ToUnicode(cell.code);
+      int fg = cell.fg;
+      int bg = cell.bg;
+      if (graphics) {
+        fg = 15;
+        bg = 0;
+        if (cell.code == ' ' || cell.code == 0) glyph = BrailleForCell(canvas, row, col);
+      }
+      attr_t attrs = A_NORMAL;
+      short pair = 0;
+      if (colour_) {
+        pair = static_cast<short>(pairBase_ + (bg & 7) * 8 + (fg & 7));
+        if (fg >= 8) attrs |= A_BOLD;
+      } else if (fg >= 8 && !graphics) {
+        attrs |= A_BOLD;
+      }
+      wchar_t text[2] = {static_cast<wchar_t>(glyph), 0};
+      cchar_t cc;
+      setcchar(&cc, text, attrs, pair, nullptr);
+      mvadd_wch(row - 1, col - 1, &cc);
+    }
+  }
+  if (screen.CursorVisible()) {
+    curs_set(1);
+    move(screen.Row() - 1, screen.Col() - 1);
+  } else {
+    curs_set(0);
+  }
+  refresh();
+}
+
+std::optional<std::string> TerminalFrontend::ReadKey(int timeoutMs) {
+  timeout(timeoutMs);
+  wint_t ch = 0;
+  int kind = get_wch(&ch);
+  if (gSignal != 0) throw InputClosed{};
+  if (kind == ERR) return std::nullopt;
+  if (kind == KEY_CODE_YES && ch == KEY_RESIZE) return std::nullopt;
+  if (kind != KEY_CODE_YES && ch == 3) throw InputClosed{};  // Ctrl-C ends the program
+  std::string key = KeyFromCurses(ch, kind == KEY_CODE_YES);
+  if (key.empty()) return std::nullopt;
+  return key;
+}
+
+std::string TerminalFrontend::WaitKey() {
+  for (;;) {
+    if (auto key = ReadKey(100)) return *key;
+    if (getppid() == 1 && !isatty(0)) throw InputClosed{};
+  }
+}
+
+std::optional<std::string> TerminalFrontend::PollKey() { return ReadKey(0); }
+
+bool TerminalFrontend::EscapePressed() {
+  auto key = ReadKey(0);
+  return key && *key == std::string(1, keys::kEsc);
+}
+
+void TerminalFrontend::DiscardTypeahead() {
+  if (started_) flushinp();
+}
+
+void TerminalFrontend::Beep() {
+  if (started_) beep();
+}
+
+}  // namespace celestra::platform

@@ -1,0 +1,93 @@
+#include "shell/custom_parameters.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "shell/format.hpp"
+
+namespace celestra::shell {
+
+std::string SignedIntegerText(std::int64_t value) {
+  std::string text = std::to_string(value);
+  if (value >= 0) text.insert(text.begin(), ' ');
+  return text;
+}
+
+CustomParameters ParseCustomParameters(std::string_view text) {
+  CustomParameters params;
+  int index = 1;
+  std::string item;
+  auto take = [&] {
+    if (index > 11) return;
+    double value = LeadingNumber(item);
+    // The file holds integers; a fraction is rounded the way the PC stores into an integer.
+    if (value > std::numeric_limits<std::int32_t>::max()) value = std::numeric_limits<std::int32_t>::max();
+    if (value < std::numeric_limits<std::int32_t>::min()) value = std::numeric_limits<std::int32_t>::min();
+    params[index++] = RoundHalfEven(value);
+    item.clear();
+  };
+  bool pendingItem = false;
+  for (std::size_t i = 0; i < text.size() && index <= 11; ++i) {
+    char c = text[i];
+    if (c == ',' || c == '\n' || c == '\r') {
+      // A CR LF pair ends one line, not two.
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      take();
+      pendingItem = false;
+    } else if (c == 0x1A) {
+      break;  // end-of-file marker of old editors
+    } else {
+      item += c;
+      pendingItem = true;
+    }
+  }
+  if (pendingItem) take();
+  return params;
+}
+
+int ColourFromParameter(std::int32_t value) {
+  std::string text = SignedIntegerText(value);
+  std::string pair = text.size() > 2 ? text.substr(2, 2) : "";
+  return static_cast<int>(LeadingNumber(pair));
+}
+
+float DeltaFromParameters(std::int32_t degrees, std::int32_t minutes) {
+  std::int64_t m = std::llabs(static_cast<std::int64_t>(minutes));
+  std::string text =
+      SignedIntegerText(degrees) + "." + (m < 10 ? "0" : "") + SignedIntegerText(m);
+  auto value = static_cast<float>(LeadingNumber(text));
+  return minutes < 0 ? -value : value;
+}
+
+void ApplyCustomParameters(Settings& settings, const CustomParameters& params) {
+  settings.params = params;
+  settings.foreground = params[9] != 0 ? ColourFromParameter(params[9]) : 14;
+  settings.background = params[10] != 0 ? ColourFromParameter(params[10]) : 0;
+  settings.paperChange = static_cast<std::int16_t>(params[11] & 0xFFFF);
+  DeriveSettings(settings);
+}
+
+void DeriveSettings(Settings& settings) {
+  const auto& p = settings.params;
+  if (p[1] > 2 && p[1] < 5) {
+    settings.houseSystemName = "EQUAL";
+  } else if (p[1] == 2) {
+    settings.houseSystemName = "KOCH";
+  } else if (p[1] == 5) {
+    settings.houseSystemName = "CAMPANUS";
+  } else {
+    settings.houseSystemName = "PLACIDUS";
+  }
+  settings.zodiacName = p[2] == 2 ? "SIDEREAL" : "TROPICAL";
+  std::string switches = SignedIntegerText(p[5]);
+  auto at = [&](std::size_t pos) { return pos <= switches.size() ? switches[pos - 1] : '\0'; };
+  settings.ascendantSwitch = at(3) == '0' ? 0 : 1;
+  settings.midheavenSwitch = at(4) == '0' ? 0 : 1;
+  settings.nodesSwitch = at(5) == '1' ? 1 : 0;
+  settings.fortuneSwitch = at(6) == '1' ? 1 : 0;
+  settings.pointCountDefault = settings.nodesSwitch == 1 ? 14 : 12;
+  settings.deltaDegMin = DeltaFromParameters(p[3], p[4]);
+}
+
+}  // namespace celestra::shell

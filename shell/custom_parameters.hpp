@@ -1,0 +1,47 @@
+#pragma once
+// The user's standing preferences from CUSTOM.ZOD and the settings derived from them.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace celestra::shell {
+
+struct CustomParameters {
+  std::array<std::int32_t, 12> p{};  // P1..P11 at p[1]..p[11]; p[0] unused
+  std::int32_t& operator[](int i) { return p[static_cast<std::size_t>(i)]; }
+  std::int32_t operator[](int i) const { return p[static_cast<std::size_t>(i)]; }
+};
+
+struct Settings {
+  CustomParameters params;
+  std::string houseSystemName = "PLACIDUS";
+  std::string zodiacName = "TROPICAL";
+  int ascendantSwitch = 1;
+  int midheavenSwitch = 1;
+  int nodesSwitch = 0;
+  int fortuneSwitch = 0;
+  int pointCountDefault = 12;
+  int foreground = 14;
+  int background = 0;
+  int paperChange = 0;
+  float deltaDegMin = 0;
+  int InitialDisplayFormat = 0;
+};
+
+// Reads up to eleven numbers separated by commas or line ends; what cannot be read as a number
+// counts as 0, values beyond the 32-bit range are clamped.
+CustomParameters ParseCustomParameters(std::string_view text);
+
+// Colours, paper-change setting and the derived settings from the parameters.
+void ApplyCustomParameters(Settings& settings, const CustomParameters& params);
+void DeriveSettings(Settings& settings);
+
+// The colour coded in a parameter: characters 3 and 4 of its signed decimal text.
+int ColourFromParameter(std::int32_t value);
+// The sidereal adjustment DD.MM built from P3 and P4.
+float DeltaFromParameters(std::int32_t degrees, std::int32_t minutes);
+// The signed decimal text of an integer: a blank for a non-negative sign, then the digits.
+std::string SignedIntegerText(std::int64_t value);
+
+}  // namespace celestra::shell

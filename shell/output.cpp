@@ -1,0 +1,73 @@
+#include "shell/output.hpp"
+
+#include "engine/failure.hpp"
+
+namespace celestra::shell {
+namespace {
+bool SameDevice(const std::string& target, const char* device) {
+  return UpperCase(target) == device;
+}
+}  // namespace
+
+bool ReportOutput::ToScreen() const { return SameDevice(OutputTarget, kScreenTarget); }
+bool ReportOutput::ToPrinter() const { return SameDevice(OutputTarget, kPrinterTarget); }
+
+void OpenReportOutput(Console& console, ReportOutput& out, int step) {
+  auto& files = console.pc().files();
+  out.fileNumber = files.FreeNumber();
+  files.Open(out.fileNumber, out.OutputTarget, platform::FileMode::kOutput, step);
+}
+
+void WriteReport(Console& console, const ReportOutput& out, std::string_view text, int step) {
+  console.pc().files().Write(out.fileNumber, std::string(text), step);
+}
+
+void WriteReportLine(Console& console, const ReportOutput& out, std::string_view text, int step) {
+  WriteReport(console, out, std::string(text) + "\r\n", step);
+}
+
+void HardcopyPrompt(Console& console, const Settings& settings, ReportOutput& out,
+                    int printerStep) {
+  out.hardcopyWanted = 0;
+  const bool toFile = settings.params[6] == 2;
+  const std::string noun = toFile ? "to ASCII file" : "hardcopy";
+  console.pc().files().Close(out.fileNumber, printerStep);
+  if (out.hardcopyAnswer != 0) return;
+  console.FlushKeys();
+  console.Locate(23, 1);
+  console.ShowCursor(true);
+  console.NewLine();
+  console.Print("Print " + noun + "?  Y/N  ");
+  out.hardcopyAnswer = console.AskYesNo();
+  if (out.hardcopyAnswer != 1) return;
+  out.hardcopyWanted = 1;
+  if (toFile) {
+    console.Locate(24, 1);
+    out.OutputTarget = console.PromptLine("Name of file (e.g., B:CLIENT54.ZOD) ");
+    if (UpperCase(out.OutputTarget) == "X" || out.OutputTarget.empty()) out.hardcopyWanted = 0;
+  } else {
+    out.OutputTarget = kPrinterTarget;
+    PrinterReadyWait(console, printerStep);
+  }
+}
+
+void PrinterReadyWait(Console& console, int step) {
+  console.NewLine();
+  console.NewLine();
+  console.PrintLine("IF PRINTER IS READY, PRESS THE SPACE BAR...");
+  while (console.WaitKey() != " ") {
+  }
+  auto& printer = console.pc().printer();
+  printer.SetWidth(78);
+  if (!printer.Ready()) throw Failure{25, step};
+}
+
+void PaperChangePause(Console& console, const Settings& settings, int step) {
+  if (settings.paperChange == 1) return;
+  console.NewLine();
+  console.PrintLine(
+      "If you wish to change paper, do so when this batch (50 lines) finishes printing.");
+  PrinterReadyWait(console, step);
+}
+
+}  // namespace celestra::shell

@@ -1,0 +1,94 @@
+#include "shell/custom_parameters.hpp"
+
+#include <gtest/gtest.h>
+
+namespace celestra::shell {
+namespace {
+
+Settings FromText(std::string_view text) {
+  Settings s;
+  ApplyCustomParameters(s, ParseCustomParameters(text));
+  return s;
+}
+
+TEST(ParseCustomParameters, ReadsCommasAndLineEnds) {
+  auto p = ParseCustomParameters("3, 2 ,1\r\n30\n11111,2,4,12,114,101,1");
+  int expected[] = {0, 3, 2, 1, 30, 11111, 2, 4, 12, 114, 101, 1};
+  for (int i = 1; i <= 11; ++i) EXPECT_EQ(p[i], expected[i]) << "P" << i;
+}
+
+TEST(ParseCustomParameters, OnlyElevenValuesAndShortFilesKeepZero) {
+  auto many = ParseCustomParameters("1,2,3,4,5,6,7,8,9,10,11,12,13");
+  EXPECT_EQ(many[11], 11);
+  auto few = ParseCustomParameters("5\n2\n");
+  EXPECT_EQ(few[1], 5);
+  EXPECT_EQ(few[2], 2);
+  for (int i = 3; i <= 11; ++i) EXPECT_EQ(few[i], 0);
+}
+
+TEST(ParseCustomParameters, JunkHugeAndBinaryDoNotBreakIt) {
+  std::string binary("\x01\xff\x00\x7f,9e99,-9e99,abc,,\x1a\x33", 20);
+  auto p = ParseCustomParameters(binary);
+  EXPECT_EQ(p[1], 0);
+  EXPECT_EQ(p[2], 2147483647);
+  EXPECT_EQ(p[3], -2147483647 - 1);
+  EXPECT_EQ(p[4], 0);
+  EXPECT_EQ(p[5], 0);
+  EXPECT_EQ(ParseCustomParameters(std::string(100000, '9'))[1], 2147483647);
+}
+
+TEST(DeriveSettings, HouseSystemsAndZodiac) {
+  struct Case {
+    const char* file;
+    const char* house;
+    const char* zodiac;
+  } cases[] = {{"0", "PLACIDUS", "TROPICAL"}, {"2,2", "KOCH", "SIDEREAL"},
+               {"3", "EQUAL", "TROPICAL"},    {"4", "EQUAL", "TROPICAL"},
+               {"5,1", "CAMPANUS", "TROPICAL"}, {"7", "PLACIDUS", "TROPICAL"}};
+  for (const auto& c : cases) {
+    auto s = FromText(c.file);
+    EXPECT_EQ(s.houseSystemName, c.house) << c.file;
+    EXPECT_EQ(s.zodiacName, c.zodiac) << c.file;
+  }
+}
+
+TEST(DeriveSettings, PointSwitchesFromDigitPositions) {
+  struct Case {
+    int p5;
+    int asc, mid, nodes, fortune, count;
+  } cases[] = {{11111, 1, 1, 1, 1, 14}, {11100, 1, 1, 0, 0, 12}, {0, 1, 1, 0, 0, 12},
+               {11010, 1, 0, 1, 0, 14}, {10011, 0, 0, 1, 1, 14}, {-1111, 1, 1, 1, 0, 14}};
+  for (const auto& c : cases) {
+    auto s = FromText("0,0,0,0," + std::to_string(c.p5));
+    EXPECT_EQ(s.ascendantSwitch, c.asc) << c.p5;
+    EXPECT_EQ(s.midheavenSwitch, c.mid) << c.p5;
+    EXPECT_EQ(s.nodesSwitch, c.nodes) << c.p5;
+    EXPECT_EQ(s.fortuneSwitch, c.fortune) << c.p5;
+    EXPECT_EQ(s.pointCountDefault, c.count) << c.p5;
+  }
+}
+
+TEST(DeriveSettings, ColoursAndPaperChange) {
+  struct Case {
+    int p9, p10;
+    int fg, bg;
+  } cases[] = {{0, 0, 14, 0}, {1, 0, 0, 0}, {115, 107, 15, 7}, {114, 101, 14, 1}};
+  for (const auto& c : cases) {
+    auto s = FromText("0,0,0,0,0,0,0,0," + std::to_string(c.p9) + "," + std::to_string(c.p10) +
+                      ",1");
+    EXPECT_EQ(s.foreground, c.fg) << c.p9;
+    EXPECT_EQ(s.background, c.bg) << c.p10;
+    EXPECT_EQ(s.paperChange, 1);
+  }
+}
+
+TEST(DeriveSettings, SiderealAdjustment) {
+  struct Case {
+    int p3, p4;
+    float delta;
+  } cases[] = {{1, 5, 1.05f}, {0, 30, 0.30f}, {-1, 5, -1.05f}, {2, -15, -2.15f}, {0, 0, 0}};
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(DeltaFromParameters(c.p3, c.p4), c.delta);
+}
+
+}  // namespace
+}  // namespace celestra::shell
