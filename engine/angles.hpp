@@ -1,0 +1,21 @@
+#pragma once
+
+namespace celestra::engine {
+
+struct ChartAngles {
+  double ascendant;  // degrees, 0 <= x < 360
+  double midheaven;  // degrees, 0 <= x < 360
+};
+
+// ComputeAngles: the Ascendant and the Midheaven.
+//
+// Inputs:  ramc, local sidereal time as an angle, radians; obliquity, radians (both from
+//          ComputeTimeScales); latitude, geographic, radians, positive north (never exactly 0:
+//          the birth data replace 0 by 1.7E-9); siderealOffset, degrees.
+// Outputs: ASC = atan2(cos RAMC, -sin RAMC cos e - tan phi sin e) and
+//          MID = atan2(sin RAMC, cos RAMC cos e) in degrees, each plus the offset and reduced into
+//          one turn; atan2 is the angle in 0 <= a < 2 pi whose sine has the sign of y.
+// Notes:   Defined at every latitude. Non-finite inputs throw Failure{5, kAngles}.
+ChartAngles ComputeAngles(double ramc, double obliquity, double latitude, double siderealOffset);
+
+}  // namespace celestra::engine

@@ -1,0 +1,37 @@
+// Koch (birthplace) houses: each cusp is the point that rises, or sets, at the birthplace when
+// the sidereal time is moved by a share of the Midheaven's ascensional difference.
+
+#include <cmath>
+
+#include "engine/angle_units.hpp"
+#include "engine/house_systems.hpp"
+#include "engine/normalize_degrees.hpp"
+#include "engine/require_finite.hpp"
+
+namespace celestra::engine {
+
+HouseCusps KochCusps(double ramc, double obliquity, double latitude, double siderealOffset) {
+  const double tanLatitude = std::tan(latitude);
+  const double cosObliquity = std::cos(obliquity);
+  const double sinObliquity = std::sin(obliquity);
+  // The Midheaven's ascensional difference, degrees.
+  const double d = Degrees(CheckedAsin(std::sin(ramc) * tanLatitude * std::tan(obliquity),
+                                       EngineStep::kKochAscensionalDifference));
+  const double ramcDegrees = Degrees(ramc);
+
+  HouseCusps h{};
+  for (int i = 1; i <= 12; ++i) {
+    const double a = NormalizeDegrees(30.0 * i + 60.0);
+    // Cusps 10 to 3 rise (s = +1) and take k = -1 .. 2/3 of the difference; 4 to 9 set.
+    const bool rising = a < 180.0;
+    const double k = rising ? a / 90.0 - 1.0 : a / 90.0 - 3.0;
+    const double s = rising ? 1.0 : -1.0;
+    const double b = Radians(NormalizeDegrees(ramcDegrees + a + k * d));
+    const double lambda =
+        Atan2Positive(std::sin(b), std::cos(b) * cosObliquity - s * tanLatitude * sinObliquity);
+    h[i - 1] = NormalizeDegrees(Degrees(lambda) + siderealOffset);
+  }
+  return h;
+}
+
+}  // namespace celestra::engine

@@ -1,0 +1,21 @@
+#include "engine/normalize_degrees.hpp"
+
+#include <cmath>
+
+#include "engine/failure.hpp"
+#include "engine/steps.hpp"
+
+namespace celestra::engine {
+
+double NormalizeDegrees(double x) {
+  const double reduced = x - 360.0 * std::floor(x / 360.0);
+  if (reduced >= 0.0 && reduced < 360.0) return reduced;
+  if (!std::isfinite(x)) {
+    throw Failure{kDomainError, static_cast<int>(EngineStep::kNormalizeDegrees)};
+  }
+  double exact = std::fmod(x, 360.0);
+  if (exact < 0.0) exact += 360.0;
+  return exact < 360.0 ? exact : 0.0;
+}
+
+}  // namespace celestra::engine

@@ -1,0 +1,61 @@
+#pragma once
+
+// The perturbation series of one instant, with the sines and cosines of the long-period
+// arguments that several planets share evaluated once and kept for the other planets of the
+// same call. ComputePerturbations (perturbations.hpp) is the one-planet entry point; the planet
+// computation keeps one PerturbationSeries per call.
+
+#include <array>
+#include <optional>
+
+#include "engine/perturbations.hpp"
+#include "engine/trig_multiples.hpp"
+
+namespace celestra::engine {
+
+class PerturbationSeries {
+ public:
+  explicit PerturbationSeries(const SeriesInputs& inputs) : in_(inputs) {}
+
+  // The corrections of chart point `planet` (3 .. 10) with its tabular eccentricity.
+  PerturbationCorrections For(int planet, double eccentricity) const;
+
+ private:
+  // Jupiter's and Saturn's arguments: Q, zeta = Q - P, V = 5Q - 2P, W = 2P - 6Q + 3S and
+  // psi = S - Q, each with its multiples.
+  struct JupiterSaturnArguments {
+    double nu;
+    std::array<Trig, 5> q;
+    std::array<Trig, 6> zeta;
+    std::array<Trig, 3> v;
+    double sinW;
+    std::array<Trig, 4> psi;
+  };
+  // Uranus's and Neptune's arguments, with g = G - S.
+  struct UranusNeptuneArguments {
+    double nu;
+    std::array<Trig, 3> h;
+    double sinW;
+    std::array<Trig, 3> s;
+    std::array<Trig, 5> psi;  // S - Q
+    std::array<Trig, 5> g;    // G - S
+    Trig sMinusP;
+  };
+
+  const JupiterSaturnArguments& JupiterSaturn() const;
+  const UranusNeptuneArguments& UranusNeptune() const;
+
+  PerturbationCorrections Mercury() const;
+  PerturbationCorrections Venus() const;
+  PerturbationCorrections Mars() const;
+  PerturbationCorrections Jupiter(double eccentricity) const;
+  PerturbationCorrections Saturn(double eccentricity) const;
+  PerturbationCorrections Uranus(double eccentricity) const;
+  PerturbationCorrections Neptune(double eccentricity) const;
+
+  SeriesInputs in_;
+  mutable std::optional<JupiterSaturnArguments> jupiterSaturn_;
+  mutable std::optional<UranusNeptuneArguments> uranusNeptune_;
+};
+
+}  // namespace celestra::engine

@@ -1,0 +1,24 @@
+#pragma once
+
+namespace celestra::engine {
+
+// The Sun's geometric position, the starting point of every planet's geocentric reduction.
+struct SunPosition {
+  double longitude;    // geocentric ecliptic longitude, radians, 0 <= x <= 2 pi, mean equinox
+  double distance;     // R, Sun-Earth distance, AU
+  double meanAnomaly;  // the Sun's mean anomaly, radians, not reduced (the Earth's, for the series)
+};
+
+// ComputeSun: the Sun from its own elements and its short perturbation series.
+//
+// Input:  t, Julian centuries from 1900 January 0.5.
+// Output: see SunPosition; no sidereal offset is applied.
+// Notes:  L = 279.69668 + 360 frac(100.0021359 T) + 0.0003025 T^2 and
+//         M = 358.47583 + 360 frac(99.99736042 T) - (0.00015 + 0.0000033 T) T^2 degrees,
+//         e = 0.01675104 - 0.0000418 T - 0.000000126 T^2; Kepler's equation gives v and E; five
+//         periodic terms correct the longitude and five the distance,
+//         R = 1.0000002 (1 - e cos E) + dR.
+//         Throws Failure{5, kSun} when the result is not finite.
+SunPosition ComputeSun(double t);
+
+}  // namespace celestra::engine

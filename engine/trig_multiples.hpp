@@ -1,0 +1,41 @@
+#pragma once
+
+// Sines and cosines of multiples and sums of angles built from one evaluation of each angle.
+// The series of the outer planets use sin n x and cos n x of a few arguments for n up to 5;
+// the angle-addition formulas give them with a rounding error of a few units in the last place.
+
+#include <array>
+#include <cmath>
+
+namespace celestra::engine {
+
+struct Trig {
+  double sin;
+  double cos;
+};
+
+inline Trig SinCos(double x) {
+  return Trig{std::sin(x), std::cos(x)};
+}
+
+// sin and cos of a + b.
+inline Trig Sum(Trig a, Trig b) {
+  return Trig{a.sin * b.cos + a.cos * b.sin, a.cos * b.cos - a.sin * b.sin};
+}
+
+// sin and cos of a - b.
+inline Trig Difference(Trig a, Trig b) {
+  return Trig{a.sin * b.cos - a.cos * b.sin, a.cos * b.cos + a.sin * b.sin};
+}
+
+// Element n holds sin n x and cos n x, for n = 0 .. N.
+template <int N>
+std::array<Trig, N + 1> Multiples(double x) {
+  std::array<Trig, N + 1> m{};
+  m[0] = Trig{0.0, 1.0};
+  m[1] = SinCos(x);
+  for (int n = 2; n <= N; ++n) m[n] = Sum(m[n - 1], m[1]);
+  return m;
+}
+
+}  // namespace celestra::engine
