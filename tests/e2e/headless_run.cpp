@@ -1,0 +1,121 @@
+#include "tests/e2e/headless_run.hpp"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace celestra::testing {
+namespace {
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::size_t Utf8Length(const std::string& s) {
+  std::size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+// Byte offset of the character at index `chars` of a UTF-8 string.
+std::size_t Utf8Offset(const std::string& s, std::size_t chars) {
+  std::size_t i = 0;
+  while (i < s.size() && chars > 0) {
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    --chars;
+  }
+  return i;
+}
+}  // namespace
+
+std::string RunResult::At(int row, int col, std::size_t length) const {
+  if (row < 1 || row > static_cast<int>(rows.size())) return "";
+  const std::string& line = rows[static_cast<std::size_t>(row - 1)];
+  std::size_t start = Utf8Offset(line, static_cast<std::size_t>(col - 1));
+  std::size_t end = Utf8Offset(line, static_cast<std::size_t>(col - 1) + length);
+  return line.substr(start, end - start);
+}
+
+bool RunResult::RowContains(int row, const std::string& text) const {
+  if (row < 1 || row > static_cast<int>(rows.size())) return false;
+  return rows[static_cast<std::size_t>(row - 1)].find(text) != std::string::npos;
+}
+
+ScratchDir::ScratchDir() {
+  std::string templ = (std::filesystem::temp_directory_path() / "celestra-test-XXXXXX").string();
+  char* made = mkdtemp(templ.data());
+  path_ = made != nullptr ? made : "";
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
+void ScratchDir::Write(const std::string& name, const std::string& content) const {
+  std::ofstream out(path_ + "/" + name, std::ios::binary);
+  out << content;
+}
+
+std::string ScratchDir::Read(const std::string& name) const { return Slurp(path_ + "/" + name); }
+
+bool ScratchDir::Exists(const std::string& name) const {
+  return std::filesystem::exists(path_ + "/" + name);
+}
+
+RunResult RunProgram(const ScratchDir& dir, const std::vector<std::string>& args,
+                     const std::string& stdinText) {
+  RunResult result;
+  const std::string in = dir.path() + "/.stdin";
+  const std::string out = dir.path() + "/.stdout";
+  const std::string err = dir.path() + "/.stderr";
+  dir.Write(".stdin", stdinText);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    int fdIn = open(in.c_str(), O_RDONLY);
+    int fdOut = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int fdErr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fdIn, 0);
+    dup2(fdOut, 1);
+    dup2(fdErr, 2);
+    std::vector<std::string> argvStrings = {CELESTRA_BINARY};
+    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argvStrings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.out = Slurp(out);
+  result.err = Slurp(err);
+  std::stringstream lines(result.out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::size_t len = Utf8Length(line);
+    if (len < 80) line += std::string(80 - len, ' ');
+    result.rows.push_back(line);
+  }
+  return result;
+}
+
+RunResult RunHeadless(const ScratchDir& dir, const std::string& keys,
+                      const std::vector<std::string>& extraArgs) {
+  std::vector<std::string> args = {"--keys", "-"};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  return RunProgram(dir, args, keys);
+}
+
+}  // namespace celestra::testing

@@ -1,0 +1,116 @@
+// The main menu and the CUSTOM SET-UP screen, driven through the real program.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/headless_run.hpp"
+
+namespace celestra::testing {
+namespace {
+
+TEST(MainMenu, LayoutAtItsRowsAndColumns) {
+  ScratchDir dir;
+  auto run = RunHeadless(dir, "");
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.rows.size(), 25u);
+  EXPECT_EQ(run.At(4, 31, 9), "MAIN MENU");
+  EXPECT_EQ(run.At(5, 31, 9), "---------");
+  EXPECT_EQ(run.At(7, 7, 23), " 1   PROGRAM ASSISTANCE");
+  EXPECT_EQ(run.At(15, 7, 18), " 5   CUSTOM SET-UP");
+  EXPECT_EQ(run.At(7, 47, 18), " 6   TRANSITS LIST");
+  EXPECT_EQ(run.At(13, 47, 9), " 9   EXIT");
+  EXPECT_EQ(run.At(22, 30, 9), "CHOICE ? ");
+}
+
+TEST(MainMenu, BadChoicesReaskWithoutClearing) {
+  for (const char* answer : {"0", "-1", "10", "", "abc"}) {
+    ScratchDir dir;
+    auto run = RunHeadless(dir, std::string(answer) + "\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.At(23, 49, 30), "NOT AN OPTION - REENTER CHOICE") << answer;
+    // The earlier answer is still on row 22: the screen was not cleared.
+    EXPECT_EQ(run.At(22, 30, 9 + std::string(answer).size()), "CHOICE ? " + std::string(answer))
+        << answer;
+    EXPECT_EQ(run.At(4, 31, 9), "MAIN MENU");
+  }
+}
+
+TEST(MainMenu, ExitEndsTheProgram) {
+  ScratchDir dir;
+  auto run = RunHeadless(dir, "9\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.RowContains(22, "CHOICE ? 9"));
+}
+
+struct SetupCase {
+  const char* name;
+  const char* custom;  // nullptr: no CUSTOM.ZOD
+  int row;
+  const char* text;
+};
+
+TEST(CustomSetup, ShowsTheParameters) {
+  const SetupCase cases[] = {
+      {"defaults", nullptr, 18, "House System: PLACIDUS"},
+      {"defaults zodiac", nullptr, 19, "Zodiac: TROPICAL"},
+      {"defaults planets", nullptr, 20,
+       "Planets: Ascendant YES  Midheaven YES  Moon's Nodes: NO  Part of Fortune NO"},
+      {"defaults hardcopy", nullptr, 21, "Hardcopy Output: PRINTER"},
+      {"defaults transits", nullptr, 22, "Transits List Starting Planet: MARS   Duration: 6 MONTHS."},
+      {"equal western", "3", 18, "House System: EQUAL HOUSE, WESTERN STYLE"},
+      {"equal eastern", "4", 18, "House System: EQUAL HOUSE, EASTERN STYLE"},
+      {"unknown system", "7", 18, "House System: PLACIDUS"},
+      {"koch sidereal", "2,2", 19, "Zodiac: SIDEREAL"},
+      {"switches 11010", "0,0,0,0,11010", 20,
+       "Planets: Ascendant YES  Midheaven NO  Moon's Nodes: YES  Part of Fortune NO"},
+      {"ascii file", "0,0,0,0,0,2", 21, "Hardcopy Output: ASCII FILE"},
+      {"one month venus", "0\n0\n0\n0\n0\n0\n4\n1", 22,
+       "Transits List Starting Planet: VENUS   Duration: 1 MONTH."},
+      {"twelve months", "0,0,0,0,0,0,10,12", 22,
+       "Transits List Starting Planet: PLUTO   Duration: 12 MONTHS."},
+      {"thirteen months", "0,0,0,0,0,0,11,13", 22,
+       "Transits List Starting Planet: MARS   Duration: 6 MONTHS."},
+      {"junk file", "\x01\x02zz,,9e99\n", 18, "House System: PLACIDUS"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    if (c.custom != nullptr) dir.Write("CUSTOM.ZOD", c.custom);
+    auto run = RunHeadless(dir, "5\n");
+    ASSERT_EQ(run.status, 0) << c.name << run.err;
+    EXPECT_EQ(run.At(1, 30, 13), "CUSTOM SET-UP") << c.name;
+    EXPECT_EQ(run.At(15, 12, 50), "Custom Parameters Set Through Running PARMEDIT.COM");
+    std::string text = c.text;
+    EXPECT_EQ(run.At(c.row, 1, text.size() + 1), text + " ") << c.name;
+  }
+}
+
+TEST(CustomSetup, ChartwheelRefusedOnMonochrome) {
+  ScratchDir dir;
+  auto run = RunHeadless(dir, "5\ny", {"--mono"});
+  EXPECT_EQ(run.At(13, 1, 69),
+            "ERROR - COLOR GRAPHICS CARD MISSING - CANNOT SELECT CHARTWHEEL OPTION");
+  // After a key the screen starts again and asks once more.
+  auto again = RunHeadless(dir, "5\nyx", {"--mono"});
+  EXPECT_EQ(again.At(13, 1, 10), "          ");
+  EXPECT_EQ(again.At(1, 30, 13), "CUSTOM SET-UP");
+}
+
+TEST(CommandLine, BadOptionsExitWithStatusTwo) {
+  ScratchDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    const char* named;
+  } cases[] = {{{"--bogus"}, "--bogus"}, {{"--seed", "x"}, "--seed"}, {{"--keys"}, "--keys"},
+               {{"frobnicate"}, "frobnicate"}};
+  for (const auto& c : cases) {
+    auto run = RunProgram(dir, c.args);
+    EXPECT_EQ(run.status, 2) << c.named;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+  }
+  auto help = RunProgram(dir, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"--keys", "--seed", "--png", "--mono", "--printer", "--version"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+}  // namespace
+}  // namespace celestra::testing

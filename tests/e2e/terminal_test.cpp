@@ -1,0 +1,92 @@
+// Starts the real terminal frontend inside tmux, reads the main menu off the pane, chooses EXIT
+// and checks that the terminal was given back in its normal mode.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/headless_run.hpp"
+
+namespace celestra::testing {
+namespace {
+
+std::string Capture(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  pclose(pipe);
+  return out;
+}
+
+bool WaitFor(const std::function<bool()>& done, int seconds = 10) {
+  for (int i = 0; i < seconds * 20; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+class TmuxSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux missing";
+    socket_ = dir_.path() + "/tmux.sock";
+  }
+  void TearDown() override { std::system(("tmux -S " + socket_ + " kill-server 2>/dev/null").c_str()); }
+  std::string Tmux(const std::string& args) {
+    return Capture("tmux -S " + socket_ + " " + args + " 2>&1");
+  }
+  // Starts the program in an 80x25 pane; afterwards the shell records the terminal modes.
+  void Start(const std::string& extra = "") {
+    std::string script = "cd " + dir_.path() + " && TERM=xterm-256color " + CELESTRA_BINARY +
+                         extra + "; echo status=$? > status.txt; stty -a > stty.txt; sleep 30";
+    Tmux("new-session -d -x 80 -y 25 '" + script + "'");
+  }
+  std::string Pane() { return Tmux("capture-pane -p"); }
+  ScratchDir dir_;
+  std::string socket_;
+};
+
+TEST_F(TmuxSession, MainMenuThenExitRestoresTheTerminal) {
+  Start();
+  ASSERT_TRUE(WaitFor([&] { return Pane().find("MAIN MENU") != std::string::npos; }))
+      << Pane();
+  std::string pane = Pane();
+  EXPECT_NE(pane.find("CALCULATE CHARTS"), std::string::npos);
+  EXPECT_NE(pane.find("CHOICE ?"), std::string::npos);
+  Tmux("send-keys 9 Enter");
+  ASSERT_TRUE(WaitFor([&] { return dir_.Exists("stty.txt") && !dir_.Read("stty.txt").empty(); }));
+  EXPECT_NE(dir_.Read("status.txt").find("status=0"), std::string::npos);
+  std::string modes = dir_.Read("stty.txt");
+  EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
+  EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
+  EXPECT_EQ(modes.find("-icrnl"), std::string::npos) << modes;
+}
+
+TEST_F(TmuxSession, SigtermRestoresTheTerminal) {
+  Start();
+  ASSERT_TRUE(WaitFor([&] { return Pane().find("MAIN MENU") != std::string::npos; }));
+  std::system(("pkill -TERM -f '^" + std::string(CELESTRA_BINARY) + "$'").c_str());
+  ASSERT_TRUE(WaitFor([&] { return dir_.Exists("stty.txt") && !dir_.Read("stty.txt").empty(); }));
+  std::string modes = dir_.Read("stty.txt");
+  EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
+  EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
+}
+
+TEST_F(TmuxSession, SmallTerminalIsRefused) {
+  std::string script = "cd " + dir_.path() + " && " + CELESTRA_BINARY +
+                       " 2> err.txt; echo status=$? > status.txt; sleep 30";
+  Tmux("new-session -d -x 60 -y 20 '" + script + "'");
+  ASSERT_TRUE(WaitFor([&] { return dir_.Exists("status.txt") && !dir_.Read("status.txt").empty(); }));
+  EXPECT_NE(dir_.Read("status.txt").find("status=1"), std::string::npos);
+  EXPECT_NE(dir_.Read("err.txt").find("80 columns by 25 rows"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace celestra::testing
