@@ -49,6 +49,11 @@ int RoundHalfUp(double v) {
   return static_cast<int>(std::floor(v + 0.5));
 }
 
+int ClampCoordinate(std::int64_t v) {
+  const auto limit = static_cast<std::int64_t>(kCoordinateLimit);
+  return static_cast<int>(std::clamp(v, -limit, limit));
+}
+
 // floor((2n + d) / 2d) for d > 0: n / d rounded to the nearest integer, halves upward.
 std::int64_t RoundDiv(std::int64_t n, std::int64_t d) {
   std::int64_t num = 2 * n + d;
@@ -330,68 +335,50 @@ void Canvas::Circle(double x, double y, double radius, int color, double startAn
 // ---- turtle ----
 
 void Canvas::Draw(std::string_view commands) {
+  // The moves and their steps, in the order U D L R E F G H.
+  static constexpr std::string_view kMoves = "UDLREFGH";
+  static constexpr int kStepX[] = {0, 0, -1, 1, 1, 1, -1, -1};
+  static constexpr int kStepY[] = {-1, 1, 0, 0, -1, 1, 1, -1};
+
   int px = ToPixelX(lastX_);
   int py = ToPixelY(lastY_);
   std::size_t pos = 0;
   auto skipBlanks = [&] {
     while (pos < commands.size() && (commands[pos] == ' ' || commands[pos] == ';')) ++pos;
   };
-  auto number = [&](bool required) {
+  // The count after a command: 1 when there is none (an error for C), at most kCoordinateLimit.
+  auto number = [&](char command) {
     skipBlanks();
-    std::size_t begin = pos;
-    while (pos < commands.size() && std::isdigit(static_cast<unsigned char>(commands[pos]))) {
-      ++pos;
+    const std::size_t begin = pos;
+    std::int64_t value = 0;
+    for (; pos < commands.size() && std::isdigit(static_cast<unsigned char>(commands[pos]));
+         ++pos) {
+      value = std::min<std::int64_t>(value * 10 + (commands[pos] - '0'), kCoordinateLimit);
     }
-    if (begin == pos) {
-      if (required) throw std::invalid_argument("turtle command without its number");
-      return 1;
-    }
-    return std::atoi(std::string(commands.substr(begin, pos - begin)).c_str());
+    if (begin != pos) return static_cast<int>(value);
+    if (command == 'C') throw std::invalid_argument("turtle command C without its colour");
+    return 1;
   };
 
   bool blank = false;
   for (skipBlanks(); pos < commands.size(); skipBlanks()) {
     const char command = static_cast<char>(std::toupper(static_cast<unsigned char>(commands[pos])));
     ++pos;
-    int ddx = 0;
-    int ddy = 0;
-    switch (command) {
-      case 'B':
-        blank = true;
-        continue;
-      case 'C':
-        turtleColor_ = number(true);
-        continue;
-      case 'U':
-        ddy = -1;
-        break;
-      case 'D':
-        ddy = 1;
-        break;
-      case 'L':
-        ddx = -1;
-        break;
-      case 'R':
-        ddx = 1;
-        break;
-      case 'E':
-        ddx = 1, ddy = -1;
-        break;
-      case 'F':
-        ddx = 1, ddy = 1;
-        break;
-      case 'G':
-        ddx = -1, ddy = 1;
-        break;
-      case 'H':
-        ddx = -1, ddy = -1;
-        break;
-      default:
-        throw std::invalid_argument(std::string("unknown turtle command '") + command + "'");
+    if (command == 'B') {
+      blank = true;
+      continue;
     }
-    const int n = number(false);
-    const int nx = px + ddx * n;
-    const int ny = py + ddy * n;
+    if (command == 'C') {
+      turtleColor_ = number(command);
+      continue;
+    }
+    const std::size_t move = kMoves.find(command);
+    if (move == std::string_view::npos) {
+      throw std::invalid_argument(std::string("unknown turtle command '") + command + "'");
+    }
+    const int n = number(command);
+    const int nx = ClampCoordinate(std::int64_t{px} + std::int64_t{kStepX[move]} * n);
+    const int ny = ClampCoordinate(std::int64_t{py} + std::int64_t{kStepY[move]} * n);
     if (!blank) RasterLine(px, py, nx, ny, turtleColor_);
     blank = false;
     px = nx;
