@@ -1,9 +1,18 @@
 #include "app/batch_commands.hpp"
 
+#include "app/chart_command.hpp"
+
 namespace celestra::app {
 
 const std::vector<BatchCommand>& BatchCommands() {
-  static const std::vector<BatchCommand> commands = {};
+  static const std::vector<BatchCommand> commands = {
+      {"chart",
+       "chart --date MM.DD.YYYY --time HH.MM --ampm AM|PM --zone HH.MM --long DDD.MM "
+       "--lat DD.MM [--name \"FIRST LAST\"] [--custom P1,P2,...] "
+       "[--report table|aspects|midpoints|supplemental] [--json] [--wheel FILE.png]",
+       "prints a chart report (or the chart as JSON) without any dialogue",
+       RunChartCommand},
+  };
   return commands;
 }
 

@@ -56,7 +56,14 @@ std::uint8_t UnicodeToCp437(char32_t cp) {
 std::string Cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  for (char c : text) {
+    // Line ends and tabs stay control characters so that report text keeps its lines.
+    if (c == '\n' || c == '\r' || c == '\t') {
+      out += c;
+    } else {
+      AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+    }
+  }
   return out;
 }
 

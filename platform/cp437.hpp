@@ -14,7 +14,8 @@ char32_t Cp437ToUnicode(std::uint8_t code);
 // The CP437 code for a Unicode code point, or '?' when the page has no such character.
 std::uint8_t UnicodeToCp437(char32_t cp);
 
-// A CP437 string as UTF-8 (every byte through Cp437ToUnicode).
+// A CP437 string as UTF-8 (every byte through Cp437ToUnicode, except that line feed, carriage
+// return and tab stay as they are).
 std::string Cp437ToUtf8(std::string_view text);
 
 // Decodes one UTF-8 sequence at text[pos], advancing pos; malformed bytes decode as U+FFFD.

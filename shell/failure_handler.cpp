@@ -179,3 +179,18 @@ Resume FailureHandler::ReportFromCase(const Failure& failure, int number) {
 }
 
 }  // namespace celestra::shell
+
+namespace celestra::shell {
+std::string CalculationFailureMessage(const Failure& failure) {
+  auto number = [](int value) { return PlainNumber(static_cast<float>(value)); };
+  switch (failure.code) {
+    case 5:
+      return "ERROR - TYPICALLY CAUSED BY ENTERING A LATITUDE GREATER THAN 66 DEGREES\nERL=" +
+             number(failure.step);
+    case 7:
+      return "ERROR - OUT OF MEMORY";
+    default:
+      return "ERROR = " + number(failure.code) + "   Error line = " + number(failure.step);
+  }
+}
+}  // namespace celestra::shell

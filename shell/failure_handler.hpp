@@ -68,3 +68,9 @@ void RunRetrying(FailureHandler& handler, Fn&& step) {
 }
 
 }  // namespace celestra::shell
+
+namespace celestra::shell {
+// The message the failure handler shows for a calculation failure, as one or two lines of text
+// for the batch commands.
+std::string CalculationFailureMessage(const Failure& failure);
+}  // namespace celestra::shell

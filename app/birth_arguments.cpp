@@ -1,0 +1,83 @@
+#include "app/birth_arguments.hpp"
+
+#include <fstream>
+#include <iterator>
+
+#include "app/command_line.hpp"
+#include "chart/birth_data.hpp"
+#include "shell/format.hpp"
+
+namespace celestra::app {
+
+ParsedArguments SplitArguments(const std::vector<std::string>& args,
+                               const std::set<std::string>& valued,
+                               const std::set<std::string>& flags) {
+  ParsedArguments parsed;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (valued.count(arg) != 0) {
+      if (i + 1 >= args.size()) throw UsageError{"missing value for " + arg};
+      parsed.values[arg] = args[++i];
+    } else if (flags.count(arg) != 0) {
+      parsed.flags.insert(arg);
+    } else if (!arg.empty() && arg[0] == '-' && arg.size() > 1 &&
+               !std::isdigit(static_cast<unsigned char>(arg[1]))) {
+      throw UsageError{"unknown option '" + arg + "'"};
+    } else {
+      parsed.positional.push_back(arg);
+    }
+  }
+  return parsed;
+}
+
+float NumberArgument(const ParsedArguments& parsed, const std::string& name) {
+  auto it = parsed.values.find(name);
+  if (it == parsed.values.end()) throw UsageError{"missing " + name};
+  double value = 0;
+  if (!shell::ParseNumber(it->second, value))
+    throw UsageError{"bad value for " + name + ": '" + it->second + "' (expected a number)"};
+  return static_cast<float>(value);
+}
+
+void BirthFromArguments(const ParsedArguments& parsed, chart::BirthData& birth) {
+  auto date = parsed.values.find("--date");
+  if (date == parsed.values.end()) throw UsageError{"missing --date"};
+  float month = 0, day = 0, year = 0;
+  if (!chart::ParseDateText(date->second, month, day, year))
+    throw UsageError{"bad value for --date: '" + date->second + "' (expected MM.DD.YYYY)"};
+  chart::StoreDate(birth, date->second, month, day, year, 0);
+  auto ampm = parsed.values.find("--ampm");
+  if (ampm == parsed.values.end()) throw UsageError{"missing --ampm"};
+  std::string upper = shell::UpperCase(ampm->second);
+  if (upper != "AM" && upper != "PM")
+    throw UsageError{"bad value for --ampm: '" + ampm->second + "' (expected AM or PM)"};
+  birth.AmPm = chart::NormalizeAmPm(ampm->second);
+  birth.TimeEntered = NumberArgument(parsed, "--time");
+  birth.ZoneEntered = NumberArgument(parsed, "--zone");
+  birth.LongitudeEntered = NumberArgument(parsed, "--long");
+  birth.LatitudeEntered = NumberArgument(parsed, "--lat");
+  chart::ConvertBirthData(birth, false);
+  auto name = parsed.values.find("--name");
+  if (name != parsed.values.end()) {
+    std::string full = name->second;
+    std::size_t space = full.find(' ');
+    birth.FirstName = full.substr(0, space);
+    birth.LastName = space == std::string::npos ? "" : full.substr(space + 1);
+  }
+}
+
+shell::Settings SettingsFromArguments(const ParsedArguments& parsed) {
+  std::string text;
+  auto custom = parsed.values.find("--custom");
+  if (custom != parsed.values.end()) {
+    text = custom->second;
+  } else {
+    std::ifstream in("CUSTOM.ZOD", std::ios::binary);
+    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  shell::Settings settings;
+  shell::ApplyCustomParameters(settings, shell::ParseCustomParameters(text));
+  return settings;
+}
+
+}  // namespace celestra::app

@@ -1,0 +1,75 @@
+#include "app/chart_command.hpp"
+
+#include <iostream>
+
+#include "app/birth_arguments.hpp"
+#include "app/command_line.hpp"
+#include "chart/chart_json.hpp"
+#include "chart/chart_reports.hpp"
+#include "chart/compute_chart.hpp"
+#include "engine/failure.hpp"
+#include "platform/cp437.hpp"
+#include "shell/failure_handler.hpp"
+
+namespace celestra::app {
+namespace {
+
+// CR LF (and a lone CR) become LF for standard output.
+std::string WithLineFeeds(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
+  chart::ChartData chart;
+  shell::Settings settings;
+  std::string report = "table";
+  bool json = false;
+  try {
+    auto parsed = SplitArguments(
+        args, {"--date", "--time", "--ampm", "--zone", "--long", "--lat", "--name", "--custom",
+               "--report", "--wheel"},
+        {"--json"});
+    if (!parsed.positional.empty())
+      throw UsageError{"unexpected argument '" + parsed.positional[0] + "'"};
+    BirthFromArguments(parsed, chart.birth);
+    settings = SettingsFromArguments(parsed);
+    if (parsed.Has("--report")) report = parsed.values["--report"];
+    bool known = false;
+    for (const auto& name : chart::ChartReportNames()) known = known || name == report;
+    if (!known) throw UsageError{"bad value for --report: '" + report + "'"};
+    json = parsed.flags.count("--json") != 0;
+    if (parsed.Has("--wheel")) throw UsageError{"--wheel is not available yet"};
+  } catch (const UsageError& error) {
+    std::cerr << "celestra chart: " << error.message << "\n";
+    return 2;
+  }
+  chart.PointCount = settings.pointCountDefault;
+  chart.ChartSlot = 0;
+  chart.FreshChartFlag = 0;
+  try {
+    chart::ComputeChart(chart, settings);
+  } catch (const Failure& failure) {
+    std::cerr << shell::CalculationFailureMessage(failure) << "\n";
+    return 3;
+  }
+  if (json) {
+    std::cout << chart::ChartJson(chart, settings);
+  } else {
+    std::cout << platform::Cp437ToUtf8(
+        WithLineFeeds(*chart::ChartReportText(report, chart, settings)));
+  }
+  return 0;
+}
+
+}  // namespace celestra::app

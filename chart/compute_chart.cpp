@@ -1,0 +1,140 @@
+#include "chart/compute_chart.hpp"
+
+#include <cmath>
+
+#include "chart/format_position.hpp"
+#include "engine/angles.hpp"
+#include "engine/chart_point.hpp"
+#include "engine/house_cusps.hpp"
+#include "engine/moon.hpp"
+#include "engine/part_of_fortune.hpp"
+#include "engine/planets.hpp"
+#include "engine/time_scales.hpp"
+#include "engine/zodiac_offset.hpp"
+
+namespace celestra::chart {
+
+int HouseSystemCode(int parameter) {
+  switch (parameter) {
+    case 2:
+      return engine::kKoch;
+    case 3:
+      return engine::kEqualWestern;
+    case 4:
+      return engine::kEqualEastern;
+    case 5:
+      return engine::kCampanus;
+    default:
+      return engine::kPlacidus;
+  }
+}
+
+namespace {
+
+// Formats a position, keeping it as the first chart's value while the first chart is made.
+std::string FullText(ChartData& chart, float x, int point, bool store) {
+  if (store && chart.ChartSlot <= 0) chart.FirstChartPosition[point] = std::fabs(x);
+  return FormatPosition(x, point).full;
+}
+
+void MoonAndNodes(ChartData& chart) {
+  auto moon = engine::ComputeMoon(chart.Centuries, chart.SiderealOffset);
+  chart.EngineLongitude[2] = static_cast<float>(moon.longitude);
+  chart.Position[2] = std::fabs(chart.EngineLongitude[2]);
+  const float north = moon.node;
+  chart.PositionText[13] = FullText(chart, north, 13, true);
+  chart.Position[13] = north;
+  float south = north + 180.0f;
+  south -= 360.0f * std::floor(south / 360.0f);
+  chart.Position[14] = std::fabs(south);
+  chart.PositionText[14] = FullText(chart, south, 14, true);
+}
+
+}  // namespace
+
+void ComputeChart(ChartData& chart, const shell::Settings& settings) {
+  BirthData& b = chart.birth;
+  const auto& p = settings.params;
+  if (b.AmPm == "PM") b.UniversalHours += 12;
+
+  auto time = engine::ComputeTimeScales(b.Year, b.Month, b.Day, b.UniversalHours, b.Longitude);
+  chart.JulianDay = time.julianDay;
+  chart.Centuries = time.centuries;
+  chart.Obliquity = time.obliquity;
+  chart.Ramc = time.ramc;
+  if (chart.TimeOnlyFlag == 1) return;
+
+  auto zodiac = engine::ComputeZodiacOffset(chart.Centuries, p[2], p[3], p[4]);
+  chart.SiderealOffset = zodiac.siderealOffset;
+  chart.DeltaDegMin = zodiac.deltaDegMin;
+
+  if (chart.BodyIndex == 2 && chart.TransitStartMode == 1) {
+    MoonAndNodes(chart);
+    chart.MotionIndicator[2] = engine::kMoonMotionIndicator;
+    return;
+  }
+
+  const bool single = chart.TransitStartMode == 1;
+  auto planets =
+      engine::ComputePlanets(chart.Centuries, chart.SiderealOffset, single, chart.BodyIndex,
+                             chart.keptPlanets);
+  chart.keptPlanets = planets;
+  chart.EngineLongitude[1] = planets.sun;
+  for (int i = 3; i <= 10; ++i) {
+    chart.EngineLongitude[i] = planets.LongitudeOf(i);
+    chart.MotionIndicator[i] = planets.MotionOf(i);
+  }
+  chart.MotionIndicator[1] = engine::kSunMotionIndicator;
+  chart.MotionIndicator[2] = engine::kMoonMotionIndicator;
+  if (chart.TransitStartMode == 1) {
+    int body = chart.BodyIndex >= 1 && chart.BodyIndex <= 10 ? chart.BodyIndex : 1;
+    chart.Position[body] = std::fabs(chart.EngineLongitude[body]);
+    return;
+  }
+
+  MoonAndNodes(chart);
+  chart.RetroMark[1] = "  ";
+  chart.RetroMark[2] = "  ";
+  for (int i = 3; i <= 10; ++i) chart.RetroMark[i] = chart.MotionIndicator[i] < 0 ? " R" : "  ";
+  for (int i = 1; i <= 10; ++i) {
+    chart.Position[i] = std::fabs(chart.EngineLongitude[i]);
+    chart.PositionText[i] = FullText(chart, chart.EngineLongitude[i], i, true) + chart.RetroMark[i];
+  }
+
+  chart.NodesPresent = 1;
+  chart.FortunePresent = 1;
+  if (chart.ChartSlot == 0) {
+    chart.FirstChartAmPm = b.AmPm;
+    chart.FirstChartTime = b.TimeEntered;
+    chart.FirstChartPointCount = settings.nodesSwitch == 1 ? 14 : 12;
+  }
+  auto angles = engine::ComputeAngles(chart.Ramc, chart.Obliquity, b.Latitude, chart.SiderealOffset);
+  auto cusps = engine::ComputeHouseCusps(chart.Ramc, chart.Obliquity, b.Latitude,
+                                         chart.SiderealOffset, HouseSystemCode(p[1]),
+                                         angles.ascendant, angles.midheaven);
+  const float asc = static_cast<float>(angles.ascendant);
+  const float mid = static_cast<float>(angles.midheaven);
+  chart.Position[11] = asc;
+  auto ascTexts = FormatPosition(asc, 11);
+  chart.PositionText[11] = ascTexts.full;
+  chart.AscText = ascTexts.brief;
+  chart.MotionIndicator[11] = 360.0f * chart.MotionIndicator[1];
+  chart.Position[12] = mid;
+  chart.PositionText[12] = FormatPosition(mid, 12).full;
+  chart.MotionIndicator[12] = 360.0f * chart.MotionIndicator[1];
+  if (chart.ChartSlot == 0) {
+    chart.FirstChartPosition[11] = asc;
+    chart.FirstChartPosition[12] = mid;
+  }
+  for (int k = 1; k <= 12; ++k) {
+    chart.Cusp[k] = static_cast<float>(cusps[static_cast<std::size_t>(k - 1)]);
+    chart.CuspText[k] = FormatPosition(chart.Cusp[k], 15 + k).brief;
+  }
+
+  const auto fortune = static_cast<float>(
+      engine::ComputePartOfFortune(chart.Position[1], chart.Position[2], chart.Position[11]));
+  chart.Position[15] = fortune;
+  chart.PositionText[15] = FormatPosition(fortune, 15).full;
+}
+
+}  // namespace celestra::chart
