@@ -133,6 +133,7 @@ double Canvas::PhysicalY(double y) const {
 }
 
 double Canvas::UserX(double px) const {
+  if (window_ && viewX2_ == viewX1_) return window_->left;  // a view port one pixel wide
   if (window_) {
     return window_->left + (px - viewX1_) * (window_->right - window_->left) / (viewX2_ - viewX1_);
   }
@@ -140,6 +141,7 @@ double Canvas::UserX(double px) const {
 }
 
 double Canvas::UserY(double py) const {
+  if (window_ && viewY2_ == viewY1_) return window_->top;
   if (window_) {
     return window_->top + (py - viewY1_) * (window_->bottom - window_->top) / (viewY2_ - viewY1_);
   }

@@ -119,6 +119,7 @@ class Canvas {
   void ResetView();
   // World window over the view port: x1/x2 become the left and right edges (in either order),
   // y1/y2 the bottom and top (the top one when `screen`). Puts the last point at the centre.
+  // Throws std::invalid_argument when x1 == x2 or y1 == y2.
   void SetWindow(double x1, double y1, double x2, double y2, bool screen = false);
   void ResetWindow();
   // User coordinates to physical pixels and back (the mapping, without rounding or clipping).
