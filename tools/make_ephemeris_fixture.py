@@ -1,5 +1,7 @@
 #!/usr/bin/python3
-"""Writes tests/engine/data/reference_positions.txt from an independent ephemeris.
+"""Writes the engine's reference fixtures from independent astronomy software.
+
+tests/engine/data/reference_positions.txt:
 
 The positions come from PyEphem (Debian package python3-ephem): geocentric ecliptic longitudes
 of the mean equinox of date for the Sun, the Moon and Mercury to Neptune, from the astrometric
@@ -11,7 +13,10 @@ polynomial for the mean equinox of date (T in Julian centuries from J2000). The 
 the Midheaven are formed here from PyEphem's local sidereal time and the IAU 1980 mean
 obliquity of the ecliptic.
 
-The fixture is committed; the tests do not need PyEphem. Run from the repository root:
+tests/engine/data/reference_houses.txt: Placidus, Koch and Campanus cusps from the Swiss
+Ephemeris library's house routine for given sidereal angles, latitudes and obliquities.
+
+The fixtures is committed; the tests do not need PyEphem. Run from the repository root:
     /usr/bin/python3 tools/make_ephemeris_fixture.py
 """
 
@@ -25,11 +30,13 @@ SWE = ctypes.CDLL("libswe.so")
 SWE.swe_calc_ut.argtypes = [ctypes.c_double, ctypes.c_int, ctypes.c_int32,
                             ctypes.POINTER(ctypes.c_double), ctypes.c_char_p]
 SWE.swe_calc_ut.restype = ctypes.c_int32
+SWE.swe_houses_armc.argtypes = [ctypes.c_double, ctypes.c_double, ctypes.c_double, ctypes.c_int,
+                                ctypes.POINTER(ctypes.c_double), ctypes.POINTER(ctypes.c_double)]
+SWE.swe_houses_armc.restype = ctypes.c_int
 SE_PLUTO = 9
 SEFLG_MOSEPH, SEFLG_NONUT, SEFLG_NOGDEFL, SEFLG_NOABERR = 4, 64, 512, 1024
 
-OUTPUT = os.path.join(os.path.dirname(__file__), "..", "tests", "engine", "data",
-                      "reference_positions.txt")
+DATA = os.path.join(os.path.dirname(__file__), "..", "tests", "engine", "data")
 
 # Places: (west longitude in degrees, positive west; latitude in degrees, positive north).
 PLACES = [
@@ -101,7 +108,7 @@ def angles(when, west_longitude, latitude):
     return math.degrees(asc) % 360.0, math.degrees(mc) % 360.0
 
 
-def main():
+def write_positions():
     lines = [
         "# Reference positions from an independent ephemeris (tools/make_ephemeris_fixture.py).",
         "# Longitudes in degrees, mean equinox of date, geocentric.",
@@ -119,8 +126,35 @@ def main():
         values.extend(angles(when, west_longitude, latitude))
         lines.append(" ".join([f"{year:d} {month:d} {day:d} {hours:.4f} {west_longitude:.2f} "
                                f"{latitude:.2f}"] + [f"{v:.5f}" for v in values]))
-    with open(OUTPUT, "w", encoding="ascii") as out:
+    with open(os.path.join(DATA, "reference_positions.txt"), "w", encoding="ascii") as out:
         out.write("\n".join(lines) + "\n")
+
+
+def write_houses():
+    lines = [
+        "# Reference house cusps from an independent library (tools/make_ephemeris_fixture.py).",
+        "# system (1 Placidus, 2 Koch, 5 Campanus) ramc_degrees latitude_degrees"
+        " obliquity_degrees cusp1 .. cusp12 (degrees)",
+    ]
+    codes = {1: b"P", 2: b"K", 5: b"C"}
+    for system, code in codes.items():
+        for latitude in (-60.0, -41.5, -12.25, 0.5, 23.0, 40.7, 51.5, 65.0):
+            for step in range(12):
+                ramc = (7.0 + 30.0 * step + 3.1 * latitude) % 360.0
+                obliquity = 23.44 if step % 2 else 23.46
+                cusps = (ctypes.c_double * 13)()
+                ascmc = (ctypes.c_double * 10)()
+                if SWE.swe_houses_armc(ramc, latitude, obliquity, ord(code), cusps, ascmc) < 0:
+                    continue
+                lines.append(" ".join([f"{system:d} {ramc:.4f} {latitude:.4f} {obliquity:.4f}"] +
+                                      [f"{cusps[i]:.5f}" for i in range(1, 13)]))
+    with open(os.path.join(DATA, "reference_houses.txt"), "w", encoding="ascii") as out:
+        out.write("\n".join(lines) + "\n")
+
+
+def main():
+    write_positions()
+    write_houses()
 
 
 if __name__ == "__main__":

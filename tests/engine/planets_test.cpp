@@ -1,0 +1,192 @@
+#include "engine/planets.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/angle_units.hpp"
+#include "engine/element_table.hpp"
+#include "engine/failure.hpp"
+#include "engine/normalize_degrees.hpp"
+#include "engine/solve_kepler.hpp"
+#include "engine/steps.hpp"
+#include "engine/time_scales.hpp"
+
+namespace celestra::engine {
+namespace {
+
+double Centuries(double year, double month, double day) {
+  return ComputeTimeScales(year, month, day, 0.0, 0.0).centuries;
+}
+
+TEST(NormalizeDegreesTest, ReducesIntoOneTurn) {
+  const struct {
+    double x, expected;
+  } cases[] = {
+      {0.0, 0.0},    {359.5, 359.5},    {360.0, 0.0},     {725.25, 5.25}, {-0.25, 359.75},
+      {-360.0, 0.0}, {-725.25, 354.75}, {1e-300, 1e-300}, {-1e-20, 0.0},  // would round to exactly
+                                                                          // 360
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(NormalizeDegrees(c.x), c.expected) << c.x;
+  for (double x : {1e17, -3.3e21, 7.7e300}) {
+    const double r = NormalizeDegrees(x);
+    EXPECT_GE(r, 0.0) << x;
+    EXPECT_LT(r, 360.0) << x;
+  }
+  try {
+    NormalizeDegrees(std::nan(""));
+    ADD_FAILURE() << "a NaN was reduced";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.code, 5);
+    EXPECT_EQ(f.step, static_cast<int>(EngineStep::kNormalizeDegrees));
+  }
+}
+
+TEST(ElementTableTest, ConstantTermsAtTZeroAndOneCenturyOfMotionAtTOne) {
+  struct Case {
+    int row;
+    double t, meanLongitude;
+  };
+  // Mean longitudes c0 + 360 frac(c1 / 360 T) + (c2 + c3 T) T^2, brought into one turn.
+  const Case cases[] = {
+      {0, 0.0, 178.179078},  {0, 1.0, 252.2501791},  {0, -2.5, 173.0039599}, {3, 0.0, 238.04925556},
+      {3, 1.0, 34.3515746},  {3, -2.5, 207.2964081}, {6, 1.0, 304.3442285},  {6, -2.5, 254.7452215},
+      {7, 1.0, 238.7343500}, {7, -2.5, 86.6479014},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(ElementsAt(ElementTable[c.row], c.t).meanLongitude, c.meanLongitude, 1e-6)
+        << "row " << c.row << " T " << c.t;
+  }
+  const OrbitalElements saturn0 = ElementsAt(ElementTable[4], 0.0);
+  EXPECT_DOUBLE_EQ(saturn0.perihelion, 91.09816111);
+  EXPECT_DOUBLE_EQ(saturn0.node, 112.790389);
+  EXPECT_DOUBLE_EQ(saturn0.eccentricity, 0.05589232);
+  EXPECT_DOUBLE_EQ(saturn0.inclination, 2.49251944);
+  EXPECT_DOUBLE_EQ(saturn0.semiMajorAxis, 9.554747);
+  const OrbitalElements saturn1 = ElementsAt(ElementTable[4], 1.0);
+  EXPECT_NEAR(saturn1.perihelion, 91.09816111 + 1.95841583 + 8.263611E-4 + 4.611E-6, 1e-12);
+  EXPECT_NEAR(saturn1.node, 112.790389 + 0.87319514 - 1.521806E-4 - 5.3056E-6, 1e-12);
+  EXPECT_NEAR(saturn1.eccentricity, 0.05589232 - 3.455E-4 - 7.28E-7 + 7.4E-10, 1e-15);
+  EXPECT_NEAR(saturn1.inclination, 2.49251944 - 3.918889E-3 - 1.54889E-5 + 4.4E-8, 1e-12);
+}
+
+TEST(SolveKeplerTest, SolvesTheEquationAndGivesTheTrueAnomaly) {
+  struct Case {
+    double m, e;
+  };
+  const Case cases[] = {{0.3, 0.0167},  {2.0, 0.0934}, {-1.0, 0.2056}, {5.9, 0.2486},
+                        {40.0, 0.0484}, {3.1, 0.6},    {0.01, 0.95}};
+  for (const auto& c : cases) {
+    const KeplerSolution k = SolveKepler(c.m, c.e);
+    const double m0 = c.m - 6.28318530718 * std::floor(c.m / 6.28318530718);
+    // The last correction, below 0.000001 radian, is not applied.
+    EXPECT_NEAR(k.eccentricAnomaly - c.e * std::sin(k.eccentricAnomaly), m0, 1e-6)
+        << c.m << " " << c.e;
+    // cos v = (cos E - e) / (1 - e cos E), sin v with the sign of sin E.
+    const double cosE = std::cos(k.eccentricAnomaly);
+    EXPECT_NEAR(std::cos(k.trueAnomaly), (cosE - c.e) / (1 - c.e * cosE), 1e-9);
+    EXPECT_EQ(std::sin(k.trueAnomaly) >= 0, std::sin(k.eccentricAnomaly) >= 0);
+  }
+  // A textbook case: e = 0.1, M = 5 degrees gives E = 5.554589 degrees.
+  EXPECT_NEAR(SolveKepler(Radians(5.0), 0.1).eccentricAnomaly, Radians(5.554589), 1e-6);
+}
+
+TEST(SolveKeplerTest, CircularOrbitStopsAtOnceAndAgreesModuloTwoPi) {
+  for (double m : {0.0, 1.0, 3.0, 4.0, 6.0, -1.0, 20.0}) {
+    const KeplerSolution k = SolveKepler(m, 0.0);
+    const double m0 = m - 6.28318530718 * std::floor(m / 6.28318530718);
+    EXPECT_DOUBLE_EQ(k.eccentricAnomaly, m0) << m;
+    EXPECT_NEAR(std::remainder(k.trueAnomaly - m0, kTwoPi), 0.0, 1e-12) << m;
+  }
+  // The plain arctangent puts v beyond pi one turn back.
+  EXPECT_NEAR(SolveKepler(4.0, 0.0).trueAnomaly, 4.0 - kTwoPi, 1e-12);
+}
+
+TEST(SolveKeplerTest, EccentricityOutsideTheEllipseIsADomainFailure) {
+  for (double e : {1.0, 1.3, -1.0, -2.0, std::nan("")}) {
+    try {
+      SolveKepler(1.0, e);
+      ADD_FAILURE() << "e = " << e << " was accepted";
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.code, 5);
+      EXPECT_EQ(f.step, static_cast<int>(EngineStep::kKepler));
+    }
+  }
+}
+
+TEST(ComputePlanetsTest, MotionValueIsNegativeExactlyWhenThePlanetIsRetrograde) {
+  struct Case {
+    const char* what;
+    int point;
+    double year, month, day;
+    bool retrograde;
+  };
+  const Case cases[] = {
+      {"Mercury retrograde 2020 June 18 - July 12", 3, 2020, 6, 30, true},
+      {"Mercury at superior conjunction", 3, 2020, 8, 17, false},
+      {"Venus at inferior conjunction", 4, 2020, 6, 3, true},
+      {"Venus at superior conjunction", 4, 2021, 3, 26, false},
+      {"Mars at opposition", 5, 2020, 10, 13, true},
+      {"Mars at conjunction", 5, 2019, 9, 2, false},
+      {"Jupiter at opposition", 6, 2020, 7, 14, true},
+      {"Jupiter at conjunction", 6, 2021, 1, 29, false},
+      {"Saturn at opposition", 7, 2020, 7, 20, true},
+      {"Uranus at opposition", 8, 2020, 10, 31, true},
+      {"Uranus at conjunction", 8, 2021, 4, 30, false},
+      {"Neptune at opposition", 9, 2020, 9, 11, true},
+      {"Pluto at opposition", 10, 2020, 7, 15, true},
+  };
+  for (const auto& c : cases) {
+    const PlanetResults p = ComputePlanets(Centuries(c.year, c.month, c.day), 0.0, false, 0);
+    EXPECT_EQ(p.MotionOf(c.point) < 0.0f, c.retrograde) << c.what << ": " << p.MotionOf(c.point);
+  }
+}
+
+TEST(ComputePlanetsTest, SinglePlanetModeRefreshesOnlyThatPlanetAndTheSun) {
+  const double t1 = Centuries(1950, 3, 1);
+  const double t2 = Centuries(1951, 8, 20);
+  const PlanetResults first = ComputePlanets(t1, 0.0, false, 0);
+  const PlanetResults full2 = ComputePlanets(t2, 0.0, false, 0);
+
+  for (int planet = 3; planet <= 10; ++planet) {
+    const PlanetResults single = ComputePlanets(t2, 0.0, true, planet, first);
+    EXPECT_EQ(single.sun, full2.sun);
+    for (int point = 3; point <= 10; ++point) {
+      const PlanetResults& expected = point == planet ? full2 : first;
+      EXPECT_EQ(single.LongitudeOf(point), expected.LongitudeOf(point)) << planet << " " << point;
+      EXPECT_EQ(single.MotionOf(point), expected.MotionOf(point)) << planet << " " << point;
+    }
+  }
+  // Chart point 1 gives the Sun alone, also as the planet position; everything else is kept.
+  const PlanetResults sunOnly = ComputePlanets(t2, 0.0, true, 1, first);
+  EXPECT_EQ(sunOnly.LongitudeOf(1), full2.sun);
+  EXPECT_EQ(sunOnly.longitude, first.longitude);
+  EXPECT_EQ(sunOnly.motion, first.motion);
+  EXPECT_EQ(sunOnly.radiusVector, first.radiusVector);
+}
+
+TEST(ComputePlanetsTest, SiderealOffsetShiftsEveryLongitudeAndStaysInOneTurn) {
+  for (double t : {-3.0, -0.42, 0.0, 0.91, 2.0}) {
+    const PlanetResults tropical = ComputePlanets(t, 0.0, false, 0);
+    for (double offset : {-23.35, -359.9, 12.5}) {
+      const PlanetResults shifted = ComputePlanets(t, offset, false, 0);
+      for (int point : {1, 3, 4, 5, 6, 7, 8, 9, 10}) {
+        const float x = shifted.LongitudeOf(point);
+        EXPECT_GE(x, 0.0f);
+        EXPECT_LT(x, 360.0f);
+        EXPECT_NEAR(std::remainder(x - tropical.LongitudeOf(point) - offset, 360.0), 0.0, 1e-4)
+            << "T " << t << " offset " << offset << " point " << point;
+      }
+      EXPECT_EQ(shifted.motion, tropical.motion);
+    }
+  }
+}
+
+TEST(ComputePlanetsTest, RadiusVectorIsThatOfTheLastPlanetComputed) {
+  const double t = Centuries(1984, 5, 5);
+  EXPECT_NEAR(ComputePlanets(t, 0.0, false, 0).radiusVector, 30.0, 2.5);    // Pluto near 30 AU
+  EXPECT_NEAR(ComputePlanets(t, 0.0, true, 6, {}).radiusVector, 5.2, 0.3);  // Jupiter
+}
+
+}  // namespace
+}  // namespace celestra::engine
