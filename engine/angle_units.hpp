@@ -28,20 +28,26 @@ constexpr double Degrees(double radians) {
   return radians * kDegreesPerRadian;
 }
 
-// INT: the largest whole number not above x.
+// INT: the largest whole number not above x. The same value as std::floor; below 2^52 it is
+// formed inline through a truncating conversion, which on the baseline instruction set is much
+// cheaper than the library call. Larger magnitudes are whole numbers already.
 inline double Int(double x) {
+  if (std::abs(x) < 4503599627370496.0) {
+    const double truncated = static_cast<double>(static_cast<long long>(x));
+    return truncated > x ? truncated - 1.0 : truncated;
+  }
   return std::floor(x);
 }
 
 // frac(x) = x - INT(x), in 0 <= frac < 1.
 inline double Frac(double x) {
-  return x - std::floor(x);
+  return x - Int(x);
 }
 
 // Nearest whole number, halves to the even neighbour (independent of the floating-point
 // environment's rounding mode).
 inline double RoundHalfEven(double x) {
-  const double down = std::floor(x);
+  const double down = Int(x);
   const double rest = x - down;
   if (rest > 0.5) return down + 1.0;
   if (rest < 0.5) return down;

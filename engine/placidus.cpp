@@ -1,6 +1,7 @@
 // Placidus houses: the intermediate cusps divide the diurnal and nocturnal semi-arcs of their
 // own ecliptic point into thirds, found by a fixed ten-step iteration on the right ascension.
 
+#include <array>
 #include <cmath>
 
 #include "engine/angle_units.hpp"
@@ -11,40 +12,57 @@
 namespace celestra::engine {
 namespace {
 
-// The ecliptic longitude (degrees, 0 .. 360) of the point whose right ascension RA satisfies
-// RA = RAMC + SA / f above the horizon, or RA = RAMC + pi - SA / f below it, where SA is the
-// point's semi-arc: cos SA = s sin RA tan e tan phi with s = +1 below and -1 above.
-double PlacidusPoint(double start, double fraction, bool below, double ramc, double cosObliquity,
-                     double tanObliquityTanLatitude) {
-  const double s = below ? 1.0 : -1.0;
-  double ra = start;
-  for (int i = 0; i < 10; ++i) {
-    const double x = s * std::sin(ra) * tanObliquityTanLatitude;
-    const double semiArc = CheckedAcos(x, EngineStep::kPlacidusSemiArc);
-    ra = below ? ramc + kPi - semiArc / fraction : ramc + semiArc / fraction;
-  }
-  return Degrees(Atan2Positive(std::sin(ra), std::cos(ra) * cosObliquity));
-}
+// One intermediate cusp: the point whose right ascension RA satisfies RA = RAMC + SA / f above
+// the horizon, or RA = RAMC + pi - SA / f below it, where SA is the point's own semi-arc,
+// cos SA = s sin RA tan e tan phi with s = +1 below and -1 above.
+struct PlacidusPoint {
+  double startDegrees;  // the iteration starts at RA = RAMC + start
+  double fraction;      // f
+  bool below;
+};
+
+// The eleventh, twelfth, second and third cusps.
+constexpr std::array<PlacidusPoint, 4> kPoints{{
+    {30.0, 3.0, false},
+    {60.0, 1.5, false},
+    {120.0, 1.5, true},
+    {150.0, 3.0, true},
+}};
 
 }  // namespace
 
 HouseCusps PlacidusCusps(double ramc, double obliquity, double latitude, double siderealOffset,
                          double ascendant, double midheaven) {
   const double cosObliquity = std::cos(obliquity);
-  const double tt = std::tan(obliquity) * std::tan(latitude);
-  auto point = [&](double startDegrees, double fraction, bool below) {
-    return PlacidusPoint(ramc + Radians(startDegrees), fraction, below, ramc, cosObliquity, tt);
-  };
+  const double tanObliquityTanLatitude = std::tan(obliquity) * std::tan(latitude);
+
+  // Exactly ten iterations per point. The four points are independent, so they are iterated
+  // side by side; each follows its own sequence of values.
+  std::array<double, 4> ra{};
+  for (size_t p = 0; p < kPoints.size(); ++p) ra[p] = ramc + Radians(kPoints[p].startDegrees);
+  for (int i = 0; i < 10; ++i) {
+    for (size_t p = 0; p < kPoints.size(); ++p) {
+      const PlacidusPoint& point = kPoints[p];
+      const double s = point.below ? 1.0 : -1.0;
+      const double semiArc =
+          CheckedAcos(s * std::sin(ra[p]) * tanObliquityTanLatitude, EngineStep::kPlacidusSemiArc);
+      ra[p] = point.below ? ramc + kPi - semiArc / point.fraction : ramc + semiArc / point.fraction;
+    }
+  }
+  std::array<double, 4> longitude{};
+  for (size_t p = 0; p < kPoints.size(); ++p) {
+    longitude[p] = Degrees(Atan2Positive(std::sin(ra[p]), std::cos(ra[p]) * cosObliquity));
+  }
 
   HouseCusps h{};
   // Cusps 1 and 4 are the angles taken back to the tropical frame; 5 and 6 are the opposites of
   // the eleventh and twelfth cusps.
   h[0] = NormalizeDegrees(ascendant - siderealOffset);
   h[3] = NormalizeDegrees(midheaven + 180.0 - siderealOffset);
-  h[4] = NormalizeDegrees(point(30.0, 3.0, false) + 180.0);
-  h[5] = NormalizeDegrees(point(60.0, 1.5, false) + 180.0);
-  h[1] = point(120.0, 1.5, true);
-  h[2] = point(150.0, 3.0, true);
+  h[4] = NormalizeDegrees(longitude[0] + 180.0);
+  h[5] = NormalizeDegrees(longitude[1] + 180.0);
+  h[1] = longitude[2];
+  h[2] = longitude[3];
   for (int i = 0; i < 6; ++i) h[i] = NormalizeDegrees(h[i] + siderealOffset);
   for (int i = 6; i < 12; ++i) h[i] = NormalizeDegrees(h[i - 6] + 180.0);
   return h;

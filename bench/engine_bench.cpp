@@ -1,0 +1,107 @@
+// Timings of the astronomical engine: a whole chart, one single-planet call as the transits list
+// makes them, and the house cusps of each system.
+
+#include <benchmark/benchmark.h>
+
+#include "engine/angle_units.hpp"
+#include "engine/angles.hpp"
+#include "engine/house_cusps.hpp"
+#include "engine/moon.hpp"
+#include "engine/part_of_fortune.hpp"
+#include "engine/planets.hpp"
+#include "engine/time_scales.hpp"
+#include "engine/zodiac_offset.hpp"
+
+namespace {
+
+using namespace celestra::engine;
+
+struct WholeChart {
+  TimeScales time;
+  PlanetResults planets;
+  MoonPosition moon;
+  ChartAngles angles;
+  HouseCusps cusps;
+  double fortune;
+};
+
+// The engine's part of a chart calculation, in the order the chart driver calls it.
+WholeChart ComputeWholeChart(double year, double month, double day, double universalHours,
+                             double westLongitude, float latitude, int houseSystem, int zodiac) {
+  WholeChart c{};
+  c.time = ComputeTimeScales(year, month, day, universalHours, westLongitude);
+  const double offset = ComputeZodiacOffset(c.time.centuries, zodiac, 0, 0).siderealOffset;
+  c.planets = ComputePlanets(c.time.centuries, offset, false, 0);
+  c.moon = ComputeMoon(c.time.centuries, offset);
+  c.angles = ComputeAngles(c.time.ramc, c.time.obliquity, latitude, offset);
+  c.cusps = ComputeHouseCusps(c.time.ramc, c.time.obliquity, latitude, offset, houseSystem,
+                              c.angles.ascendant, c.angles.midheaven);
+  c.fortune = ComputePartOfFortune(c.planets.sun, static_cast<float>(c.moon.longitude),
+                                   static_cast<float>(c.angles.ascendant));
+  return c;
+}
+
+const float kLatitude = static_cast<float>(Radians(40.5));
+
+void BM_WholeChartPlacidus(benchmark::State& state) {
+  double hours = 14.5;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ComputeWholeChart(1962, 5, 3, hours, 74.0, kLatitude, 1, 1));
+    hours += 1e-6;
+  }
+}
+BENCHMARK(BM_WholeChartPlacidus);
+
+void BM_WholeChartSiderealCampanus(benchmark::State& state) {
+  double hours = 14.5;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ComputeWholeChart(1962, 5, 3, hours, 74.0, kLatitude, 5, 2));
+    hours += 1e-6;
+  }
+}
+BENCHMARK(BM_WholeChartSiderealCampanus);
+
+void BM_SinglePlanet(benchmark::State& state) {
+  const int planet = static_cast<int>(state.range(0));
+  PlanetResults kept = ComputePlanets(0.62, 0.0, false, 0);
+  double t = 0.62;
+  for (auto _ : state) {
+    kept = ComputePlanets(t, 0.0, true, planet, kept);
+    benchmark::DoNotOptimize(kept);
+    t += 1e-7;
+  }
+}
+BENCHMARK(BM_SinglePlanet)->DenseRange(3, 10)->ArgName("planet");
+
+void BM_AllPlanets(benchmark::State& state) {
+  double t = 0.62;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ComputePlanets(t, 0.0, false, 0));
+    t += 1e-7;
+  }
+}
+BENCHMARK(BM_AllPlanets);
+
+void BM_Moon(benchmark::State& state) {
+  double t = 0.62;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ComputeMoon(t, 0.0));
+    t += 1e-7;
+  }
+}
+BENCHMARK(BM_Moon);
+
+void BM_HouseCusps(benchmark::State& state) {
+  const int system = static_cast<int>(state.range(0));
+  const TimeScales ts = ComputeTimeScales(1962, 5, 3, 19.5, 74.0);
+  double ramc = ts.ramc;
+  for (auto _ : state) {
+    const ChartAngles a = ComputeAngles(ramc, ts.obliquity, kLatitude, 0.0);
+    benchmark::DoNotOptimize(
+        ComputeHouseCusps(ramc, ts.obliquity, kLatitude, 0.0, system, a.ascendant, a.midheaven));
+    ramc += 1e-7;
+  }
+}
+BENCHMARK(BM_HouseCusps)->DenseRange(1, 5)->ArgName("system");
+
+}  // namespace
