@@ -1,0 +1,227 @@
+// The birth-data dialogue, the first display of a chart and its hardcopy, through the program.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/headless_run.hpp"
+
+namespace celestra::testing {
+namespace {
+
+constexpr const char* kNewYorkChart = "2\n7.4.1976\npm\n3.30\n5\n74.00\n40.45\ny";
+
+TEST(BirthDataDialogue, XAtTheDateReturnsToTheMainMenu) {
+  for (const char* x : {"X", "x"}) {
+    ScratchDir dir;
+    auto run = RunHeadless(dir, std::string("2\n") + x + "\n");
+    EXPECT_EQ(run.At(4, 31, 9), "MAIN MENU") << x;
+  }
+}
+
+TEST(BirthDataDialogue, DateFormChecks) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    int row, col;
+    const char* text;
+  } cases[] = {
+      {"empty date", "2\n\n", 3, 60, "X to Exit"},
+      {"empty date asks again", "2\n\n", 2, 1, "DATE: MM.DD.YYYY ? "},
+      {"year only", "2\n1990\n", 3, 50, "Must use MM.DD.YYYY format"},
+      {"one dot", "2\n1.1990\n", 3, 50, "Must use MM.DD.YYYY format"},
+      {"asked again below", "2\n1.1990\n", 4, 1, "DATE: MM.DD.YYYY ? "},
+      {"first century", "2\n12.25.0066\n", 3, 45, "1st century A.D. Correct Y/N ? "},
+      {"first century refused", "2\n12.25.0066\nn", 4, 1, "DATE: MM.DD.YYYY ? "},
+      {"first century kept", "2\n12.25.0066\ny", 2, 1, "AM*PM ? "},
+      {"year zero taken", "2\n1.1.0\n", 2, 1, "AM*PM ? "},
+      {"negative year taken", "2\n1.1.-44\n", 2, 1, "AM*PM ? "},
+      {"month and day unchecked", "2\n13.45.2000\n", 2, 1, "AM*PM ? "},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    auto run = RunHeadless(dir, c.keys);
+    std::string text = c.text;
+    EXPECT_EQ(run.At(c.row, c.col, text.size()), text) << c.name;
+  }
+  ScratchDir dir;
+  auto refused = RunHeadless(dir, "2\n12.25.0066\nn");
+  EXPECT_EQ(refused.At(3, 45, 34), std::string(34, ' '));
+}
+
+TEST(BirthDataDialogue, HintsComeAndGo) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    int row, col;
+    std::string text;
+  } cases[] = {
+      {"summertime", "2\n7.4.1976\n", 24, 1, "Summertime - Daylight Savings Time may be in effect"},
+      {"no summertime in winter", "2\n1.4.1976\n", 24, 1, "          "},
+      {"unknown time hint", "2\n7.4.1976\n", 2, 45, "If birthtime is unknown, enter PM"},
+      {"after PM", "2\n7.4.1976\npm\n", 3, 45, "If birthtime is unknown, enter 0 "},
+      {"PM hint gone", "2\n7.4.1976\npm\n", 2, 45, std::string(34, ' ')},
+      {"after AM", "2\n7.4.1976\nam\n", 3, 45, std::string(34, ' ')},
+      {"summertime until the zone", "2\n7.4.1976\npm\n3.30\n", 24, 1, "Summertime"},
+      {"summertime gone after the zone", "2\n7.4.1976\npm\n3.30\n5\n", 24, 1,
+       std::string(52, ' ')},
+      {"time must be a number", "2\n1.4.1976\npm\nabc\n", 4, 1, "?Redo from start"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    auto run = RunHeadless(dir, c.keys);
+    EXPECT_EQ(run.At(c.row, c.col, c.text.size()), c.text) << c.name;
+  }
+}
+
+TEST(BirthDataDialogue, SignCheckAndItsNoBranch) {
+  ScratchDir dir;
+  auto warn = RunHeadless(dir, "2\n1.4.1976\npm\n3.30\n5\n-74.00\n");
+  EXPECT_EQ(warn.At(24, 1, 70),
+            "Sign of longitude does not match sign of time zone.  Continue (Y/N) ? ");
+  auto no = RunHeadless(dir, "2\n1.4.1976\npm\n3.30\n5\n-74.00\nn");
+  // The typed value is erased and the longitude is asked again on its row.
+  EXPECT_EQ(no.At(5, 1, 30), "LONGITUDE: DDD.MM ?           ");
+  EXPECT_EQ(no.At(24, 1, 10), "          ");
+  auto yes = RunHeadless(dir, "2\n1.4.1976\npm\n3.30\n5\n-74.00\ny");
+  EXPECT_EQ(yes.At(6, 1, 20), "LATITUDE:   DD.MM ? ");
+  for (const char* pass : {"5\n74.00\n", "0\n0.10\n"}) {
+    auto ok = RunHeadless(dir, std::string("2\n1.4.1976\npm\n3.30\n") + pass);
+    EXPECT_EQ(ok.At(6, 1, 20), "LATITUDE:   DD.MM ? ") << pass;
+  }
+  auto zoneZero = RunHeadless(dir, "2\n1.4.1976\npm\n3.30\n0\n30\n");
+  EXPECT_TRUE(zoneZero.RowContains(24, "Sign of longitude")) << zoneZero.out;
+}
+
+TEST(BirthDataDialogue, NoAtAllOkAsksEverythingAgain) {
+  ScratchDir dir;
+  auto run = RunHeadless(dir, "2\n1.4.1976\npm\n3.30\n5\n74\n40\nn");
+  EXPECT_EQ(run.At(8, 1, 15), "All OK?  Y/N  N");
+  EXPECT_EQ(run.At(9, 1, 19), "DATE: MM.DD.YYYY ? ");
+}
+
+TEST(ChartTable, FirstDisplayFollowsTheDialogue) {
+  ScratchDir dir;
+  auto run = RunHeadless(dir, kNewYorkChart);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.At(1, 1, 19), "DATE: MM.DD.YYYY ? ");
+  EXPECT_EQ(run.At(10, 1, 14), "Calculating...");
+  EXPECT_EQ(run.At(12, 1, 53), "POSITIONS OF SUN, MOON, AND PLANETS   TROPICAL ZODIAC");
+  EXPECT_EQ(run.At(13, 1, 4), "SUN ");
+  EXPECT_EQ(run.At(16, 1, 4), "VEN ");
+  EXPECT_EQ(run.At(18, 1, 20), "PLACIDUS HOUSE CUSPS");
+  EXPECT_EQ(run.At(19, 1, 3), "1  ");
+  EXPECT_EQ(run.At(21, 43, 3), "12 ");
+  EXPECT_EQ(run.At(24, 1, 24), "Print hardcopy?  Y/N    ");
+}
+
+TEST(ChartTable, AsciiFileHardcopy) {
+  ScratchDir dir;
+  dir.Write("CUSTOM.ZOD", "0,0,0,0,0,2");
+  auto run = RunHeadless(dir, std::string(kNewYorkChart) + "y" + "CHART1.TXT\n");
+  ASSERT_TRUE(dir.Exists("CHART1.TXT")) << run.out;
+  std::string file = dir.Read("CHART1.TXT");
+  std::string start =
+      " \r\n\r\nDATE: 7.4.1976   TIME: 3.30 PM  TIME ZONE: 5  LONG: 74  LAT: 40.45\r\n\r\n"
+      "POSITIONS OF SUN, MOON, AND PLANETS   TROPICAL ZODIAC\r\nSUN ";
+  EXPECT_EQ(file.substr(0, start.size()), start);
+  // The same chart from the batch command has the same text, with LF line ends.
+  auto batch = RunProgram(dir, {"chart", "--date", "7.4.1976", "--time", "3.30", "--ampm", "PM",
+                                "--zone", "5", "--long", "74.00", "--lat", "40.45"});
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  std::string lf;
+  for (std::size_t i = 0; i < file.size(); ++i)
+    if (!(file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n')) lf += file[i];
+  EXPECT_EQ(batch.out, lf);
+  // X at the file name prompt writes nothing.
+  ScratchDir other;
+  other.Write("CUSTOM.ZOD", "0,0,0,0,0,2");
+  RunHeadless(other, std::string(kNewYorkChart) + "yx\n");
+  EXPECT_FALSE(other.Exists("x"));
+  EXPECT_FALSE(other.Exists("X"));
+}
+
+TEST(ChartTable, PrinterOffThenRetryPrintsFromTheOpeningStep) {
+  ScratchDir dir;
+  // A printer that is off on the first try and on afterwards.
+  dir.Write("printer.sh", "if [ -f on ]; then cat >> printed.txt; else touch on; exit 1; fi\n");
+  auto run = RunHeadless(dir, std::string(kNewYorkChart) + "y" + "x " + "n\n" + "k",
+                         {"--printer", "sh printer.sh"});
+  ASSERT_TRUE(dir.Exists("printed.txt")) << run.out;
+  std::string printed = dir.Read("printed.txt");
+  EXPECT_EQ(printed.substr(0, 15), " \r\n\r\nDATE: 7.4.");
+  EXPECT_NE(printed.find("PLACIDUS HOUSE CUSPS"), std::string::npos);
+
+  ScratchDir seen;
+  seen.Write("printer.sh", "exit 1\n");
+  auto dialogue = RunHeadless(seen, std::string(kNewYorkChart) + "y ", {"--printer", "sh printer.sh"});
+  EXPECT_EQ(dialogue.At(1, 1, 29), "Printer device not available.");
+  EXPECT_EQ(dialogue.At(4, 1, 30), "Was printer turned on (Y/N) ? ");
+  auto online = RunHeadless(seen, std::string(kNewYorkChart) + "y n\n", {"--printer", "sh printer.sh"});
+  EXPECT_EQ(online.At(6, 1, 60), "Put printer on-line and we will try again.  Press any key...");
+}
+
+TEST(ChartTable, PrinterAnswersYesThenNoEndInTheGenericReport) {
+  ScratchDir dir;
+  auto run = RunHeadless(dir, std::string(kNewYorkChart) + "y y\nn\n",
+                         {"--printer", "/nonexistent/printer"});
+  EXPECT_TRUE(run.RowContains(8, "A parallel printer connected to LPT1: should print.")) << run.out;
+  EXPECT_TRUE(run.RowContains(10, " 25 ")) << run.out;
+  EXPECT_TRUE(run.RowContains(10, "Error line = ")) << run.out;
+  auto back = RunHeadless(dir, std::string(kNewYorkChart) + "y y\nn\nk",
+                          {"--printer", "/nonexistent/printer"});
+  EXPECT_EQ(back.At(4, 31, 9), "MAIN MENU");
+}
+
+TEST(ChartCalculation, HighLatitudeReportsTheLatitudeMessage) {
+  ScratchDir dir;
+  auto run = RunHeadless(dir, "2\n1.4.1976\npm\n3.30\n5\n74\n70\ny");
+  EXPECT_TRUE(run.RowContains(12, "ERROR - TYPICALLY CAUSED BY ENTERING A LATITUDE GREATER THAN 66 DEGREES"))
+      << run.out;
+  EXPECT_EQ(run.At(13, 1, 4), "ERL=");
+  auto batch = RunProgram(dir, {"chart", "--date", "1.4.1976", "--time", "3.30", "--ampm", "PM",
+                                "--zone", "5", "--long", "74", "--lat", "70"});
+  EXPECT_EQ(batch.status, 3);
+  EXPECT_NE(batch.err.find("LATITUDE GREATER THAN 66 DEGREES"), std::string::npos);
+}
+
+TEST(ChartBatch, BadInputNeverGivesNaN) {
+  ScratchDir dir;
+  const std::vector<std::vector<std::string>> inputs = {
+      {"13.45.2000", "3.30", "5", "74", "40"}, {"1.1.0", "3.30", "5", "74", "40"},
+      {"1.1.-500", "25.99", "5", "74", "40"},  {"6.1.2000", "3.30", "-3", "-200", "89.59"},
+      {"6.1.9999", "3.30", "5", "400", "-60"},
+  };
+  for (const auto& in : inputs) {
+    auto run = RunProgram(dir, {"chart", "--date", in[0], "--time", in[1], "--ampm", "AM",
+                                "--zone", in[2], "--long", in[3], "--lat", in[4], "--json"});
+    EXPECT_TRUE(run.status == 0 || run.status == 3) << in[0] << run.err;
+    EXPECT_EQ(run.out.find("nan"), std::string::npos) << in[0];
+    EXPECT_EQ(run.out.find("null"), std::string::npos) << in[0];
+  }
+}
+
+TEST(ChartBatch, BadArgumentsExitTwoNamingThem) {
+  ScratchDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    const char* named;
+  } cases[] = {
+      {{"chart", "--time", "3.30"}, "--date"},
+      {{"chart", "--date", "1990", "--time", "1", "--ampm", "AM", "--zone", "5", "--long", "7",
+        "--lat", "4"},
+       "--date"},
+      {{"chart", "--date", "1.1.1990", "--time", "x", "--ampm", "AM", "--zone", "5", "--long",
+        "7", "--lat", "4"},
+       "--time"},
+      {{"chart", "--date", "1.1.1990", "--time", "1", "--ampm", "AM", "--zone", "5", "--long",
+        "7", "--lat", "4", "--report", "bogus"},
+       "--report"},
+      {{"chart", "--frob"}, "--frob"},
+  };
+  for (const auto& c : cases) {
+    auto run = RunProgram(dir, c.args);
+    EXPECT_EQ(run.status, 2) << c.named;
+    EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace celestra::testing
