@@ -33,6 +33,24 @@ TEST(MainMenu, BadChoicesReaskWithoutClearing) {
   }
 }
 
+TEST(MainMenu, AnswersThatSelectItemTwo) {
+  for (const char* answer : {"2", " 2", "2.9", "2abc"}) {
+    ScratchDir dir;
+    auto run = RunHeadless(dir, std::string(answer) + "\n");
+    EXPECT_EQ(run.At(1, 1, 19), "DATE: MM.DD.YYYY ? ") << answer;
+  }
+}
+
+TEST(MainMenu, StarfieldIsDrawnOnTheGraphicsPageOnly) {
+  ScratchDir dir;
+  auto colour = RunHeadless(dir, "", {"--png", "menu.png"});
+  EXPECT_TRUE(dir.Exists("menu.png"));
+  ScratchDir mono;
+  auto plain = RunHeadless(mono, "", {"--mono", "--png", "menu.png"});
+  EXPECT_EQ(plain.At(4, 31, 9), "MAIN MENU");
+  EXPECT_FALSE(mono.Exists("menu.png"));
+}
+
 TEST(MainMenu, ExitEndsTheProgram) {
   ScratchDir dir;
   auto run = RunHeadless(dir, "9\n");
