@@ -2,7 +2,9 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 
-.PHONY: all run test bench sanitize clean format
+.PHONY: all run test bench sanitize clean format install package
+
+PREFIX ?= /usr/local
 
 all: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
@@ -27,6 +29,12 @@ sanitize:
 format:
 	find platform shell engine chart database compare listings graphics app tests bench \
 	  -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
+
+install: all
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: all
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) build-asan
