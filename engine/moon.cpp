@@ -5,16 +5,9 @@
 #include "engine/angle_units.hpp"
 #include "engine/normalize_degrees.hpp"
 #include "engine/require_finite.hpp"
+#include "engine/trig_multiples.hpp"
 
 namespace celestra::engine {
-namespace {
-
-double SinDegrees(double degrees) {
-  return std::sin(Radians(degrees));
-}
-
-}  // namespace
-
 MoonPosition ComputeMoon(double t, double siderealOffset) {
   RequireFinite(t, EngineStep::kMoon);
   RequireFinite(siderealOffset, EngineStep::kMoon);
@@ -33,13 +26,18 @@ MoonPosition ComputeMoon(double t, double siderealOffset) {
   const double f = (meanLongitude - nodeSeconds) / 3600.0;
   const double d = elongationSeconds / 3600.0;
 
-  const double sum =
-      22639.6 * SinDegrees(l) - 4586.4 * SinDegrees(l - 2 * d) + 2369.9 * SinDegrees(2 * d) +
-      769.0 * SinDegrees(2 * l) - 669.0 * SinDegrees(ls) - 411.6 * SinDegrees(2 * f) -
-      212.0 * SinDegrees(2 * l - 2 * d) - 206.0 * SinDegrees(ls - 2 * d + l) +
-      192.0 * SinDegrees(l + 2 * d) - 165.0 * SinDegrees(ls - 2 * d) + 148.0 * SinDegrees(l - ls) -
-      125.0 * SinDegrees(d) - 110.0 * SinDegrees(l + ls) - 55.0 * SinDegrees(2 * f - 2 * d) -
-      45.0 * SinDegrees(2 * f + l) + 40.0 * SinDegrees(l - 2 * f);
+  // Each of the four angles is evaluated once; the sixteen arguments are sums of them.
+  const Harmonics<2> ml(Radians(l));   // the Moon's mean anomaly
+  const Harmonics<1> sl(Radians(ls));  // the Sun's mean anomaly
+  const Harmonics<2> lat(Radians(f));  // the argument of latitude
+  const Harmonics<2> el(Radians(d));   // the elongation
+  const double sum = 22639.6 * ml(1).sin - 4586.4 * Sum(ml(1), el(-2)).sin + 2369.9 * el(2).sin +
+                     769.0 * ml(2).sin - 669.0 * sl(1).sin - 411.6 * lat(2).sin -
+                     212.0 * Sum(ml(2), el(-2)).sin - 206.0 * Sum(sl(1), el(-2), ml(1)).sin +
+                     192.0 * Sum(ml(1), el(2)).sin - 165.0 * Sum(sl(1), el(-2)).sin +
+                     148.0 * Sum(ml(1), sl(-1)).sin - 125.0 * el(1).sin -
+                     110.0 * Sum(ml(1), sl(1)).sin - 55.0 * Sum(lat(2), el(-2)).sin -
+                     45.0 * Sum(lat(2), ml(1)).sin + 40.0 * Sum(ml(1), lat(-2)).sin;
   const double moon = NormalizeDegrees(
       RequireFinite((meanLongitude + sum) / 3600.0 + siderealOffset, EngineStep::kMoon));
 

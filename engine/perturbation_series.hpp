@@ -21,6 +21,15 @@ class PerturbationSeries {
   PerturbationCorrections For(int planet, double eccentricity) const;
 
  private:
+  // The mean anomalies of Mercury, Venus, Mars, Jupiter and the Earth with the multiples the
+  // inner planets' series take.
+  struct InnerArguments {
+    Harmonics<3> me;
+    Harmonics<5> ve;
+    Harmonics<8> ma;
+    Harmonics<3> ju;
+    Harmonics<5> ea;
+  };
   // Jupiter's and Saturn's arguments: Q, zeta = Q - P, V = 5Q - 2P, W = 2P - 6Q + 3S and
   // psi = S - Q, each with its multiples.
   struct JupiterSaturnArguments {
@@ -42,6 +51,7 @@ class PerturbationSeries {
     Trig sMinusP;
   };
 
+  const InnerArguments& Inner() const;
   const JupiterSaturnArguments& JupiterSaturn() const;
   const UranusNeptuneArguments& UranusNeptune() const;
 
@@ -54,6 +64,7 @@ class PerturbationSeries {
   PerturbationCorrections Neptune(double eccentricity) const;
 
   SeriesInputs in_;
+  mutable std::optional<InnerArguments> inner_;
   mutable std::optional<JupiterSaturnArguments> jupiterSaturn_;
   mutable std::optional<UranusNeptuneArguments> uranusNeptune_;
 };

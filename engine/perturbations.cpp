@@ -82,70 +82,90 @@ PerturbationCorrections PerturbationSeries::For(int planet, double eccentricity)
   }
 }
 
+const PerturbationSeries::InnerArguments& PerturbationSeries::Inner() const {
+  if (!inner_) {
+    inner_ = InnerArguments{Harmonics<3>(in_.meanAnomaly[0]), Harmonics<5>(in_.meanAnomaly[1]),
+                            Harmonics<8>(in_.meanAnomaly[2]), Harmonics<3>(in_.meanAnomaly[3]),
+                            Harmonics<5>(in_.earthMeanAnomaly)};
+  }
+  return *inner_;
+}
+
+// In the inner planets' series me(n), ve(n), ma(n), ju(n) and ea(n) hold the sine and cosine of
+// n times the mean anomaly, so `CosPlus(Sum(ve(5), me(-2)), 0.21328)` reads
+// "cos(5Ve - 2Me + 0.21328)".
+
 PerturbationCorrections PerturbationSeries::Mercury() const {
-  const double me = in_.meanAnomaly[0];
-  const double ve = in_.meanAnomaly[1];
-  const double ju = in_.meanAnomaly[3];
+  const InnerArguments& a = Inner();
+  const auto& me = a.me;
+  const auto& ve = a.ve;
+  const auto& ju = a.ju;
   PerturbationCorrections c;
-  c.longitude =
-      0.00204 * std::cos(5 * ve - 2 * me + 0.21328) + 0.00103 * std::cos(2 * ve - me - 2.8046) +
-      0.00091 * std::cos(2 * ju - me - 0.64582) + 0.00078 * std::cos(5 * ve - 3 * me + 0.17692);
-  c.radius = 0.000007525 * std::cos(2 * ju - me + 0.925251) +
-             0.000006802 * std::cos(5 * ve - 3 * me - 4.53642) +
-             0.000005457 * std::cos(2 * ve - 2 * me - 1.24246) +
-             0.000003569 * std::cos(5 * ve - me - 1.35699);
+  c.longitude = 0.00204 * CosPlus(Sum(ve(5), me(-2)), 0.21328) +
+                0.00103 * CosPlus(Sum(ve(2), me(-1)), -2.8046) +
+                0.00091 * CosPlus(Sum(ju(2), me(-1)), -0.64582) +
+                0.00078 * CosPlus(Sum(ve(5), me(-3)), 0.17692);
+  c.radius = 0.000007525 * CosPlus(Sum(ju(2), me(-1)), 0.925251) +
+             0.000006802 * CosPlus(Sum(ve(5), me(-3)), -4.53642) +
+             0.000005457 * CosPlus(Sum(ve(2), me(-2)), -1.24246) +
+             0.000003569 * CosPlus(Sum(ve(5), me(-1)), -1.35699);
   return c;
 }
 
 PerturbationCorrections PerturbationSeries::Venus() const {
-  const double ve = in_.meanAnomaly[1];
-  const double ju = in_.meanAnomaly[3];
-  const double ea = in_.earthMeanAnomaly;
+  const InnerArguments& a = Inner();
+  const auto& ve = a.ve;
+  const auto& ju = a.ju;
+  const auto& ea = a.ea;
   PerturbationCorrections c;
   c.meanLongitude = Radians(0.00077 * std::sin(4.1406 + 2.6227 * in_.t));
   c.meanAnomaly = c.meanLongitude;
-  c.longitude = 0.00313 * std::cos(2 * ea - 2 * ve - 2.587) +
-                0.00198 * std::cos(3 * ea - 3 * ve + 0.044768) +
-                0.00136 * std::cos(ea - ve - 2.0788) +
-                0.00096 * std::cos(3 * ea - 2 * ve - 2.3721) + 0.00082 * std::cos(ju - ve - 3.6318);
-  c.radius = 0.000022501 * std::cos(2 * ea - 2 * ve - 1.01592) +
-             0.000019045 * std::cos(3 * ea - 3 * ve + 1.61577) +
-             0.000006887 * std::cos(ju - ve - 2.06106) +
-             0.000005172 * std::cos(ea - ve - 0.508065) +
-             0.00000362 * std::cos(5 * ea - 4 * ve - 1.81877) +
-             0.000003283 * std::cos(4 * ea - 4 * ve + 1.10851) +
-             0.000003074 * std::cos(2 * ju - 2 * ve - 0.962846);
+  c.longitude = 0.00313 * CosPlus(Sum(ea(2), ve(-2)), -2.587) +
+                0.00198 * CosPlus(Sum(ea(3), ve(-3)), 0.044768) +
+                0.00136 * CosPlus(Sum(ea(1), ve(-1)), -2.0788) +
+                0.00096 * CosPlus(Sum(ea(3), ve(-2)), -2.3721) +
+                0.00082 * CosPlus(Sum(ju(1), ve(-1)), -3.6318);
+  c.radius = 0.000022501 * CosPlus(Sum(ea(2), ve(-2)), -1.01592) +
+             0.000019045 * CosPlus(Sum(ea(3), ve(-3)), 1.61577) +
+             0.000006887 * CosPlus(Sum(ju(1), ve(-1)), -2.06106) +
+             0.000005172 * CosPlus(Sum(ea(1), ve(-1)), -0.508065) +
+             0.00000362 * CosPlus(Sum(ea(5), ve(-4)), -1.81877) +
+             0.000003283 * CosPlus(Sum(ea(4), ve(-4)), 1.10851) +
+             0.000003074 * CosPlus(Sum(ju(2), ve(-2)), -0.962846);
   return c;
 }
 
 PerturbationCorrections PerturbationSeries::Mars() const {
-  const double ve = in_.meanAnomaly[1];
-  const double ma = in_.meanAnomaly[2];
-  const double ju = in_.meanAnomaly[3];
-  const double ea = in_.earthMeanAnomaly;
-  const Trig x = SinCos(3 * ju - 8 * ma + 4 * ea);
+  const InnerArguments& a = Inner();
+  const auto& ve = a.ve;
+  const auto& ma = a.ma;
+  const auto& ju = a.ju;
+  const auto& ea = a.ea;
+  const Trig x = Sum(ju(3), ma(-8), ea(4));
   PerturbationCorrections c;
   c.meanLongitude = -Radians(0.01133 * x.sin + 0.00933 * x.cos);
   c.meanAnomaly = c.meanLongitude;
-  c.longitude = 0.00705 * std::cos(ju - ma - 0.85448) + 0.00607 * std::cos(2 * ju - ma - 3.2873) +
-                0.00445 * std::cos(2 * ju - 2 * ma - 3.3492) +
-                0.00388 * std::cos(ea - 2 * ma + 0.35771) + 0.00238 * std::cos(ea - ma + 0.61256) +
-                0.00204 * std::cos(2 * ea - 3 * ma + 2.7688) +
-                0.00177 * std::cos(3 * ma - ve - 1.0053) +
-                0.00136 * std::cos(2 * ea - 4 * ma + 2.6894) + 0.00104 * std::cos(ju + 0.30749);
-  c.radius = 0.000053227 * std::cos(ju - ma + 0.717864) +
-             0.000050989 * std::cos(2 * ju - 2 * ma - 1.77997) +
-             0.000038278 * std::cos(2 * ju - ma - 1.71617) +
-             0.000015996 * std::cos(ea - ma - 0.969618) +
-             0.000014764 * std::cos(2 * ea - 3 * ma + 1.19768) +
-             0.000008966 * std::cos(ju - 2 * ma + 0.761225) +
-             0.000007914 * std::cos(3 * ju - 2 * ma - 2.43887) +
-             0.000007004 * std::cos(2 * ju - 3 * ma - 1.79573) +
-             0.00000662 * std::cos(ea - 2 * ma + 1.97575) +
-             0.00000493 * std::cos(3 * ju - 3 * ma - 1.33069) +
-             0.000004693 * std::cos(3 * ea - 5 * ma + 3.32665) +
-             0.000004571 * std::cos(2 * ea - 4 * ma + 4.27086) +
-             0.000004409 * std::cos(3 * ju - ma - 2.02158);
+  c.longitude = 0.00705 * CosPlus(Sum(ju(1), ma(-1)), -0.85448) +
+                0.00607 * CosPlus(Sum(ju(2), ma(-1)), -3.2873) +
+                0.00445 * CosPlus(Sum(ju(2), ma(-2)), -3.3492) +
+                0.00388 * CosPlus(Sum(ea(1), ma(-2)), 0.35771) +
+                0.00238 * CosPlus(Sum(ea(1), ma(-1)), 0.61256) +
+                0.00204 * CosPlus(Sum(ea(2), ma(-3)), 2.7688) +
+                0.00177 * CosPlus(Sum(ma(3), ve(-1)), -1.0053) +
+                0.00136 * CosPlus(Sum(ea(2), ma(-4)), 2.6894) + 0.00104 * CosPlus(ju(1), 0.30749);
+  c.radius = 0.000053227 * CosPlus(Sum(ju(1), ma(-1)), 0.717864) +
+             0.000050989 * CosPlus(Sum(ju(2), ma(-2)), -1.77997) +
+             0.000038278 * CosPlus(Sum(ju(2), ma(-1)), -1.71617) +
+             0.000015996 * CosPlus(Sum(ea(1), ma(-1)), -0.969618) +
+             0.000014764 * CosPlus(Sum(ea(2), ma(-3)), 1.19768) +
+             0.000008966 * CosPlus(Sum(ju(1), ma(-2)), 0.761225) +
+             0.000007914 * CosPlus(Sum(ju(3), ma(-2)), -2.43887) +
+             0.000007004 * CosPlus(Sum(ju(2), ma(-3)), -1.79573) +
+             0.00000662 * CosPlus(Sum(ea(1), ma(-2)), 1.97575) +
+             0.00000493 * CosPlus(Sum(ju(3), ma(-3)), -1.33069) +
+             0.000004693 * CosPlus(Sum(ea(3), ma(-5)), 3.32665) +
+             0.000004571 * CosPlus(Sum(ea(2), ma(-4)), 4.27086) +
+             0.000004409 * CosPlus(Sum(ju(3), ma(-1)), -2.02158);
   return c;
 }
 

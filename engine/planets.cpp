@@ -13,20 +13,17 @@
 namespace celestra::engine {
 namespace {
 
-struct PlanetPosition {
-  double longitude;  // geocentric, degrees, offset applied, 0 <= x < 360
-  double motion;     // motion value
-  double radius;     // heliocentric radius vector, AU
+// A planet's heliocentric position in the ecliptic of date.
+struct Heliocentric {
+  double longitude;  // l, radians
+  double radius;     // r, AU, with the radius correction
+  double projected;  // r cos(latitude), AU
 };
 
-// Reduces one planet to geocentric longitude. `index` is 0 for Mercury .. 7 for Pluto.
-PlanetPosition ReducePlanet(int index, const OrbitalElements& el, double meanAnomaly,
-                            const PerturbationSeries& series, const SunPosition& sun,
-                            double earthLongitude, double siderealOffset) {
-  const PerturbationCorrections c = series.For(index + 3, el.eccentricity);
-
-  const double e = el.eccentricity + c.eccentricity;
-  const double v = SolveKepler(meanAnomaly + c.meanAnomaly, e).trueAnomaly;
+// From the solved orbit to heliocentric coordinates. e is the corrected eccentricity and v the
+// true anomaly.
+Heliocentric HeliocentricOf(const OrbitalElements& el, const PerturbationCorrections& c, double e,
+                            double v) {
   double r = (el.semiMajorAxis + c.semiMajorAxis) * (1.0 - e * e) / (1.0 + e * std::cos(v));
 
   // Argument of latitude: the orbit's orientation moves with dL - dM, not with dM.
@@ -40,32 +37,43 @@ PlanetPosition ReducePlanet(int index, const OrbitalElements& el, double meanAno
   double l = std::atan(inclination.cos * fromNode.sin / fromNode.cos) + node + Radians(c.longitude);
   if (fromNode.cos < 0.0) l += kPi;
   if (l > kTwoPi) l -= kTwoPi;
-  const double projected = r * std::cos(latitude);
+  return Heliocentric{l, RequireFinite(r, EngineStep::kPlanetOrbit), r * std::cos(latitude)};
+}
 
-  const double rootR = CheckedSqrt(r, EngineStep::kPlanetMotion);
+struct Geocentric {
+  double longitude;  // degrees, offset applied, 0 <= x < 360
+  double motion;     // motion value
+};
+
+// From heliocentric to geocentric longitude, and the motion value. `index` is 0 for Mercury ..
+// 7 for Pluto.
+Geocentric GeocentricOf(int index, const Heliocentric& h, const SunPosition& sun,
+                        double earthLongitude, double siderealOffset) {
+  const double rootR = CheckedSqrt(h.radius, EngineStep::kPlanetMotion);
   const double rootSun = CheckedSqrt(sun.distance, EngineStep::kPlanetMotion);
   const double stationary =
-      (rootR + rootSun) * rootR * rootSun / (r * rootR + sun.distance * rootSun);
-  const Trig elongation = SinCos(l - earthLongitude);
+      (rootR + rootSun) * rootR * rootSun / (h.radius * rootR + sun.distance * rootSun);
+  const Trig elongation = SinCos(h.longitude - earthLongitude);
   const double motion = (stationary - elongation.cos) * kRadiansPerDegree;
 
   // The denominators stay positive for these orbits, so the plain arctangent needs no quadrant.
   double lambda;
   if (index >= 2) {
     lambda =
-        std::atan(sun.distance * elongation.sin / (projected - sun.distance * elongation.cos)) + l;
+        std::atan(sun.distance * elongation.sin / (h.projected - sun.distance * elongation.cos)) +
+        h.longitude;
   } else {
-    lambda = std::atan(-projected * elongation.sin / (sun.distance - projected * elongation.cos)) +
-             earthLongitude + kPi;
+    lambda =
+        std::atan(-h.projected * elongation.sin / (sun.distance - h.projected * elongation.cos)) +
+        earthLongitude + kPi;
   }
   RequireFinite(lambda, EngineStep::kPlanetGeocentric);
   if (std::abs(lambda) > 100.0 * kTwoPi) lambda = std::fmod(lambda, kTwoPi);
   while (lambda < 0.0) lambda += kTwoPi;
   while (lambda > kTwoPi) lambda -= kTwoPi;
 
-  return PlanetPosition{NormalizeDegrees(Degrees(lambda) + siderealOffset),
-                        RequireFinite(motion, EngineStep::kPlanetMotion),
-                        RequireFinite(r, EngineStep::kPlanetOrbit)};
+  return Geocentric{NormalizeDegrees(Degrees(lambda) + siderealOffset),
+                    RequireFinite(motion, EngineStep::kPlanetMotion)};
 }
 
 }  // namespace
@@ -89,13 +97,39 @@ PlanetResults ComputePlanets(double t, double siderealOffset, bool singlePlanet,
   }
   const PerturbationSeries series(inputs);
 
+  // The planets this call reduces: all eight, or the one asked for.
+  std::array<int, 8> index{};
+  int count = 0;
   for (int i = 0; i < 8; ++i) {
-    if (singlePlanet && planet != i + 3) continue;
-    const PlanetPosition p = ReducePlanet(i, elements[i], inputs.meanAnomaly[i], series, sun,
-                                          earthLongitude, siderealOffset);
-    out.longitude[i] = ToSingleLongitude(p.longitude, EngineStep::kPlanetGeocentric);
-    out.motion[i] = ToSingle(p.motion, EngineStep::kPlanetMotion);
-    out.radiusVector = ToSingle(p.radius, EngineStep::kPlanetOrbit);
+    if (!singlePlanet || planet == i + 3) index[count++] = i;
+  }
+
+  // Corrections, then Kepler's equation for all of them side by side.
+  std::array<PerturbationCorrections, 8> corrections{};
+  std::array<double, 8> meanAnomaly{};
+  std::array<double, 8> eccentricity{};
+  for (int k = 0; k < count; ++k) {
+    const int i = index[k];
+    corrections[k] = series.For(i + 3, elements[i].eccentricity);
+    eccentricity[k] = elements[i].eccentricity + corrections[k].eccentricity;
+    meanAnomaly[k] = inputs.meanAnomaly[i] + corrections[k].meanAnomaly;
+  }
+  std::array<KeplerSolution, 8> kepler{};
+  SolveKeplerSideBySide(count, meanAnomaly.data(), eccentricity.data(), kepler.data());
+
+  // The remaining steps, each for all planets before the next, so that the independent
+  // evaluations of different planets overlap.
+  std::array<Heliocentric, 8> helio{};
+  for (int k = 0; k < count; ++k) {
+    helio[k] =
+        HeliocentricOf(elements[index[k]], corrections[k], eccentricity[k], kepler[k].trueAnomaly);
+  }
+  for (int k = 0; k < count; ++k) {
+    const int i = index[k];
+    const Geocentric g = GeocentricOf(i, helio[k], sun, earthLongitude, siderealOffset);
+    out.longitude[i] = ToSingleLongitude(g.longitude, EngineStep::kPlanetGeocentric);
+    out.motion[i] = ToSingle(g.motion, EngineStep::kPlanetMotion);
+    out.radiusVector = ToSingle(helio[k].radius, EngineStep::kPlanetOrbit);
   }
   return out;
 }

@@ -20,4 +20,14 @@ struct KeplerSolution {
 //          Failure{5, kKepler}.
 KeplerSolution SolveKepler(double meanAnomaly, double eccentricity);
 
+// SolveKeplerSideBySide: SolveKepler for several orbits at once.
+//
+// Inputs:  meanAnomaly[i] and eccentricity[i] for i < count (count <= 8).
+// Outputs: solution[i], exactly what SolveKepler gives for orbit i.
+// Notes:   The independent iterations are interleaved so that they overlap in the processor;
+//          each orbit still starts from its own M0 and stops on its own first correction below
+//          0.000001. Throws as SolveKepler does, before any iteration.
+void SolveKeplerSideBySide(int count, const double* meanAnomaly, const double* eccentricity,
+                           KeplerSolution* solution);
+
 }  // namespace celestra::engine

@@ -38,4 +38,25 @@ std::array<Trig, N + 1> Multiples(double x) {
   return m;
 }
 
+// sin and cos of a + b + c.
+inline Trig Sum(Trig a, Trig b, Trig c) {
+  return Sum(Sum(a, b), c);
+}
+
+// cos(a + phase) for the sine and cosine of a and a constant phase.
+inline double CosPlus(Trig a, double phase) {
+  return a.cos * std::cos(phase) - a.sin * std::sin(phase);
+}
+
+// sin n x and cos n x for n = -N .. N from one evaluation of sin x and cos x.
+template <int N>
+class Harmonics {
+ public:
+  explicit Harmonics(double x) : m_(Multiples<N>(x)) {}
+  Trig operator()(int n) const { return n >= 0 ? m_[n] : Trig{-m_[-n].sin, m_[-n].cos}; }
+
+ private:
+  std::array<Trig, N + 1> m_;
+};
+
 }  // namespace celestra::engine

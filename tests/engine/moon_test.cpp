@@ -4,8 +4,40 @@
 
 #include <cmath>
 
+#include "engine/angle_units.hpp"
+#include "engine/normalize_degrees.hpp"
+
 namespace celestra::engine {
 namespace {
+
+// The Moon's series written out term by term, each sine taken of its own argument (degrees).
+double MoonTermByTerm(double t) {
+  auto SinDeg = [](double degrees) { return std::sin(Radians(degrees)); };
+  const double meanLongitude = 973563 + 1732564379 * t - 4 * t * t;
+  const double sunPerigee = 1012400 + 6189 * t;
+  const double node = 933060 - 6962911 * t + 7.5 * t * t;
+  const double moonPerigee = 1203590 + 14648523 * t - 37 * t * t;
+  const double elongation = 1262660 + 1602961611 * t - 5 * t * t;
+  const double l = (meanLongitude - moonPerigee) / 3600;
+  const double ls = (meanLongitude - elongation - sunPerigee) / 3600;
+  const double F = (meanLongitude - node) / 3600;
+  const double D = elongation / 3600;
+  const double sum = 22639.6 * SinDeg(l) - 4586.4 * SinDeg((l - 2 * D)) + 2369.9 * SinDeg(2 * D) +
+                     769 * SinDeg(2 * l) - 669 * SinDeg(ls) - 411.6 * SinDeg(2 * F) -
+                     212 * SinDeg((2 * l - 2 * D)) - 206 * SinDeg((ls - 2 * D + l)) +
+                     192 * SinDeg((l + 2 * D)) - 165 * SinDeg((ls - 2 * D)) +
+                     148 * SinDeg((l - ls)) - 125 * SinDeg(D) - 110 * SinDeg((l + ls)) -
+                     55 * SinDeg((2 * F - 2 * D)) - 45 * SinDeg((2 * F + l)) +
+                     40 * SinDeg((l - 2 * F));
+  return NormalizeDegrees((meanLongitude + sum) / 3600);
+}
+
+TEST(MoonTest, LongitudeEqualsTheTermByTermSeries) {
+  for (double t = -19.7; t <= 10.0; t += 0.2371) {
+    EXPECT_NEAR(std::remainder(ComputeMoon(t, 0.0).longitude - MoonTermByTerm(t), 360.0), 0.0, 1e-8)
+        << t;
+  }
+}
 
 TEST(MoonTest, MeanNodeAtTheEpochAndOneCenturyLater) {
   const struct {
