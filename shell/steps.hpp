@@ -32,6 +32,8 @@ inline constexpr int kSearchOutput = 990;
 inline constexpr int kHelpFileOpen = 1010;
 inline constexpr int kHelpFileRead = 1020;
 inline constexpr int kAtlas = 1110;
+inline constexpr int kAtlasMapRead = 1120;
+inline constexpr int kAtlasCityRead = 1130;
 inline constexpr int kGraphicsMode = 1210;
 
 }  // namespace celestra::steps
