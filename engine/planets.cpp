@@ -83,14 +83,10 @@ PlanetResults ComputePlanets(double t, double siderealOffset, bool singlePlanet,
   RequireFinite(t, EngineStep::kPlanetElements);
   RequireFinite(siderealOffset, EngineStep::kPlanetElements);
 
-  const SunPosition sun = ComputeSun(t);
-  PlanetResults out = singlePlanet ? kept : PlanetResults{};
-  out.sun = ToSingleLongitude(NormalizeDegrees(Degrees(sun.longitude) + siderealOffset),
-                              EngineStep::kSun);
-  const double earthLongitude = sun.longitude + kPi;
+  const SunOrbit sunOrbit = SunOrbitAt(t);
 
   std::array<OrbitalElements, 8> elements{};
-  SeriesInputs inputs{t, {}, sun.meanAnomaly};
+  SeriesInputs inputs{t, {}, sunOrbit.meanAnomaly};
   for (int i = 0; i < 8; ++i) {
     elements[i] = ElementsAt(ElementTable[i], t);
     inputs.meanAnomaly[i] = Radians(elements[i].meanLongitude - elements[i].perihelion);
@@ -104,25 +100,31 @@ PlanetResults ComputePlanets(double t, double siderealOffset, bool singlePlanet,
     if (!singlePlanet || planet == i + 3) index[count++] = i;
   }
 
-  // Corrections, then Kepler's equation for all of them side by side.
+  // Corrections, then Kepler's equation for the Sun (slot 0) and the planets side by side.
   std::array<PerturbationCorrections, 8> corrections{};
-  std::array<double, 8> meanAnomaly{};
-  std::array<double, 8> eccentricity{};
+  std::array<double, 9> meanAnomaly{sunOrbit.meanAnomaly};
+  std::array<double, 9> eccentricity{sunOrbit.eccentricity};
   for (int k = 0; k < count; ++k) {
     const int i = index[k];
     corrections[k] = series.For(i + 3, elements[i].eccentricity);
-    eccentricity[k] = elements[i].eccentricity + corrections[k].eccentricity;
-    meanAnomaly[k] = inputs.meanAnomaly[i] + corrections[k].meanAnomaly;
+    eccentricity[k + 1] = elements[i].eccentricity + corrections[k].eccentricity;
+    meanAnomaly[k + 1] = inputs.meanAnomaly[i] + corrections[k].meanAnomaly;
   }
-  std::array<KeplerSolution, 8> kepler{};
-  SolveKeplerSideBySide(count, meanAnomaly.data(), eccentricity.data(), kepler.data());
+  std::array<KeplerSolution, 9> kepler{};
+  SolveKeplerSideBySide(count + 1, meanAnomaly.data(), eccentricity.data(), kepler.data());
+
+  const SunPosition sun = SunFromKepler(sunOrbit, kepler[0]);
+  PlanetResults out = singlePlanet ? kept : PlanetResults{};
+  out.sun = ToSingleLongitude(NormalizeDegrees(Degrees(sun.longitude) + siderealOffset),
+                              EngineStep::kSun);
+  const double earthLongitude = sun.longitude + kPi;
 
   // The remaining steps, each for all planets before the next, so that the independent
   // evaluations of different planets overlap.
   std::array<Heliocentric, 8> helio{};
   for (int k = 0; k < count; ++k) {
-    helio[k] =
-        HeliocentricOf(elements[index[k]], corrections[k], eccentricity[k], kepler[k].trueAnomaly);
+    helio[k] = HeliocentricOf(elements[index[k]], corrections[k], eccentricity[k + 1],
+                              kepler[k + 1].trueAnomaly);
   }
   for (int k = 0; k < count; ++k) {
     const int i = index[k];

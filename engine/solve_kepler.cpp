@@ -11,7 +11,7 @@ namespace {
 
 constexpr double kTwoPiAsPrinted = 6.28318530718;
 constexpr int kMaxCorrections = 100;
-constexpr int kMaxOrbits = 8;
+constexpr int kMaxOrbits = 9;
 
 }  // namespace
 

@@ -22,7 +22,7 @@ KeplerSolution SolveKepler(double meanAnomaly, double eccentricity);
 
 // SolveKeplerSideBySide: SolveKepler for several orbits at once.
 //
-// Inputs:  meanAnomaly[i] and eccentricity[i] for i < count (count <= 8).
+// Inputs:  meanAnomaly[i] and eccentricity[i] for i < count (count <= 9).
 // Outputs: solution[i], exactly what SolveKepler gives for orbit i.
 // Notes:   The independent iterations are interleaved so that they overlap in the processor;
 //          each orbit still starts from its own M0 and stops on its own first correction below

@@ -9,17 +9,19 @@
 
 namespace celestra::engine {
 
-SunPosition ComputeSun(double t) {
+SunOrbit SunOrbitAt(double t) {
   RequireFinite(t, EngineStep::kSun);
   const double t2 = t * t;
   const double meanLongitude = 279.69668 + 360.0 * Frac(100.0021359 * t) + 0.0003025 * t2;
   const double meanAnomaly =
       358.47583 + 360.0 * Frac(99.99736042 * t) - (0.00015 + 0.0000033 * t) * t2;
   const double eccentricity = 0.01675104 - 0.0000418 * t - 0.000000126 * t2;
+  return SunOrbit{t, meanLongitude, meanAnomaly, Radians(meanAnomaly), eccentricity};
+}
 
-  const double meanAnomalyRadians = Radians(meanAnomaly);
-  const KeplerSolution kepler = SolveKepler(meanAnomalyRadians, eccentricity);
-
+SunPosition SunFromKepler(const SunOrbit& orbit, const KeplerSolution& kepler) {
+  const double t = orbit.t;
+  const double t2 = t * t;
   // Arguments of the periodic terms, degrees.
   const double a = Radians(153.23 + 360.0 * Frac(62.55209472 * t));
   const double b = Radians(216.57 + 360.0 * Frac(125.1041894 * t));
@@ -37,16 +39,22 @@ SunPosition ComputeSun(double t) {
   const double dDistance = 0.00000543 * ta.sin + 0.00001575 * tb.sin + 0.00001627 * tc.sin +
                            0.00003076 * td.cos + 0.00000927 * std::sin(h);
 
-  double longitude = kepler.trueAnomaly + Radians(meanLongitude - meanAnomaly + dLongitude);
+  double longitude =
+      kepler.trueAnomaly + Radians(orbit.meanLongitude - orbit.meanAnomalyDegrees + dLongitude);
   // Far from 1900 the quadratic terms can hold many turns; remove them at once first.
   if (std::abs(longitude) > 100.0 * kTwoPi) longitude = std::fmod(longitude, kTwoPi);
   while (longitude < 0.0) longitude += kTwoPi;
   while (longitude > kTwoPi) longitude -= kTwoPi;
 
   const double distance =
-      1.0000002 * (1.0 - eccentricity * std::cos(kepler.eccentricAnomaly)) + dDistance;
+      1.0000002 * (1.0 - orbit.eccentricity * std::cos(kepler.eccentricAnomaly)) + dDistance;
   return SunPosition{RequireFinite(longitude, EngineStep::kSun),
-                     RequireFinite(distance, EngineStep::kSun), meanAnomalyRadians};
+                     RequireFinite(distance, EngineStep::kSun), orbit.meanAnomaly};
+}
+
+SunPosition ComputeSun(double t) {
+  const SunOrbit orbit = SunOrbitAt(t);
+  return SunFromKepler(orbit, SolveKepler(orbit.meanAnomaly, orbit.eccentricity));
 }
 
 }  // namespace celestra::engine

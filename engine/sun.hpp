@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/solve_kepler.hpp"
+
 namespace celestra::engine {
 
 // The Sun's geometric position, the starting point of every planet's geocentric reduction.
@@ -20,5 +22,17 @@ struct SunPosition {
 //         R = 1.0000002 (1 - e cos E) + dR.
 //         Throws Failure{5, kSun} when the result is not finite.
 SunPosition ComputeSun(double t);
+
+// ComputeSun in two halves, for a caller that solves the Sun's Kepler equation together with
+// others: the Sun's orbit at T, and the position from its solved Kepler equation.
+struct SunOrbit {
+  double t;
+  double meanLongitude;       // degrees
+  double meanAnomalyDegrees;  // degrees, not reduced
+  double meanAnomaly;         // the same in radians
+  double eccentricity;
+};
+SunOrbit SunOrbitAt(double t);
+SunPosition SunFromKepler(const SunOrbit& orbit, const KeplerSolution& kepler);
 
 }  // namespace celestra::engine

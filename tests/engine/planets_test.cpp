@@ -10,6 +10,7 @@
 #include "engine/normalize_degrees.hpp"
 #include "engine/solve_kepler.hpp"
 #include "engine/steps.hpp"
+#include "engine/sun.hpp"
 #include "engine/time_scales.hpp"
 
 namespace celestra::engine {
@@ -180,6 +181,20 @@ TEST(ComputePlanetsTest, SiderealOffsetShiftsEveryLongitudeAndStaysInOneTurn) {
       EXPECT_EQ(shifted.motion, tropical.motion);
     }
   }
+}
+
+TEST(ComputePlanetsTest, SunIsTheSunOfItsOwnTheory) {
+  for (double t : {-5.0, -1.2, 0.0, 0.5, 1.0, 2.4}) {
+    const SunPosition sun = ComputeSun(t);
+    EXPECT_EQ(ComputePlanets(t, 0.0, false, 0).sun,
+              static_cast<float>(NormalizeDegrees(Degrees(sun.longitude))))
+        << t;
+    EXPECT_NEAR(sun.distance, 1.0, 0.0172) << t;
+  }
+  // 2000 January 1, 12h UT: the Sun at 280.37 degrees, 0.9833 AU (near perihelion).
+  const SunPosition j2000 = ComputeSun(1.0);
+  EXPECT_NEAR(Degrees(j2000.longitude), 280.37, 0.01);
+  EXPECT_NEAR(j2000.distance, 0.9833, 0.0001);
 }
 
 TEST(ComputePlanetsTest, RadiusVectorIsThatOfTheLastPlanetComputed) {
