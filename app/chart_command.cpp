@@ -8,6 +8,7 @@
 #include "chart/chart_reports.hpp"
 #include "chart/compute_chart.hpp"
 #include "engine/failure.hpp"
+#include "graphics/wheel.hpp"
 #include "platform/cp437.hpp"
 #include "shell/failure_handler.hpp"
 
@@ -35,6 +36,7 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
   shell::Settings settings;
   std::string report = "table";
   bool json = false;
+  std::string wheelFile;
   try {
     auto parsed = SplitArguments(
         args, {"--date", "--time", "--ampm", "--zone", "--long", "--lat", "--name", "--custom",
@@ -49,7 +51,10 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
     for (const auto& name : chart::ChartReportNames()) known = known || name == report;
     if (!known) throw UsageError{"bad value for --report: '" + report + "'"};
     json = parsed.flags.count("--json") != 0;
-    if (parsed.Has("--wheel")) throw UsageError{"--wheel is not available yet"};
+    if (parsed.Has("--wheel")) {
+      wheelFile = parsed.values["--wheel"];
+      if (wheelFile.empty()) throw UsageError{"--wheel needs a file name"};
+    }
   } catch (const UsageError& error) {
     std::cerr << "celestra chart: " << error.message << "\n";
     return 2;
@@ -62,6 +67,11 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
   } catch (const Failure& failure) {
     std::cerr << shell::CalculationFailureMessage(failure) << "\n";
     return 3;
+  }
+  if (!wheelFile.empty() &&
+      !graphics::WriteWheelPng(chart, graphics::WheelOptionsFor(chart, settings), wheelFile)) {
+    std::cerr << "celestra chart: cannot write " << wheelFile << "\n";
+    return 1;
   }
   if (json) {
     std::cout << chart::ChartJson(chart, settings);

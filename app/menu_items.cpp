@@ -1,13 +1,30 @@
 #include "app/menu_items.hpp"
 
 #include "chart/calculate_charts.hpp"
+#include "graphics/atlas.hpp"
+#include "graphics/wheel.hpp"
+#include "shell/help_pager.hpp"
 
 namespace celestra::app {
 
 void RegisterMenuItems(AppState& state) {
   shell::Program& program = state.program;
+  state.charts.chartWheel = [&state] { graphics::ShowChartWheel(state.charts); };
   program.items[1] = [&state] { chart::CalculateCharts(state.charts); };
   program.items[4] = [&program] { shell::CustomSetupScreen(program); };
+  program.items[0] = [&program] {
+    shell::ProgramAssistance(program.console, program.handler, program.console.MonochromeFlag(),
+                             program.settings.foreground, program.settings.background);
+  };
+  program.items[6] = [&program] {
+    // The atlas reports its failures with the handler's atlas flag set; the handler is back to
+    // its usual cases however the atlas ends.
+    struct ReinstallHandler {
+      shell::FailureFlags& flags;
+      ~ReinstallHandler() { flags.inAtlas = false; }
+    } reinstall{program.handler.flags()};
+    graphics::AtlasMenu(program);
+  };
 }
 
 }  // namespace celestra::app
