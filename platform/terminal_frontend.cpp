@@ -140,6 +140,7 @@ void TerminalFrontend::Stop() {
 
 void TerminalFrontend::Present(const Screen& screen, const Canvas& canvas) {
   if (!started_) return;
+  if (gSignal != 0) throw InputClosed{};
   const bool graphics = canvas.IsGraphics();
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int col = 1; col <= Screen::kCols; ++col) {
