@@ -60,6 +60,22 @@ int RunInteractive(platform::Frontend& frontend, std::unique_ptr<platform::Clock
   platform::Pc pc(frontend, std::move(clock), options.seed);
   pc.printer().SetSink(PrinterSink(options));
   pc.files().SetDataDirectories(DataDirectories());
+  // Testing aid: CELESTRA_FAULT=write|fsync|rename|delete|any:N:CODE makes the N-th such file
+  // operation fail with error CODE; CELESTRA_FAULT_COUNTS=PATH writes the operation counts there
+  // when the run ends.
+  if (const char* fault = std::getenv("CELESTRA_FAULT")) {
+    platform::FaultPlan plan;
+    if (platform::ParseFaultPlan(fault, plan)) pc.files().SetFaultPlan(plan);
+  }
+  struct CountsOnExit {
+    platform::Files& files;
+    ~CountsOnExit() {
+      if (const char* path = std::getenv("CELESTRA_FAULT_COUNTS")) {
+        std::ofstream out(path);
+        out << files.OperationCounts() << "\n";
+      }
+    }
+  } countsOnExit{pc.files()};
   shell::Program program(pc);
   app::AppState state(program);
   app::RegisterMenuItems(state);

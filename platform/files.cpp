@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "engine/failure.hpp"
 #include "platform/printer.hpp"
@@ -62,6 +63,48 @@ bool SyncFile(std::FILE* f) {
   return fsync(fileno(f)) == 0;
 }
 }  // namespace
+
+bool ParseFaultPlan(const std::string& text, FaultPlan& plan) {
+  using Op = FaultPlan::Operation;
+  std::size_t a = text.find(':');
+  std::size_t b = a == std::string::npos ? a : text.find(':', a + 1);
+  if (b == std::string::npos) return false;
+  std::string op = text.substr(0, a);
+  if (op == "write") {
+    plan.operation = Op::kWrite;
+  } else if (op == "fsync") {
+    plan.operation = Op::kSync;
+  } else if (op == "rename") {
+    plan.operation = Op::kRename;
+  } else if (op == "delete") {
+    plan.operation = Op::kDelete;
+  } else if (op == "any") {
+    plan.operation = Op::kAny;
+  } else {
+    return false;
+  }
+  char* end = nullptr;
+  plan.nth = std::strtol(text.c_str() + a + 1, &end, 10);
+  plan.code = static_cast<int>(std::strtol(text.c_str() + b + 1, &end, 10));
+  return plan.nth > 0 && plan.code > 0 && *end == '\0';
+}
+
+void Files::Count(FaultPlan::Operation operation, int step) {
+  using Op = FaultPlan::Operation;
+  long n = ++counts_[static_cast<int>(operation)];
+  long any = ++counts_[static_cast<int>(Op::kAny)];
+  if (fault_.operation == Op::kNone) return;
+  if ((fault_.operation == operation && n == fault_.nth) ||
+      (fault_.operation == Op::kAny && any == fault_.nth)) {
+    Fail(fault_.code, step);
+  }
+}
+
+std::string Files::OperationCounts() const {
+  return "write=" + std::to_string(counts_[1]) + " fsync=" + std::to_string(counts_[2]) +
+         " rename=" + std::to_string(counts_[3]) + " delete=" + std::to_string(counts_[4]) +
+         " any=" + std::to_string(counts_[5]);
+}
 
 Files::~Files() { CloseAll(); }
 
@@ -146,6 +189,7 @@ void Files::Write(int number, const std::string& text, int step) {
       return;
     case OpenFile::Kind::kFile:
       if (f.mode == FileMode::kInput) Fail(errors::kBadFileMode, step);
+      Count(FaultPlan::Operation::kWrite, step);
       if (std::fwrite(text.data(), 1, text.size(), f.file) != text.size()) FailErrno(step);
       return;
   }
@@ -221,7 +265,9 @@ void Files::PutRecord(int number, long record, const std::string& bytes, int ste
   std::string padded = bytes;
   padded.resize(static_cast<std::size_t>(f.recordLength), ' ');
   if (std::fseek(f.file, (record - 1) * f.recordLength, SEEK_SET) != 0) FailErrno(step);
+  Count(FaultPlan::Operation::kWrite, step);
   if (std::fwrite(padded.data(), 1, padded.size(), f.file) != padded.size()) FailErrno(step);
+  Count(FaultPlan::Operation::kSync, step);
   if (!SyncFile(f.file)) FailErrno(step);
 }
 
@@ -236,7 +282,15 @@ void Files::Close(int number, int step) {
   }
   if (f.file == nullptr) return;
   bool ok = true;
-  if (f.mode != FileMode::kInput) ok = SyncFile(f.file);
+  if (f.mode != FileMode::kInput) {
+    try {
+      Count(FaultPlan::Operation::kSync, step);
+    } catch (const Failure&) {
+      std::fclose(f.file);
+      throw;
+    }
+    ok = SyncFile(f.file);
+  }
   int savedErrno = errno;
   if (std::fclose(f.file) != 0 && ok) {
     ok = false;
@@ -260,11 +314,13 @@ void Files::CloseAll() {
 }
 
 void Files::Delete(const std::string& name, int step) {
+  Count(FaultPlan::Operation::kDelete, step);
   if (::unlink(name.c_str()) != 0) FailErrno(step);
 }
 
 void Files::Rename(const std::string& from, const std::string& to, int step) {
   if (access(to.c_str(), F_OK) == 0) Fail(errors::kFileExists, step);
+  Count(FaultPlan::Operation::kRename, step);
   if (::rename(from.c_str(), to.c_str()) != 0) FailErrno(step);
   // Make the new directory entry durable.
   int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

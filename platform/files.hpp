@@ -37,6 +37,17 @@ inline constexpr int kPathNotFound = 76;
 // The program's error number for an errno value.
 int ErrorNumberForErrno(int err);
 
+// A planned failure for testing: the n-th operation of a kind fails with an error number.
+struct FaultPlan {
+  enum class Operation { kNone, kWrite, kSync, kRename, kDelete, kAny };
+  Operation operation = Operation::kNone;
+  long nth = 0;
+  int code = 0;
+};
+
+// Reads a plan written as "write|fsync|rename|delete|any:N:CODE"; false when malformed.
+bool ParseFaultPlan(const std::string& text, FaultPlan& plan);
+
 class Files {
  public:
   Files(Screen& screen, Printer& printer) : screen_(screen), printer_(printer) {}
@@ -78,7 +89,13 @@ class Files {
   void Rename(const std::string& from, const std::string& to, int step);
   bool Exists(const std::string& name) const;
 
+  // Fault injection for tests: makes one operation fail; counts every operation.
+  void SetFaultPlan(const FaultPlan& plan) { fault_ = plan; }
+  // Operations done so far: writes, syncs, renames, deletes.
+  std::string OperationCounts() const;
+
  private:
+  void Count(FaultPlan::Operation operation, int step);
   struct OpenFile {
     std::string name;
     FileMode mode;
@@ -94,6 +111,8 @@ class Files {
   Printer& printer_;
   std::map<int, OpenFile> open_;
   std::vector<std::string> dataDirs_;
+  FaultPlan fault_;
+  long counts_[6] = {0, 0, 0, 0, 0, 0};
 };
 
 }  // namespace celestra::platform
