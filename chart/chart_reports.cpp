@@ -7,7 +7,9 @@
 
 namespace celestra::chart {
 
-std::vector<std::string> ChartReportNames() { return {"table", "aspects", "midpoints", "supplemental"}; }
+std::vector<std::string> ChartReportNames() {
+  return {"table", "aspects", "midpoints", "supplemental"};
+}
 
 std::optional<std::string> ChartReportText(const std::string& name, const ChartData& chart,
                                            const shell::Settings& settings) {
