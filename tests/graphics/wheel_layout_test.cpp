@@ -184,6 +184,25 @@ TEST(WheelHouses, FixtureCounts) {
   EXPECT_EQ(h.text[9][4], c.PositionText[10]);
 }
 
+TEST(WheelHouses, FortuneWithoutNodesIsTheEleventhPoint) {
+  const chart::ChartData c = testing::CuspOneDiffersChart();
+  const HouseContents h =
+      AssignHouses(SortPlottedPoints(SelectPlottedPoints(c, false, true)), c.Cusp);
+  int total = 0;
+  for (int k = 1; k <= 12; ++k) total += h.count[k];
+  EXPECT_EQ(total, 11);
+  ASSERT_EQ(h.count[6], 1);
+  EXPECT_EQ(h.text[6][1], c.PositionText[15]);
+  // Mars lies exactly on cusp 4 and opens house 4.
+  ASSERT_EQ(h.count[4], 2);
+  EXPECT_EQ(h.text[4][1], c.PositionText[5]);
+  EXPECT_FLOAT_EQ(h.fraction[4][1], 0.0f);
+  // House 9 runs over 0 Aries: the Moon at 350 comes before the Sun at 2.
+  ASSERT_EQ(h.count[9], 2);
+  EXPECT_EQ(h.text[9][1], c.PositionText[2]);
+  EXPECT_EQ(h.text[9][2], c.PositionText[1]);
+}
+
 // The sizes of the sectors in twelfths of a turn.
 std::array<double, 13> Spans(const std::array<Sector, 13>& s) {
   std::array<double, 13> spans{};
