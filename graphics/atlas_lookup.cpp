@@ -1,0 +1,262 @@
+// The read-outs, keypad decoding, state and zone lookup and city records of the atlas.
+#include <cmath>
+#include <limits>
+
+#include "chart/tabular_report.hpp"
+#include "graphics/atlas.hpp"
+#include "shell/console.hpp"
+#include "shell/format.hpp"
+
+namespace celestra::graphics {
+namespace {
+
+constexpr float kNone = std::numeric_limits<float>::infinity();
+
+// Degrees truncated and minutes rounded; 60 minutes carry into the degrees.
+DegreesMinutes Split(float value, float minuteSteps, int minuteUnit) {
+  DegreesMinutes out;
+  out.degrees = shell::WholePart(value);
+  out.minutes =
+      shell::RoundHalfEven((value - static_cast<float>(out.degrees)) * minuteSteps) * minuteUnit;
+  if (out.minutes == 60) {
+    out.minutes = 0;
+    ++out.degrees;
+  }
+  return out;
+}
+
+// One row of the state table: strict bounds on the cursor (infinite where the row has none)
+// and the colour the cursor reads there.
+struct StateRow {
+  const char* name;
+  float yLow, yHigh, xLow, xHigh;
+  int colour;
+};
+
+// The order matters: the first row that matches names the state.
+constexpr StateRow kStates[] = {
+    {"CALIFORNIA", -kNone, 41, 114.6f, kNone, 1},
+    {"NEVADA", -kNone, 40.5f, 114.2f, kNone, 2},
+    {"OREGON", 40.5f, kNone, 116.6f, kNone, 2},
+    {"WASHINGTON", 44.1f, kNone, 117, kNone, 1},
+    {"IDAHO", 40, kNone, 111, kNone, 0},
+    {"UTAH", 35, 41, 109, 114.5f, 1},
+    {"ARIZONA", -kNone, 35.6f, 109.3f, kNone, 0},
+    {"NEW MEXICO", -kNone, 36, 103, 110, 2},
+    {"COLORADO", 35.8f, 40, 102, 110, 0},
+    {"WYOMING", 39, 44, 104, 112, 2},
+    {"MONTANA", 43, kNone, 104, 117, 1},
+    {"NORTH DAKOTA", 44.5f, kNone, 96, 105, 2},
+    {"SOUTH DAKOTA", 41, kNone, 96, 105, 0},
+    {"NEBRASKA", 38, 42, 95, 105, 1},
+    {"KANSAS", 35.5f, 38.8f, 94.5f, 103, 2},
+    {"OKLAHOMA", 32.5f, 36, 94.3f, 104, 1},
+    {"TEXAS", -kNone, 35.3f, 93, 107, 0},
+    {"LOUISIANA", -kNone, 32.3f, 89, 94.5f, 1},
+    {"ARKANSAS", -kNone, 35.5f, 89.5f, 95, 2},
+    {"MISSOURI", 34.5f, 40, 89, 96.5f, 0},
+    {"IOWA", 39, 43, 90, 97, 2},
+    {"MINNESOTA", 42, kNone, 90, 98, 1},
+    {"WISCONSIN", 41, kNone, 87, 94, 0},
+    {"ILLINOIS", 35.5f, 41.5f, 87, 92, 1},
+    {"MICHIGAN", 40, kNone, 82, 91, 2},
+    {"INDIANA", 36, 41, 84.5f, 88.5f, 0},
+    {"OHIO", 37, kNone, 80, 85.5f, 1},
+    {"PENNSYLVANIA", 38.5f, kNone, 74.5f, 81, 2},
+    {"NEW YORK", 39.3f, kNone, 72.66f, 80.3f, 0},
+    {"VERMONT", 41.3f, kNone, -kNone, 74, 1},
+    {"NEW HAMPSHIRE", 41.3f, kNone, -kNone, 73, 0},
+    {"MAINE", 41.8f, kNone, -kNone, 71.5f, 2},
+    {"MASSACHUSETTS", 40, 41.8f, -kNone, 74, 2},
+    {"RHODE ISLAND", 40, 41.3f, -kNone, 72, 0},
+    {"NEW JERSEY", 38, 40.2f, 74, 75.5f, 1},
+    {"CONNECTICUT", 39.8f, 41.2f, -kNone, 74, 1},
+    {"DELAWARE", 37, 38.5f, -kNone, 76.3f, 2},
+    {"MARYLAND", 36.3f, 37.8f, -kNone, 78, 1},
+    {"MARYLAND", 36.3f, 38.6f, 76, 80, 1},
+    {"WEST VIRGINIA", 35.5f, 39.5f, 77.5f, 83, 0},
+    {"VIRGINIA", 35.3f, 38, 76.3f, 82.3f, 2},
+    {"KENTUCKY", 35, 38, 82.3f, 89.5f, 2},
+    {"TENNESSEE", 33.85f, 35.5f, 81, 90.5f, 1},
+    {"SOUTH CAROLINA", 31, 33.85f, -kNone, 83.6f, 1},
+    {"NORTH CAROLINA", 32.6f, 35.5f, -kNone, 81.3f, 0},
+    {"NORTH CAROLINA", 33.83f, 35.5f, -kNone, 84.5f, 0},
+    {"GEORGIA", -kNone, 33.83f, 81.16f, 86, 0},
+    {"ALABAMA", -kNone, 34, -kNone, 89, 2},
+    {"MISSISSIPPI", -kNone, 34, 88, 92, 0},
+    {"FLORIDA", -kNone, 31, -kNone, 88, 1},
+};
+
+const char* const kPacific = "PACIFIC ZONE  8 HRS";
+const char* const kMountain = "MOUNTAIN ZONE  7 HRS";
+const char* const kCentral = "CENTRAL ZONE  6 HRS";
+const char* const kEastern = "EASTERN ZONE  5 HRS";
+
+bool OneOf(const std::string& state, std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    if (state == name) return true;
+  return false;
+}
+
+}  // namespace
+
+float UsMapLatitude(float y) {
+  return 0.29656f + 0.7853f * y + 0.01323f * y * y - 0.000181f * y * y * y;
+}
+
+DegreesMinutes UsLatitudeReadout(float y) {
+  return Split(UsMapLatitude(y), 6, 10);
+}
+
+DegreesMinutes UsLongitudeReadout(float x) {
+  return Split(x - 0.3333f, 60, 1);
+}
+
+float WorldMapLatitude(float y) {
+  return 1.324f * y - 0.00000144f * y * y - 0.000076f * y * y * y + 0.000001611f;
+}
+
+int WorldLatitudeReadout(float y) {
+  return shell::RoundHalfEven(WorldMapLatitude(y));
+}
+
+int MapKeyCode(std::string_view key) {
+  if (key.empty()) return 0;
+  if (key.size() >= 2 && key[0] == '\0') return static_cast<unsigned char>(key[1]);
+  return static_cast<unsigned char>(key[0]);
+}
+
+bool KeypadDirection(int code, int& signX, int& signY) {
+  switch (code) {
+    case 71:
+    case '7':
+      signX = 1, signY = 1;
+      return true;
+    case 72:
+    case '8':
+      signX = 0, signY = 1;
+      return true;
+    case 73:
+    case '9':
+      signX = -1, signY = 1;
+      return true;
+    case 75:
+    case '4':
+      signX = 1, signY = 0;
+      return true;
+    case 77:
+    case '6':
+      signX = -1, signY = 0;
+      return true;
+    case 79:
+    case '1':
+      signX = 1, signY = -1;
+      return true;
+    case 80:
+    case '2':
+      signX = 0, signY = -1;
+      return true;
+    case 81:
+    case '3':
+      signX = -1, signY = -1;
+      return true;
+    default:
+      signX = 0, signY = 0;
+      return false;
+  }
+}
+
+std::string StateLookup(float x, float y, int colour) {
+  for (const StateRow& row : kStates) {
+    if (y > row.yLow && y < row.yHigh && x > row.xLow && x < row.xHigh && colour == row.colour)
+      return row.name;
+  }
+  return std::string(20, ' ');
+}
+
+// The clauses go Pacific, Mountain, Central, Eastern; a state's plain entry in a later zone is
+// its default. The cursor's x is the longitude west plus 0.3333 and its y the map's vertical
+// coordinate, whose latitude is UsMapLatitude(y); the comments give the true places.
+std::string ZoneLookup(const std::string& state, float x, float y) {
+  if (state.find_first_not_of(' ') == std::string::npos) return std::string(20, ' ');
+
+  if (OneOf(state, {"CALIFORNIA", "NEVADA", "WASHINGTON"})) return kPacific;
+  // Malheur County (east of 118.2 W, south of 44.3 N) keeps Mountain time.
+  if (state == "OREGON") return (x < 118.56f && y < 43.18f) ? kMountain : kPacific;
+  // The Idaho panhandle, north of the Salmon River.
+  if (state == "IDAHO" && y > 44.17f && x > 115.1f) return kPacific;
+
+  // All of Utah keeps Mountain time.
+  if (OneOf(state, {"ARIZONA", "NEW MEXICO", "UTAH", "COLORADO", "IDAHO", "WYOMING", "MONTANA"}))
+    return kMountain;
+  if (state == "SOUTH DAKOTA" && x > 100.6f) return kMountain;
+  if (state == "NEBRASKA" && (x > 100.8f || (y > 40.3f && x > 99.8f) || (x > 99.1f && y < 39.2f)))
+    return kMountain;
+  if (state == "KANSAS" && ((x > 99.1f && y > 37.4f) || (x > 99.8f && y > 36.4f))) return kMountain;
+  // El Paso and Hudspeth counties, west of 105 W.
+  if (state == "TEXAS" && x > 105.3f) return kMountain;
+  // The south-west of North Dakota: west of 101.8 W and south of 47.6 N.
+  if (state == "NORTH DAKOTA" && x > 102.13f && y < 46.95f) return kMountain;
+
+  if (OneOf(state, {"NORTH DAKOTA", "SOUTH DAKOTA", "NEBRASKA", "KANSAS", "OKLAHOMA", "TEXAS",
+                    "LOUISIANA", "MISSISSIPPI", "ALABAMA", "ARKANSAS", "MISSOURI", "ILLINOIS",
+                    "IOWA", "WISCONSIN", "MINNESOTA"}))
+    return kCentral;
+  if (state == "FLORIDA" && x > 85.2f) return kCentral;
+  if (state == "INDIANA" && (x > 86.9f || (x > 86.2f && y > 38.9f) ||
+                             (x > 86 && y > 37.5f && y < 38.2f) || (x > 86.3f && y < 37.5f)))
+    return kCentral;
+  // Only the four Upper Peninsula counties on the Wisconsin border keep Central time:
+  // Menominee (west of 87.25 W, south of 45.85 N), Dickinson and Iron (west of 87.6 W, south
+  // of 46.55 N) and Gogebic (west of 89 W, south of 46.9 N).
+  if (state == "MICHIGAN" &&
+      ((x > 87.58f && y < 44.91f) || (x > 87.93f && y < 45.71f) || (x > 89.33f && y < 46.12f)))
+    return kCentral;
+  if (state == "KENTUCKY" && (x > 86.1f || (x > 85 && y < 36))) return kCentral;
+  if (state == "TENNESSEE" && ((x > 85 && y > 34.8f) || (x > 85.8f && y < 34.8f))) return kCentral;
+
+  if (OneOf(state,
+            {"FLORIDA",       "GEORGIA",     "SOUTH CAROLINA", "TENNESSEE",     "NORTH CAROLINA",
+             "VIRGINIA",      "KENTUCKY",    "WEST VIRGINIA",  "OHIO",          "INDIANA",
+             "MICHIGAN",      "MARYLAND",    "DELAWARE",       "NEW JERSEY",    "PENNSYLVANIA",
+             "NEW YORK",      "CONNECTICUT", "RHODE ISLAND",   "MASSACHUSETTS", "VERMONT",
+             "NEW HAMPSHIRE", "MAINE"}))
+    return kEastern;
+  return std::string(20, ' ');
+}
+
+City ParseCityRecord(std::string_view line) {
+  std::vector<std::string> items = shell::SplitAnswerItems(line);
+  items.resize(8);
+  auto number = [](const std::string& text) {
+    return static_cast<float>(shell::LeadingNumber(text));
+  };
+  City city;
+  city.name = items[0];
+  city.latitudeDegrees = number(items[1]);
+  city.latitudeDirection = items[2];
+  city.latitudeMinutes = number(items[3]);
+  city.longitudeDegrees = number(items[4]);
+  city.longitudeDirection = items[5];
+  city.longitudeMinutes = number(items[6]);
+  city.zone = number(items[7]);
+  return city;
+}
+
+std::string CityNameField(const std::string& name) {
+  std::string field = name;
+  field.resize(19, ' ');
+  return field;
+}
+
+std::string CitySelectionText(const City& city) {
+  const std::string name = CityNameField(city.name);
+  const std::string degree(1, static_cast<char>(248));
+  return name + "  " + chart::FormatHeaderNumber(city.zone) + " HRS" + "  " +
+         shell::NumberText(city.longitudeDegrees) + degree + " " + city.longitudeDirection +
+         shell::FormatUsing("###", city.longitudeMinutes) + "'" + "  " +
+         shell::NumberText(city.latitudeDegrees) + degree + " " + city.latitudeDirection +
+         shell::FormatUsing("###", city.latitudeMinutes) + "'" + "   ";
+}
+
+}  // namespace celestra::graphics
