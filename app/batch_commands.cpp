@@ -1,6 +1,7 @@
 #include "app/batch_commands.hpp"
 
 #include "app/chart_command.hpp"
+#include "database/db_command.hpp"
 
 namespace celestra::app {
 
@@ -12,6 +13,9 @@ const std::vector<BatchCommand>& BatchCommands() {
        "[--report table|aspects|midpoints|supplemental] [--json] [--wheel FILE.png]",
        "prints a chart report (or the chart as JSON) without any dialogue",
        RunChartCommand},
+      {"db", "db list | db show N [--custom P1,P2,...] | db export",
+       "prints the names index, a saved chart as its table, or every saved chart as CSV",
+       database::RunDbCommand},
   };
   return commands;
 }

@@ -1,6 +1,9 @@
 #include "app/menu_items.hpp"
 
 #include "chart/calculate_charts.hpp"
+#include "database/file_utilities.hpp"
+#include "database/review.hpp"
+#include "database/save_chart.hpp"
 #include "graphics/atlas.hpp"
 #include "graphics/wheel.hpp"
 #include "shell/help_pager.hpp"
@@ -12,6 +15,9 @@ void RegisterMenuItems(AppState& state) {
   state.charts.chartWheel = [&state] { graphics::ShowChartWheel(state.charts); };
   program.items[1] = [&state] { chart::CalculateCharts(state.charts); };
   program.items[4] = [&program] { shell::CustomSetupScreen(program); };
+  state.charts.saveChart = [&state] { database::SaveChart(state.charts); };
+  program.items[2] = [&state] { database::ReviewSavedCharts(state.charts); };
+  program.items[7] = [&state] { database::FileUtilitiesMenu(state.charts); };
   program.items[0] = [&program] {
     shell::ProgramAssistance(program.console, program.handler, program.console.MonochromeFlag(),
                              program.settings.foreground, program.settings.background);

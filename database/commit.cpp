@@ -1,0 +1,109 @@
+#include "database/commit.hpp"
+
+#include "database/names_index.hpp"
+#include "engine/failure.hpp"
+#include "shell/format.hpp"
+
+namespace celestra::database {
+namespace {
+constexpr const char* kMagic = "CELESTRA JOURNAL 1\r\n";
+constexpr const char* kEnd = "END\r\n";
+
+// Replaces POINTER.ZOD by the finished copy `from`.
+void InstallIndex(platform::Files& files, shell::FailureFlags& flags, const std::string& from,
+                  int step) {
+  if (files.Exists(kIndexFileName)) files.Delete(kIndexFileName, step);
+  flags.saveInProgress = true;
+  files.Rename(from, kIndexFileName, step);
+  flags.saveInProgress = false;
+}
+
+bool ReadLineAt(const std::string& text, std::size_t& pos, std::string& line) {
+  const std::size_t end = text.find("\r\n", pos);
+  if (end == std::string::npos) return false;
+  line = text.substr(pos, end - pos);
+  pos = end + 2;
+  return true;
+}
+}  // namespace
+
+std::string JournalText(const DatabaseChange& change) {
+  std::string text = kMagic;
+  text += "INDEX " + change.newIndex + "\r\n";
+  for (const auto& write : change.records)
+    text += "RECORD " + std::to_string(write.number) + "\r\n" + write.record.bytes() + "\r\n";
+  return text + kEnd;
+}
+
+bool ParseJournal(const std::string& text, DatabaseChange& change) {
+  change = DatabaseChange{};
+  std::size_t pos = 0;
+  std::string line;
+  if (!ReadLineAt(text, pos, line) || line + "\r\n" != kMagic) return false;
+  if (!ReadLineAt(text, pos, line) || line.rfind("INDEX ", 0) != 0) return false;
+  change.newIndex = line.substr(6);
+  if (change.newIndex != "" && change.newIndex != kIndexTempName &&
+      change.newIndex != kSortOutputName)
+    return false;
+  for (;;) {
+    if (!ReadLineAt(text, pos, line)) return false;
+    if (line + "\r\n" == kEnd) return pos == text.size();
+    if (line.rfind("RECORD ", 0) != 0) return false;
+    double number = 0;
+    if (!shell::ParseNumber(line.substr(7), number) || number < 1 || number > INT32_MAX)
+      return false;
+    if (text.size() - pos < kRecordLength + 2 || text.compare(pos + kRecordLength, 2, "\r\n") != 0)
+      return false;
+    change.records.push_back(
+        {static_cast<std::int32_t>(number), ChartRecord(text.substr(pos, kRecordLength))});
+    pos += kRecordLength + 2;
+  }
+}
+
+void CommitChange(platform::Files& files, shell::FailureFlags& flags, const DatabaseChange& change,
+                  ChartFile* chartFile, int step) {
+  const int journal = files.FreeNumber();
+  files.Open(journal, kJournalTempName, platform::FileMode::kOutput, step);
+  files.Write(journal, JournalText(change), step);
+  files.Close(journal, step);
+  // The rename makes the complete journal appear at once, and durably.
+  files.Rename(kJournalTempName, kJournalName, step);
+  for (const auto& write : change.records) chartFile->Write(write.number, write.record, step);
+  if (!change.newIndex.empty()) InstallIndex(files, flags, change.newIndex, step);
+  files.Delete(kJournalName, step);
+}
+
+bool RecoverDatabase(platform::Files& files, shell::FailureFlags& flags, int step) {
+  bool completed = false;
+  if (flags.saveInProgress) {
+    files.CloseAll();
+    if (files.Exists(kIndexTempName) && !files.Exists(kIndexFileName)) {
+      files.Rename(kIndexTempName, kIndexFileName, step);
+      completed = true;
+    }
+    flags.saveInProgress = false;
+  }
+  if (!files.Exists(kJournalName)) return completed;
+  DatabaseChange change;
+  const int number = files.FreeNumber();
+  files.Open(number, kJournalName, platform::FileMode::kInput, step);
+  const std::string text = files.ReadAll(number, step);
+  files.Close(number, step);
+  if (!ParseJournal(text, change)) {
+    // Not a journal this program finished writing: there is nothing to complete.
+    files.Delete(kJournalName, step);
+    return completed;
+  }
+  if (!change.records.empty()) {
+    ChartFile chart(files, files.FreeNumber());
+    chart.Open(step);
+    for (const auto& write : change.records) chart.Write(write.number, write.record, step);
+    chart.Close(step);
+  }
+  if (!change.newIndex.empty() && files.Exists(change.newIndex))
+    InstallIndex(files, flags, change.newIndex, step);
+  files.Delete(kJournalName, step);
+  return true;
+}
+
+}  // namespace celestra::database

@@ -1,0 +1,47 @@
+#pragma once
+// Changes of the chart file and the names index made as one step. A change (the records to
+// write and the finished new copy of the index) is first written to a journal and made durable;
+// then the records are written, the old index is deleted and the new copy renamed in its place,
+// and the journal is deleted. A crash or a failure at any moment leaves either the old state or
+// a journal from which RecoverDatabase completes the change, so both files always agree.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "database/chart_file.hpp"
+#include "platform/files.hpp"
+#include "shell/failure_handler.hpp"
+
+namespace celestra::database {
+
+inline constexpr const char* kJournalName = "JOURNAL.ZOD";
+inline constexpr const char* kJournalTempName = "JOURNAL.TMP";
+
+struct RecordWrite {
+  std::int32_t number = 0;
+  ChartRecord record;
+};
+
+struct DatabaseChange {
+  // The closed, complete file that becomes POINTER.ZOD; empty when the index stays.
+  std::string newIndex;
+  std::vector<RecordWrite> records;
+};
+
+// The journal's text, and the change read back from it (false for a journal that is not
+// complete or not one of ours).
+std::string JournalText(const DatabaseChange& change);
+bool ParseJournal(const std::string& text, DatabaseChange& change);
+
+// Makes the change. `chartFile` is the open chart file when records are written. While the new
+// index is renamed into place the save-in-progress flag is set, so that an interrupted rename is
+// completed by the next review or delete as well.
+void CommitChange(platform::Files& files, shell::FailureFlags& flags, const DatabaseChange& change,
+                  ChartFile* chartFile, int step);
+
+// Completes a change that was cut short: a pending rename of TEMP1.ZOD (the save-in-progress
+// flag) and a journal left behind. Run before a database operation opens any file; returns true
+// when something was completed.
+bool RecoverDatabase(platform::Files& files, shell::FailureFlags& flags, int step);
+
+}  // namespace celestra::database

@@ -1,0 +1,244 @@
+#include "database/db_command.hpp"
+
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "chart/tabular_report.hpp"
+#include "database/chart_file.hpp"
+#include "database/commit.hpp"
+#include "database/names_index.hpp"
+#include "engine/failure.hpp"
+#include "platform/cp437.hpp"
+#include "platform/printer.hpp"
+#include "platform/screen.hpp"
+#include "shell/custom_parameters.hpp"
+#include "shell/format.hpp"
+#include "shell/steps.hpp"
+
+namespace celestra::database {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: celestra db list | db show N [--custom P1,P2,...] | db export\n";
+
+// CR LF (and a lone CR) become LF.
+std::string WithLineFeeds(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string CsvText(const std::string& cp437) {
+  std::string text = platform::Cp437ToUtf8(cp437);
+  const bool quote = text.find_first_of(",\"\r\n") != std::string::npos ||
+                     (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+  if (!quote) return text;
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string TrimRight(std::string text) {
+  const std::size_t end = text.find_last_not_of(' ');
+  text.erase(end == std::string::npos ? 0 : end + 1);
+  return text;
+}
+
+std::string CsvNumber(float value) {
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string ReadWholeFile(const char* name, bool& present) {
+  std::ifstream in(name, std::ios::binary);
+  present = static_cast<bool>(in);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+shell::Settings SettingsFor(const std::string& custom) {
+  std::string text = custom;
+  if (text.empty()) {
+    bool present = false;
+    text = ReadWholeFile("CUSTOM.ZOD", present);
+  }
+  shell::Settings settings;
+  shell::ApplyCustomParameters(settings, shell::ParseCustomParameters(text));
+  return settings;
+}
+
+// Completes a change a crash left behind, so that what is printed is the database's state.
+bool Recover() {
+  platform::Screen screen;
+  platform::Printer printer;
+  platform::Files files(screen, printer);
+  shell::FailureFlags flags;
+  try {
+    RecoverDatabase(files, flags, steps::kIndexRecovery);
+    return true;
+  } catch (const Failure& failure) {
+    std::cerr << "celestra db: cannot complete an interrupted change (error " << failure.code
+              << ")\n";
+    return false;
+  }
+}
+
+int List() {
+  bool present = false;
+  const std::string text = ReadWholeFile(kIndexFileName, present);
+  if (!present) {
+    std::cerr << "celestra db: POINTER.ZOD file not present.\n";
+    return 3;
+  }
+  std::size_t start = 0;
+  std::string lines;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    lines += text.substr(start, end - start) + "\n";
+    start = end + 1;
+    if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n')
+      ++start;
+  }
+  std::cout << platform::Cp437ToUtf8(lines);
+  return 0;
+}
+
+int Show(const std::string& numberText, const std::string& custom) {
+  double value = 0;
+  if (!shell::ParseNumber(numberText, value) || value != static_cast<std::int32_t>(value) ||
+      value < 1) {
+    std::cerr << "celestra db show: bad record number '" << numberText << "'\n";
+    return 2;
+  }
+  bool present = false;
+  const std::string bytes = ReadWholeFile(kChartFileName, present);
+  if (!present) {
+    std::cerr << "celestra db: CHART.ZOD file not present.\n";
+    return 3;
+  }
+  const auto n = static_cast<std::size_t>(value);
+  const std::size_t count = bytes.size() / kRecordLength;
+  std::optional<ChartRecord> record;
+  if (n <= count) {
+    ChartRecord candidate(bytes.substr((n - 1) * kRecordLength, kRecordLength));
+    if (!IsBlankHead(candidate) && HasShowableNumbers(candidate)) record = candidate;
+  }
+  if (!record) {
+    std::cerr << "celestra db show: record " << n << " is not a saved chart\n";
+    return 3;
+  }
+  shell::Settings settings = SettingsFor(custom);
+  chart::ChartData chart;
+  chart.SavedChartMode = 1;
+  chart.ChartSlot = 0;
+  LoadChartFromRecord(*record, chart, settings);
+  std::cout << platform::Cp437ToUtf8(WithLineFeeds(chart::TableHardcopyText(chart, settings)));
+  return 0;
+}
+
+int Export() {
+  bool present = false;
+  const std::string bytes = ReadWholeFile(kChartFileName, present);
+  if (!present) {
+    std::cerr << "celestra db: CHART.ZOD file not present.\n";
+    return 3;
+  }
+  std::cout << ExportCsv(bytes);
+  return 0;
+}
+
+}  // namespace
+
+std::string ExportCsv(const std::string& bytes) {
+  std::string out =
+      "record,firstName,lastName,sex,birthDate,birthTime,amPm,timeZone,longitude,latitude";
+  for (const char* name : {"SUN", "MOO", "MER", "VEN", "MAR", "JUP", "SAT", "URA", "NEP", "PLU",
+                           "ASC", "MID", "MNN", "MSN", "PF"})
+    out += std::string(",") + name;
+  for (int k = 1; k <= 12; ++k) out += ",cusp" + std::to_string(k);
+  out += ",houseSystem,zodiac,siderealDelta,remarks\n";
+
+  const std::size_t count = bytes.size() / kRecordLength;
+  for (std::size_t n = 1; n <= count; ++n) {
+    const ChartRecord record(bytes.substr((n - 1) * kRecordLength, kRecordLength));
+    if (IsEmptyRecord(record)) continue;
+    chart::ChartData chart;
+    LoadBirthData(record, chart);
+    LoadPoints(record, chart);
+    const auto& b = chart.birth;
+    out += std::to_string(n) + "," + CsvText(b.FirstName) + "," + CsvText(b.LastName) + "," +
+           CsvText(TrimRight(b.Sex)) + "," + CsvText(b.DateText) + "," + CsvNumber(b.TimeEntered) +
+           "," + CsvText(TrimRight(b.AmPm)) + "," + CsvNumber(b.ZoneEntered) + "," +
+           CsvNumber(b.LongitudeEntered) + "," + CsvNumber(b.LatitudeEntered);
+    for (int i = 1; i <= 12; ++i)
+      out += "," + CsvNumber(chart.Position[static_cast<std::size_t>(i)]);
+    out += "," + (chart.NodesPresent ? CsvNumber(chart.Position[13]) : "");
+    out += "," + (chart.NodesPresent ? CsvNumber(chart.Position[14]) : "");
+    out += "," + (chart.FortunePresent ? CsvNumber(chart.Position[15]) : "");
+    for (int k = 1; k <= 12; ++k) out += "," + CsvNumber(record.Number(fields::HouseCusp(k)));
+    // Records written before these fields existed hold zero bytes there.
+    auto optionalText = [&](Field field, bool cut) {
+      const std::string text = record.Text(field);
+      if (text[0] == '\0') return std::string();
+      return TrimRight(cut ? CutBeforeDoubleSpace(text) : text);
+    };
+    shell::Settings settings;
+    settings.houseSystemName.clear();
+    settings.zodiacName.clear();
+    LoadCuspsAndTexts(record, chart, settings);
+    out += "," + CsvText(optionalText(fields::kHouseSystemName, true)) + "," +
+           CsvText(optionalText(fields::kZodiacName, false)) + "," + CsvNumber(chart.DeltaDegMin) +
+           "," + CsvText(TrimRight(record.Text(fields::kRemarks))) + "\n";
+  }
+  return out;
+}
+
+int RunDbCommand(const std::vector<std::string>& args, const std::string&) {
+  if (args.empty()) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  const std::string& verb = args[0];
+  if (verb != "list" && verb != "show" && verb != "export") {
+    std::cerr << "celestra db: unknown command '" << verb << "'\n" << kUsage;
+    return 2;
+  }
+  std::string custom;
+  std::vector<std::string> rest;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--custom" && verb == "show") {
+      if (i + 1 >= args.size()) {
+        std::cerr << "celestra db show: --custom needs a value\n";
+        return 2;
+      }
+      custom = args[++i];
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  const bool fits = (verb == "list" && rest.empty()) || (verb == "show" && rest.size() == 1) ||
+                    (verb == "export" && rest.empty());
+  if (!fits) {
+    std::cerr << "celestra db: unexpected arguments\n" << kUsage;
+    return 2;
+  }
+  if (!Recover()) return 3;
+  if (verb == "list") return List();
+  if (verb == "show") return Show(rest[0], custom);
+  return Export();
+}
+
+}  // namespace celestra::database

@@ -1,0 +1,169 @@
+#include "database/save_chart.hpp"
+
+#include "database/chart_file.hpp"
+#include "database/commit.hpp"
+#include "database/names_index.hpp"
+#include "engine/failure.hpp"
+#include "shell/steps.hpp"
+
+namespace celestra::database {
+namespace {
+
+constexpr const char* kWriteTestName = "WRITE.TST";
+constexpr int kRemarksWidth = 20;
+
+// The save ends without writing anything: the copy of the index is dropped (POINTER.ZOD was
+// never touched).
+void DropIndexCopy(platform::Files& files) {
+  files.CloseAll();
+  try {
+    if (files.Exists(kIndexTempName)) files.Delete(kIndexTempName, steps::kSaveClose);
+  } catch (const Failure&) {
+    // A stale copy does no harm: it is rewritten by the next save.
+  }
+}
+
+// A name for the index line. The line cannot hold a comma, so a quoted answer with one is
+// refused as an unquoted one is.
+std::string PromptName(shell::Console& console, const char* prompt) {
+  for (;;) {
+    std::string answer = console.PromptLine(prompt);
+    if (answer.find(',') == std::string::npos) return answer;
+    console.PrintLine("?Redo from start");
+  }
+}
+
+bool IsExit(const std::string& answer) {
+  return answer == "X" || answer == "x";
+}
+
+// The name dialogue; false when the user typed X.
+bool AskNames(shell::Console& console, chart::BirthData& birth) {
+  console.screen().Clear();
+  console.PrintAt(25, 51, "X to exit without saving");
+  console.Locate(3, 1);
+  console.ShowCursor(true);
+  for (;;) {
+    birth.FirstName = PromptName(console, "FIRST NAME");
+    if (IsExit(birth.FirstName)) return false;
+    birth.LastName = PromptName(console, "LAST NAME");
+    if (IsExit(birth.LastName)) return false;
+    console.NewLine();
+    birth.Sex = console.PromptLine("SEX  M/F");
+    if (IsExit(birth.Sex)) return false;
+    console.NewLine();
+    birth.Remarks = console.PromptLine("REMARKS (20 characters, ENTER for none)");
+    birth.Remarks.resize(kRemarksWidth, ' ');
+    console.FlushKeys();
+    console.NewLine();
+    console.Print("All OK?  Y/N  ");
+    const int ok = console.AskYesNo();
+    console.NewLine();
+    if (ok == 1) return true;
+  }
+}
+
+// The save from the write test on; returns normally when the user left or the chart is saved.
+void SaveSteps(chart::ChartSession& session) {
+  auto& console = session.console();
+  auto& files = console.pc().files();
+  auto& handler = session.program.handler;
+  auto& chart = session.chart;
+
+  RecoverDatabase(files, handler.flags(), steps::kIndexRecovery);
+
+  // The disk must take a new file.
+  int test = files.FreeNumber();
+  files.Open(test, kWriteTestName, platform::FileMode::kOutput, steps::kSaveOpen);
+  files.Close(test, steps::kSaveOpen);
+  files.Delete(kWriteTestName, steps::kSaveOpen);
+
+  // The new copy of the index starts as a copy of the old one; POINTER.ZOD stays as it is until
+  // the new copy is complete.
+  bool indexMissing = false;
+  const int index = files.FreeNumber();
+  try {
+    files.Open(index, kIndexFileName, platform::FileMode::kInput, steps::kSaveOpen);
+  } catch (const Failure& failure) {
+    if (shell::MatchFailureCase(failure.code, failure.step, handler.flags()) != 15) throw;
+    handler.Handle(failure);  // no index yet: a new one is started
+    indexMissing = true;
+  }
+  const int temp = files.FreeNumber();
+  files.Open(temp, kIndexTempName, platform::FileMode::kOutput, steps::kSaveOpen);
+  if (!indexMissing) {
+    IndexReader reader(files, index);
+    while (auto entry = reader.Next(steps::kSaveOpen))
+      files.Write(temp, IndexLine(*entry), steps::kSaveWrite);
+    files.Close(index, steps::kSaveOpen);
+  }
+
+  ChartFile chartFile(files, files.FreeNumber());
+  chartFile.Open(steps::kChartFileOpen);
+  const std::int32_t count = chartFile.RecordCount(steps::kChartFileRead);
+  std::int32_t nextRecord = 1;
+  if (count == 0 && !indexMissing) {
+    console.FlushKeys();
+    console.screen().Clear();
+    console.PrintAt(10, 10, "POINTER.ZOD file present, but no CHART.ZOD file!!");
+    console.PrintAt(12, 10, "Kill existing pointer file and restart both files?  Y/N  ");
+    console.ShowCursor(true);
+    const int kill = console.AskYesNo();
+    console.NewLine();
+    if (kill != 1) {
+      // The index stays as it was. The program would end here; it goes back to the main menu.
+      DropIndexCopy(files);
+      throw shell::BackToMainMenu{};
+    }
+    files.Close(temp, steps::kSaveOpen);
+    files.Open(temp, kIndexTempName, platform::FileMode::kOutput, steps::kSaveOpen);
+  } else if (count > 0) {
+    nextRecord = chartFile.LastUsedRecord(steps::kChartFileRead) + 1;
+    if (indexMissing) {
+      console.screen().Clear();
+      console.PrintAt(10, 10, "File CHART.ZOD present, but POINTER.ZOD file missing!!");
+      console.PrintAt(12, 10, "Recreate POINTER.ZOD file with utility in File Utilities Menu!!");
+      console.NewLine();
+      console.NewLine();
+      console.NewLine();
+      DropIndexCopy(files);
+      throw shell::BackToMainMenu{};
+    }
+  }
+
+  auto& birth = chart.birth;
+  if (!AskNames(console, birth)) {
+    DropIndexCopy(files);
+    return;
+  }
+  shell::UpperCaseInPlace(birth.FirstName, birth.LastName, birth.Sex, birth.Remarks);
+  const ChartRecord record = RecordFromChart(chart, session.settings(), steps::kSaveRecordFill);
+  files.Write(
+      temp, IndexLine({IndexSafeName(birth.LastName), IndexSafeName(birth.FirstName), nextRecord}),
+      steps::kSaveWrite);
+  files.Close(temp, steps::kSaveClose);
+  CommitChange(files, handler.flags(), {kIndexTempName, {{nextRecord, record}}}, &chartFile,
+               steps::kSaveWrite);
+  chartFile.Close(steps::kSaveClose);
+}
+
+}  // namespace
+
+void SaveChart(chart::ChartSession& session) {
+  auto& console = session.console();
+  if (session.program.FromSavedChartFlag == 1) {
+    console.screen().Clear();
+    console.PrintLine("You jumped here from saved chart review.  Cannot save chart.");
+    console.WaitKey();
+    throw LeaveCalculationRun{};
+  }
+  try {
+    SaveSteps(session);
+  } catch (const Failure& failure) {
+    console.pc().files().CloseAll();
+    if (session.program.handler.Handle(failure) == shell::Resume::kOptionsMenu) return;
+    throw shell::BackToMainMenu{};
+  }
+}
+
+}  // namespace celestra::database
