@@ -32,8 +32,7 @@ std::string HelpText() {
 
 namespace {
 std::uint64_t ParseSeed(const std::string& text) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
-      text.size() > 19)
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 19)
     throw UsageError{"bad value for --seed: '" + text + "' (expected a whole number)"};
   return std::strtoull(text.c_str(), nullptr, 10);
 }

@@ -14,7 +14,7 @@ struct Options {
   std::string printer;
   bool help = false;
   bool version = false;
-  std::string subcommand;               // empty for the interactive program
+  std::string subcommand;  // empty for the interactive program
   std::vector<std::string> subcommandArgs;
 };
 

@@ -10,7 +10,9 @@ namespace {
 constexpr float kNonZero = 1.7E-9f;
 constexpr const char* kUnknownTimeHint = "If birthtime is unknown, enter ";
 
-int Sign(float x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); }
+int Sign(float x) {
+  return x > 0 ? 1 : (x < 0 ? -1 : 0);
+}
 }  // namespace
 
 bool ParseDateText(const std::string& text, float& month, float& day, float& year) {
@@ -26,7 +28,9 @@ bool ParseDateText(const std::string& text, float& month, float& day, float& yea
 
 std::string NormalizeAmPm(const std::string& answer) {
   for (std::size_t i = 0; i < 2; ++i) {
-    char c = i < answer.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(answer[i]))) : '\0';
+    char c = i < answer.size()
+                 ? static_cast<char>(std::toupper(static_cast<unsigned char>(answer[i])))
+                 : '\0';
     if (c == 'P') return "PM";
     if (c == 'M' || c == '.') continue;
     return "AM";
@@ -160,7 +164,8 @@ void BirthDataEntry(shell::Console& c, BirthData& birth, int chartSlot, int tran
       c.ShowCursor(true);
       birth.LongitudeEntered = static_cast<float>(c.PromptNumber("LONGITUDE: DDD.MM "));
       int promptRow = std::max(1, screen.Row() - 1);
-      if (transitStartMode != 0 || SignCheckPasses(birth.ZoneEntered, birth.LongitudeEntered)) break;
+      if (transitStartMode != 0 || SignCheckPasses(birth.ZoneEntered, birth.LongitudeEntered))
+        break;
       c.FlushKeys();
       c.Locate(24, 1);
       c.ShowCursor(true);

@@ -27,7 +27,6 @@ void StoreDate(BirthData& birth, const std::string& text, float month, float day
 void ConvertBirthData(BirthData& birth, bool transitStartMode);
 
 // The dialogue; returns with DateText "X" when the user left at the date prompt.
-void BirthDataEntry(shell::Console& console, BirthData& birth, int chartSlot,
-                    int transitStartMode);
+void BirthDataEntry(shell::Console& console, BirthData& birth, int chartSlot, int transitStartMode);
 
 }  // namespace celestra::chart

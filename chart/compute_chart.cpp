@@ -75,9 +75,8 @@ void ComputeChart(ChartData& chart, const shell::Settings& settings) {
   }
 
   const bool single = chart.TransitStartMode == 1;
-  auto planets =
-      engine::ComputePlanets(chart.Centuries, chart.SiderealOffset, single, chart.BodyIndex,
-                             chart.keptPlanets);
+  auto planets = engine::ComputePlanets(chart.Centuries, chart.SiderealOffset, single,
+                                        chart.BodyIndex, chart.keptPlanets);
   chart.keptPlanets = planets;
   chart.EngineLongitude[1] = planets.sun;
   for (int i = 3; i <= 10; ++i) {
@@ -108,10 +107,11 @@ void ComputeChart(ChartData& chart, const shell::Settings& settings) {
     chart.FirstChartTime = b.TimeEntered;
     chart.FirstChartPointCount = settings.nodesSwitch == 1 ? 14 : 12;
   }
-  auto angles = engine::ComputeAngles(chart.Ramc, chart.Obliquity, b.Latitude, chart.SiderealOffset);
-  auto cusps = engine::ComputeHouseCusps(chart.Ramc, chart.Obliquity, b.Latitude,
-                                         chart.SiderealOffset, HouseSystemCode(p[1]),
-                                         angles.ascendant, angles.midheaven);
+  auto angles =
+      engine::ComputeAngles(chart.Ramc, chart.Obliquity, b.Latitude, chart.SiderealOffset);
+  auto cusps =
+      engine::ComputeHouseCusps(chart.Ramc, chart.Obliquity, b.Latitude, chart.SiderealOffset,
+                                HouseSystemCode(p[1]), angles.ascendant, angles.midheaven);
   const float asc = static_cast<float>(angles.ascendant);
   const float mid = static_cast<float>(angles.midheaven);
   chart.Position[11] = asc;

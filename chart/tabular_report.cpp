@@ -25,7 +25,9 @@ std::string HeaderLine(const BirthData& b) {
          "LAT: " + FormatHeaderNumber(b.LatitudeEntered);
 }
 
-std::string NameLine(const BirthData& b) { return b.FirstName + " " + b.LastName; }
+std::string NameLine(const BirthData& b) {
+  return b.FirstName + " " + b.LastName;
+}
 
 std::string TableBody(const ChartData& chart, const shell::Settings& settings,
                       const std::string& separator) {
@@ -47,18 +49,17 @@ std::string TableBody(const ChartData& chart, const shell::Settings& settings,
     return s;
   };
   std::string planets = text(1) + "  " + text(5) + "  " + text(8) + "  " + x[1] + "  " + x[5] +
-                        separator + text(2) + "  " + text(6) + "  " + text(9) + "  " + x[2] +
-                        "  " + x[6] + separator + text(3) + "  " + text(7) + "  " + text(10) +
-                        "  " + x[3] + "  " + x[7] + separator + text(4) + std::string(32, ' ') +
-                        x[4] + "  " + x[8];
+                        separator + text(2) + "  " + text(6) + "  " + text(9) + "  " + x[2] + "  " +
+                        x[6] + separator + text(3) + "  " + text(7) + "  " + text(10) + "  " +
+                        x[3] + "  " + x[7] + separator + text(4) + std::string(32, ' ') + x[4] +
+                        "  " + x[8];
   const auto& c = chart.CuspText;
   std::string cusps = "1  " + chart.AscText + "    4  " + c[4] + "    7  " + c[7] + "    10 " +
                       c[10] + separator + "2  " + c[2] + "    5  " + c[5] + "    8  " + c[8] +
-                      "    11 " + c[11] + separator + "3  " + c[3] + "    6  " + c[6] +
-                      "    9  " + c[9] + "    12 " + c[12];
+                      "    11 " + c[11] + separator + "3  " + c[3] + "    6  " + c[6] + "    9  " +
+                      c[9] + "    12 " + c[12];
 
-  std::string title =
-      "POSITIONS OF SUN, MOON, AND PLANETS   " + settings.zodiacName + " ZODIAC";
+  std::string title = "POSITIONS OF SUN, MOON, AND PLANETS   " + settings.zodiacName + " ZODIAC";
   if (chart.DeltaDegMin != 0)
     title += " DELTA=" + shell::FormatUsing("+##.##", chart.DeltaDegMin) + " DEG.MIN.";
   std::string cuspsTitle = settings.houseSystemName + " HOUSE CUSPS";

@@ -44,7 +44,9 @@ const std::unordered_map<char32_t, std::uint8_t>& ReverseTable() {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(std::uint8_t code) { return kTable[code]; }
+char32_t Cp437ToUnicode(std::uint8_t code) {
+  return kTable[code];
+}
 
 std::uint8_t UnicodeToCp437(char32_t cp) {
   if (cp < 128 && cp >= 32) return static_cast<std::uint8_t>(cp);

@@ -106,10 +106,16 @@ std::string Files::OperationCounts() const {
          " any=" + std::to_string(counts_[5]);
 }
 
-Files::~Files() { CloseAll(); }
+Files::~Files() {
+  CloseAll();
+}
 
-void Files::Fail(int code, int step) const { throw Failure{code, step}; }
-void Files::FailErrno(int step) const { throw Failure{ErrorNumberForErrno(errno), step}; }
+void Files::Fail(int code, int step) const {
+  throw Failure{code, step};
+}
+void Files::FailErrno(int step) const {
+  throw Failure{ErrorNumberForErrno(errno), step};
+}
 
 std::string Files::FindData(const std::string& name) const {
   if (access(name.c_str(), R_OK) == 0) return name;
@@ -330,6 +336,8 @@ void Files::Rename(const std::string& from, const std::string& to, int step) {
   }
 }
 
-bool Files::Exists(const std::string& name) const { return access(name.c_str(), F_OK) == 0; }
+bool Files::Exists(const std::string& name) const {
+  return access(name.c_str(), F_OK) == 0;
+}
 
 }  // namespace celestra::platform

@@ -9,7 +9,9 @@ std::string HeadlessFrontend::WaitKey() {
   return keys_[next_++];
 }
 
-std::optional<std::string> HeadlessFrontend::PollKey() { return WaitKey(); }
+std::optional<std::string> HeadlessFrontend::PollKey() {
+  return WaitKey();
+}
 
 bool HeadlessFrontend::EscapePressed() {
   if (next_ < keys_.size() && keys_[next_] == std::string(1, keys::kEsc)) {

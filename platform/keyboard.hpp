@@ -13,7 +13,9 @@ inline constexpr char kEnter = 13;
 inline constexpr char kEsc = 27;
 inline constexpr char kBackspace = 8;
 inline constexpr char kTab = 9;
-inline std::string Extended(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
+inline std::string Extended(int scan) {
+  return std::string(1, '\0') + static_cast<char>(scan);
+}
 inline constexpr int kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kHome = 71, kEnd = 79,
                      kPgUp = 73, kPgDn = 81, kIns = 82, kDel = 83, kF1 = 59;
 }  // namespace keys

@@ -54,6 +54,8 @@ void Pc::SetVideoMode(VideoMode mode) {
   screen_.Clear();
 }
 
-void Pc::Sound(int /*frequency*/, double /*ticks*/) { frontend_.Beep(); }
+void Pc::Sound(int /*frequency*/, double /*ticks*/) {
+  frontend_.Beep();
+}
 
 }  // namespace celestra::platform

@@ -15,7 +15,9 @@ namespace {
 constexpr int kDeviceFault = 25;
 constexpr const char* kFilePrefix = "file:";
 
-bool IsFileSink(const std::string& sink) { return sink.rfind(kFilePrefix, 0) == 0; }
+bool IsFileSink(const std::string& sink) {
+  return sink.rfind(kFilePrefix, 0) == 0;
+}
 
 // Finds a program on PATH the way execvp would.
 bool OnPath(const std::string& program) {

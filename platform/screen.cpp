@@ -7,7 +7,9 @@
 
 namespace celestra::platform {
 
-Screen::Screen() { Clear(); }
+Screen::Screen() {
+  Clear();
+}
 
 void Screen::Clear() {
   Cell blank{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};

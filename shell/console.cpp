@@ -120,7 +120,9 @@ std::vector<std::string> Console::PromptItems(std::string_view prompt, int items
   }
 }
 
-std::string Console::PromptLine(std::string_view prompt) { return PromptItems(prompt, 1)[0]; }
+std::string Console::PromptLine(std::string_view prompt) {
+  return PromptItems(prompt, 1)[0];
+}
 
 double Console::PromptNumber(std::string_view prompt) {
   for (;;) {

@@ -22,8 +22,10 @@ CustomParameters ParseCustomParameters(std::string_view text) {
     if (index > 11) return;
     double value = LeadingNumber(item);
     // The file holds integers; a fraction is rounded the way the PC stores into an integer.
-    if (value > std::numeric_limits<std::int32_t>::max()) value = std::numeric_limits<std::int32_t>::max();
-    if (value < std::numeric_limits<std::int32_t>::min()) value = std::numeric_limits<std::int32_t>::min();
+    if (value > std::numeric_limits<std::int32_t>::max())
+      value = std::numeric_limits<std::int32_t>::max();
+    if (value < std::numeric_limits<std::int32_t>::min())
+      value = std::numeric_limits<std::int32_t>::min();
     params[index++] = RoundHalfEven(value);
     item.clear();
   };
@@ -54,8 +56,7 @@ int ColourFromParameter(std::int32_t value) {
 
 float DeltaFromParameters(std::int32_t degrees, std::int32_t minutes) {
   std::int64_t m = std::llabs(static_cast<std::int64_t>(minutes));
-  std::string text =
-      SignedIntegerText(degrees) + "." + (m < 10 ? "0" : "") + SignedIntegerText(m);
+  std::string text = SignedIntegerText(degrees) + "." + (m < 10 ? "0" : "") + SignedIntegerText(m);
   auto value = static_cast<float>(LeadingNumber(text));
   return minutes < 0 ? -value : value;
 }

@@ -6,7 +6,9 @@
 
 namespace celestra::shell {
 namespace {
-bool IsPrinterError(int code) { return code == 25 || code == 27; }
+bool IsPrinterError(int code) {
+  return code == 25 || code == 27;
+}
 
 bool IsRetryStep(int step) {
   return step == steps::kTableOutputOpen || step == steps::kMidpointListOutput ||
@@ -14,7 +16,9 @@ bool IsRetryStep(int step) {
          step == steps::kTableOutputTitle;
 }
 
-std::string SignedNumber(int value) { return PlainNumber(static_cast<float>(value)); }
+std::string SignedNumber(int value) {
+  return PlainNumber(static_cast<float>(value));
+}
 }  // namespace
 
 int MatchFailureCase(int code, int step, const FailureFlags& flags, int firstCase) {
@@ -45,7 +49,8 @@ int MatchFailureCase(int code, int step, const FailureFlags& flags, int firstCas
       {13, [](int c, int, const FailureFlags&) { return c == 71; }},
       {14, [](int c, int, const FailureFlags&) { return c == 72; }},
       {15, [](int c, int s, const FailureFlags&) { return c == 53 && s == steps::kSaveOpen; }},
-      {16, [](int c, int s, const FailureFlags&) { return c == 53 && s == steps::kCustomFileOpen; }},
+      {16,
+       [](int c, int s, const FailureFlags&) { return c == 53 && s == steps::kCustomFileOpen; }},
       {17, [](int, int, const FailureFlags&) { return false; }},
       {18, [](int, int s, const FailureFlags&) { return s == steps::kSaveOpen; }},
   };
@@ -93,7 +98,8 @@ void FailureHandler::PrinterDialogueTail(const Failure&) {
     console_.PrintLine("Output is being directed to LPT1:.  You need to redirect this to the");
     console_.PrintLine("serial port to which your printer is connected.  Use the external command");
     console_.PrintLine("file MODE.COM.  At the DOS prompt, enter MODE LPT1:=COM1: (or COM2:, as");
-    console_.PrintLine("appropriate).  If you get tired of entering this statement, add it to your");
+    console_.PrintLine(
+        "appropriate).  If you get tired of entering this statement, add it to your");
     console_.PrintLine("AUTOEXEC.BAT file.");
   } else {
     console_.PrintLine(
@@ -172,8 +178,8 @@ Resume FailureHandler::ReportFromCase(const Failure& failure, int number) {
       return Resume::kOptionsMenu;
     default:
       console_.NewLine();
-      console_.Print("ERROR = " + SignedNumber(failure.code) + "   Error line = " +
-                     SignedNumber(failure.step));
+      console_.Print("ERROR = " + SignedNumber(failure.code) +
+                     "   Error line = " + SignedNumber(failure.step));
       return Resume::kMainMenu;
   }
 }

@@ -10,13 +10,13 @@ namespace celestra::shell {
 
 // Where the program goes on after a failure has been reported.
 enum class Resume {
-  kRetry,             // run the failing step again
-  kPrintoutClosing,   // the closing step of the birth-data printout
-  kAtlasAgain,        // enter the atlas again
-  kMainMenu,          // abandon the menu item
+  kRetry,               // run the failing step again
+  kPrintoutClosing,     // the closing step of the birth-data printout
+  kAtlasAgain,          // enter the atlas again
+  kMainMenu,            // abandon the menu item
   kSaveAfterIndexCopy,  // the names index did not exist: go on with a new one
-  kCustomDefaults,    // CUSTOM.ZOD missing: all parameters 0, start-up goes on
-  kOptionsMenu,       // the save was abandoned: back to the calculation options menu
+  kCustomDefaults,      // CUSTOM.ZOD missing: all parameters 0, start-up goes on
+  kOptionsMenu,         // the save was abandoned: back to the calculation options menu
 };
 
 // Program flags the handler reads.

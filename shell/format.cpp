@@ -55,10 +55,18 @@ std::string WithSignPosition(std::string text) {
 
 }  // namespace
 
-std::string NumberText(float value) { return WithSignPosition(ShortestText(value, 7, 'E')); }
-std::string NumberText(double value) { return WithSignPosition(ShortestText(value, 16, 'D')); }
-std::string PlainNumber(float value) { return NumberText(value) + " "; }
-std::string PlainNumber(double value) { return NumberText(value) + " "; }
+std::string NumberText(float value) {
+  return WithSignPosition(ShortestText(value, 7, 'E'));
+}
+std::string NumberText(double value) {
+  return WithSignPosition(ShortestText(value, 16, 'D'));
+}
+std::string PlainNumber(float value) {
+  return NumberText(value) + " ";
+}
+std::string PlainNumber(double value) {
+  return NumberText(value) + " ";
+}
 
 std::string FormatUsing(std::string_view mask, double value) {
   std::string before;
@@ -163,9 +171,15 @@ std::int32_t ClampToInt(double v) {
 }
 }  // namespace
 
-std::int32_t RoundHalfEven(double value) { return ClampToInt(std::nearbyint(value)); }
-std::int32_t Floor(double value) { return ClampToInt(std::floor(value)); }
-std::int32_t WholePart(double value) { return ClampToInt(std::trunc(value)); }
+std::int32_t RoundHalfEven(double value) {
+  return ClampToInt(std::nearbyint(value));
+}
+std::int32_t Floor(double value) {
+  return ClampToInt(std::floor(value));
+}
+std::int32_t WholePart(double value) {
+  return ClampToInt(std::trunc(value));
+}
 
 namespace {
 // Reads a number from the start of s (blanks already removed); returns characters used.

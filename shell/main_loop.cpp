@@ -50,7 +50,7 @@ void CustomSetupScreen(Program& program) {
                 yes(s.midheavenSwitch) + "  Moon's Nodes: " + yes(s.nodesSwitch) +
                 "  Part of Fortune " + yes(s.fortuneSwitch));
     c.PrintLine(std::string("Hardcopy Output: ") + (p[6] == 2 ? "ASCII FILE" : "PRINTER"));
-    static const char* kPlanets[] = {"",       "SUN",    "MOON",   "MERCURY", "VENUS", "MARS",
+    static const char* kPlanets[] = {"",        "SUN",    "MOON",   "MERCURY", "VENUS", "MARS",
                                      "JUPITER", "SATURN", "URANUS", "NEPTUNE", "PLUTO"};
     std::string planet = (p[7] >= 1 && p[7] <= 10) ? kPlanets[p[7]] : "MARS";
     int months = (p[8] < 1 || p[8] > 12) ? 6 : p[8];
@@ -61,8 +61,7 @@ void CustomSetupScreen(Program& program) {
     c.Print("Display initial output in graphic chartwheel format (Y/N) ? ");
     int answer = c.AskYesNo();
     if (answer == 1 && c.MonochromeFlag() == 1) {
-      c.PrintAt(13, 1,
-                "ERROR - COLOR GRAPHICS CARD MISSING - CANNOT SELECT CHARTWHEEL OPTION    ");
+      c.PrintAt(13, 1, "ERROR - COLOR GRAPHICS CARD MISSING - CANNOT SELECT CHARTWHEEL OPTION    ");
       c.WaitKey();
       c.PrintAt(13, 1, std::string(80, ' '));
       continue;
@@ -103,10 +102,14 @@ void DrawMainMenu(Console& c) {
     const char* text;
   };
   static const Item kItems[] = {
-      {7, 7, 1, "  PROGRAM ASSISTANCE"},     {9, 7, 2, "  CALCULATE CHARTS"},
-      {11, 7, 3, "  REVIEW SAVED CHARTS"},   {13, 7, 4, "  FIND COMPATIBLE CHARTS"},
-      {15, 7, 5, "  CUSTOM SET-UP"},         {7, 47, 6, "  TRANSITS LIST"},
-      {9, 47, 7, "  U.S. AND WORLD ATLAS"},  {11, 47, 8, "  FILE UTILITIES MENU"},
+      {7, 7, 1, "  PROGRAM ASSISTANCE"},
+      {9, 7, 2, "  CALCULATE CHARTS"},
+      {11, 7, 3, "  REVIEW SAVED CHARTS"},
+      {13, 7, 4, "  FIND COMPATIBLE CHARTS"},
+      {15, 7, 5, "  CUSTOM SET-UP"},
+      {7, 47, 6, "  TRANSITS LIST"},
+      {9, 47, 7, "  U.S. AND WORLD ATLAS"},
+      {11, 47, 8, "  FILE UTILITIES MENU"},
       {13, 47, 9, "  EXIT"},
   };
   for (const Item& item : kItems)

@@ -9,8 +9,12 @@ bool SameDevice(const std::string& target, const char* device) {
 }
 }  // namespace
 
-bool ReportOutput::ToScreen() const { return SameDevice(OutputTarget, kScreenTarget); }
-bool ReportOutput::ToPrinter() const { return SameDevice(OutputTarget, kPrinterTarget); }
+bool ReportOutput::ToScreen() const {
+  return SameDevice(OutputTarget, kScreenTarget);
+}
+bool ReportOutput::ToPrinter() const {
+  return SameDevice(OutputTarget, kPrinterTarget);
+}
 
 void OpenReportOutput(Console& console, ReportOutput& out, int step) {
   auto& files = console.pc().files();

@@ -41,8 +41,7 @@ void WriteReportLine(Console& console, const ReportOutput& out, std::string_view
 
 // Closes the report output and, after the screen pass, asks once whether a hardcopy is wanted.
 // `printerStep` is the step a printer that is off is reported at.
-void HardcopyPrompt(Console& console, const Settings& settings, ReportOutput& out,
-                    int printerStep);
+void HardcopyPrompt(Console& console, const Settings& settings, ReportOutput& out, int printerStep);
 // Waits for the space bar, then sets the printer's line width; a printer that cannot be reached
 // fails here with error 25 at `step`.
 void PrinterReadyWait(Console& console, int step);

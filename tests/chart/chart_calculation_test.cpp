@@ -17,7 +17,7 @@ TEST(FormatPosition, RoundingAtSignAndDegreeEdges) {
     int point;
     const char* full;
   } cases[] = {
-      {359.995f, 11, "ASC 00Ari00"}, {29.9999f, 1, "SUN 00Tau00"}, {0.5f, 2, "MOO 00Ari30"},
+      {359.995f, 11, "ASC 00Ari00"}, {29.9999f, 1, "SUN 00Tau00"},  {0.5f, 2, "MOO 00Ari30"},
       {15.25f, 3, "MER 15Ari15"},    {45.3833f, 15, "PF  15Tau23"}, {-93.1f, 4, "VEN 03Can06"},
       {0.0f, 13, "MNN 00Ari00"},     {359.5f, 14, "MSN 29Pis30"},
   };
@@ -32,9 +32,10 @@ TEST(FormatHeaderNumber, TwoDecimalsCutNotRounded) {
   struct Case {
     float value;
     const char* text;
-  } cases[] = {{74, "74"},       {-74.05f, "-74.05"}, {0.5f, ".50"},  {8.3f, "8.30"},
-               {40.45f, "40.45"}, {12.3456f, "12.34"}, {10.3f, "10.30"}, {-118.15f, "-118.15"},
-               {12, "12"},       {0, "0"}};
+  } cases[] = {{74, "74"},       {-74.05f, "-74.05"},   {0.5f, ".50"},
+               {8.3f, "8.30"},   {40.45f, "40.45"},     {12.3456f, "12.34"},
+               {10.3f, "10.30"}, {-118.15f, "-118.15"}, {12, "12"},
+               {0, "0"}};
   for (const auto& c : cases) EXPECT_EQ(FormatHeaderNumber(c.value), c.text) << c.value;
 }
 
@@ -64,7 +65,7 @@ TEST(BirthConversions, SignCheck) {
   struct Case {
     float zone, longitude;
     bool passes;
-  } cases[] = {{5, 74, true}, {5, -74, false}, {0, 0.10f, true}, {0, 30, false},
+  } cases[] = {{5, 74, true},   {5, -74, false},   {0, 0.10f, true}, {0, 30, false},
                {-1, -15, true}, {0, -23.9f, true}, {-5, 74, false}};
   for (const auto& c : cases)
     EXPECT_EQ(SignCheckPasses(c.zone, c.longitude), c.passes) << c.zone << " " << c.longitude;

@@ -60,8 +60,7 @@ TEST(BirthDataDialogue, HintsComeAndGo) {
       {"PM hint gone", "2\n7.4.1976\npm\n", 2, 45, std::string(34, ' ')},
       {"after AM", "2\n7.4.1976\nam\n", 3, 45, std::string(34, ' ')},
       {"summertime until the zone", "2\n7.4.1976\npm\n3.30\n", 24, 1, "Summertime"},
-      {"summertime gone after the zone", "2\n7.4.1976\npm\n3.30\n5\n", 24, 1,
-       std::string(52, ' ')},
+      {"summertime gone after the zone", "2\n7.4.1976\npm\n3.30\n5\n", 24, 1, std::string(52, ' ')},
       {"time must be a number", "2\n1.4.1976\npm\nabc\n", 4, 1, "?Redo from start"},
   };
   for (const auto& c : cases) {
@@ -151,10 +150,12 @@ TEST(ChartTable, PrinterOffThenRetryPrintsFromTheOpeningStep) {
 
   ScratchDir seen;
   seen.Write("printer.sh", "exit 1\n");
-  auto dialogue = RunHeadless(seen, std::string(kNewYorkChart) + "y ", {"--printer", "sh printer.sh"});
+  auto dialogue =
+      RunHeadless(seen, std::string(kNewYorkChart) + "y ", {"--printer", "sh printer.sh"});
   EXPECT_EQ(dialogue.At(1, 1, 29), "Printer device not available.");
   EXPECT_EQ(dialogue.At(4, 1, 30), "Was printer turned on (Y/N) ? ");
-  auto online = RunHeadless(seen, std::string(kNewYorkChart) + "y n\n", {"--printer", "sh printer.sh"});
+  auto online =
+      RunHeadless(seen, std::string(kNewYorkChart) + "y n\n", {"--printer", "sh printer.sh"});
   EXPECT_EQ(online.At(6, 1, 60), "Put printer on-line and we will try again.  Press any key...");
 }
 
@@ -173,7 +174,8 @@ TEST(ChartTable, PrinterAnswersYesThenNoEndInTheGenericReport) {
 TEST(ChartCalculation, HighLatitudeReportsTheLatitudeMessage) {
   ScratchDir dir;
   auto run = RunHeadless(dir, "2\n1.4.1976\npm\n3.30\n5\n74\n70\ny");
-  EXPECT_TRUE(run.RowContains(12, "ERROR - TYPICALLY CAUSED BY ENTERING A LATITUDE GREATER THAN 66 DEGREES"))
+  EXPECT_TRUE(run.RowContains(
+      12, "ERROR - TYPICALLY CAUSED BY ENTERING A LATITUDE GREATER THAN 66 DEGREES"))
       << run.out;
   EXPECT_EQ(run.At(13, 1, 4), "ERL=");
   auto batch = RunProgram(dir, {"chart", "--date", "1.4.1976", "--time", "3.30", "--ampm", "PM",
@@ -190,8 +192,8 @@ TEST(ChartBatch, BadInputNeverGivesNaN) {
       {"6.1.9999", "3.30", "5", "400", "-60"},
   };
   for (const auto& in : inputs) {
-    auto run = RunProgram(dir, {"chart", "--date", in[0], "--time", in[1], "--ampm", "AM",
-                                "--zone", in[2], "--long", in[3], "--lat", in[4], "--json"});
+    auto run = RunProgram(dir, {"chart", "--date", in[0], "--time", in[1], "--ampm", "AM", "--zone",
+                                in[2], "--long", in[3], "--lat", in[4], "--json"});
     EXPECT_TRUE(run.status == 0 || run.status == 3) << in[0] << run.err;
     EXPECT_EQ(run.out.find("nan"), std::string::npos) << in[0];
     EXPECT_EQ(run.out.find("null"), std::string::npos) << in[0];
@@ -208,11 +210,11 @@ TEST(ChartBatch, BadArgumentsExitTwoNamingThem) {
       {{"chart", "--date", "1990", "--time", "1", "--ampm", "AM", "--zone", "5", "--long", "7",
         "--lat", "4"},
        "--date"},
-      {{"chart", "--date", "1.1.1990", "--time", "x", "--ampm", "AM", "--zone", "5", "--long",
-        "7", "--lat", "4"},
+      {{"chart", "--date", "1.1.1990", "--time", "x", "--ampm", "AM", "--zone", "5", "--long", "7",
+        "--lat", "4"},
        "--time"},
-      {{"chart", "--date", "1.1.1990", "--time", "1", "--ampm", "AM", "--zone", "5", "--long",
-        "7", "--lat", "4", "--report", "bogus"},
+      {{"chart", "--date", "1.1.1990", "--time", "1", "--ampm", "AM", "--zone", "5", "--long", "7",
+        "--lat", "4", "--report", "bogus"},
        "--report"},
       {{"chart", "--frob"}, "--frob"},
   };

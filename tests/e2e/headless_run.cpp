@@ -66,7 +66,9 @@ void ScratchDir::Write(const std::string& name, const std::string& content) cons
   out << content;
 }
 
-std::string ScratchDir::Read(const std::string& name) const { return Slurp(path_ + "/" + name); }
+std::string ScratchDir::Read(const std::string& name) const {
+  return Slurp(path_ + "/" + name);
+}
 
 bool ScratchDir::Exists(const std::string& name) const {
   return std::filesystem::exists(path_ + "/" + name);

@@ -72,7 +72,8 @@ TEST(CustomSetup, ShowsTheParameters) {
       {"defaults planets", nullptr, 20,
        "Planets: Ascendant YES  Midheaven YES  Moon's Nodes: NO  Part of Fortune NO"},
       {"defaults hardcopy", nullptr, 21, "Hardcopy Output: PRINTER"},
-      {"defaults transits", nullptr, 22, "Transits List Starting Planet: MARS   Duration: 6 MONTHS."},
+      {"defaults transits", nullptr, 22,
+       "Transits List Starting Planet: MARS   Duration: 6 MONTHS."},
       {"equal western", "3", 18, "House System: EQUAL HOUSE, WESTERN STYLE"},
       {"equal eastern", "4", 18, "House System: EQUAL HOUSE, EASTERN STYLE"},
       {"unknown system", "7", 18, "House System: PLACIDUS"},
@@ -116,7 +117,9 @@ TEST(CommandLine, BadOptionsExitWithStatusTwo) {
   struct Case {
     std::vector<std::string> args;
     const char* named;
-  } cases[] = {{{"--bogus"}, "--bogus"}, {{"--seed", "x"}, "--seed"}, {{"--keys"}, "--keys"},
+  } cases[] = {{{"--bogus"}, "--bogus"},
+               {{"--seed", "x"}, "--seed"},
+               {{"--keys"}, "--keys"},
                {{"frobnicate"}, "frobnicate"}};
   for (const auto& c : cases) {
     auto run = RunProgram(dir, c.args);

@@ -38,7 +38,9 @@ class TmuxSession : public ::testing::Test {
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux missing";
     socket_ = dir_.path() + "/tmux.sock";
   }
-  void TearDown() override { std::system(("tmux -S " + socket_ + " kill-server 2>/dev/null").c_str()); }
+  void TearDown() override {
+    std::system(("tmux -S " + socket_ + " kill-server 2>/dev/null").c_str());
+  }
   std::string Tmux(const std::string& args) {
     return Capture("tmux -S " + socket_ + " " + args + " 2>&1");
   }
@@ -55,8 +57,7 @@ class TmuxSession : public ::testing::Test {
 
 TEST_F(TmuxSession, MainMenuThenExitRestoresTheTerminal) {
   Start();
-  ASSERT_TRUE(WaitFor([&] { return Pane().find("MAIN MENU") != std::string::npos; }))
-      << Pane();
+  ASSERT_TRUE(WaitFor([&] { return Pane().find("MAIN MENU") != std::string::npos; })) << Pane();
   std::string pane = Pane();
   EXPECT_NE(pane.find("CALCULATE CHARTS"), std::string::npos);
   EXPECT_NE(pane.find("CHOICE ?"), std::string::npos);
@@ -83,7 +84,8 @@ TEST_F(TmuxSession, SmallTerminalIsRefused) {
   std::string script = "cd " + dir_.path() + " && " + CELESTRA_BINARY +
                        " 2> err.txt; echo status=$? > status.txt; sleep 30";
   Tmux("new-session -d -x 60 -y 20 '" + script + "'");
-  ASSERT_TRUE(WaitFor([&] { return dir_.Exists("status.txt") && !dir_.Read("status.txt").empty(); }));
+  ASSERT_TRUE(
+      WaitFor([&] { return dir_.Exists("status.txt") && !dir_.Read("status.txt").empty(); }));
   EXPECT_NE(dir_.Read("status.txt").find("status=1"), std::string::npos);
   EXPECT_NE(dir_.Read("err.txt").find("80 columns by 25 rows"), std::string::npos);
 }

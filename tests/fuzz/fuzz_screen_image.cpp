@@ -5,7 +5,8 @@
 #include "platform/canvas.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  for (auto mode : {celestra::platform::VideoMode::kHires, celestra::platform::VideoMode::kMedium}) {
+  for (auto mode :
+       {celestra::platform::VideoMode::kHires, celestra::platform::VideoMode::kMedium}) {
     celestra::platform::Canvas canvas;
     canvas.SetMode(mode);
     canvas.LoadScreenImage(std::span<const std::uint8_t>(data, size));

@@ -42,8 +42,8 @@ TEST(DeriveSettings, HouseSystemsAndZodiac) {
     const char* file;
     const char* house;
     const char* zodiac;
-  } cases[] = {{"0", "PLACIDUS", "TROPICAL"}, {"2,2", "KOCH", "SIDEREAL"},
-               {"3", "EQUAL", "TROPICAL"},    {"4", "EQUAL", "TROPICAL"},
+  } cases[] = {{"0", "PLACIDUS", "TROPICAL"},   {"2,2", "KOCH", "SIDEREAL"},
+               {"3", "EQUAL", "TROPICAL"},      {"4", "EQUAL", "TROPICAL"},
                {"5,1", "CAMPANUS", "TROPICAL"}, {"7", "PLACIDUS", "TROPICAL"}};
   for (const auto& c : cases) {
     auto s = FromText(c.file);
@@ -74,8 +74,8 @@ TEST(DeriveSettings, ColoursAndPaperChange) {
     int fg, bg;
   } cases[] = {{0, 0, 14, 0}, {1, 0, 0, 0}, {115, 107, 15, 7}, {114, 101, 14, 1}};
   for (const auto& c : cases) {
-    auto s = FromText("0,0,0,0,0,0,0,0," + std::to_string(c.p9) + "," + std::to_string(c.p10) +
-                      ",1");
+    auto s =
+        FromText("0,0,0,0,0,0,0,0," + std::to_string(c.p9) + "," + std::to_string(c.p10) + ",1");
     EXPECT_EQ(s.foreground, c.fg) << c.p9;
     EXPECT_EQ(s.background, c.bg) << c.p10;
     EXPECT_EQ(s.paperChange, 1);

@@ -10,9 +10,18 @@ TEST(PlainNumber, SinglePrecisionTexts) {
     float value;
     const char* text;
   } cases[] = {
-      {0, " 0 "},          {5, " 5 "},           {-5, "-5 "},         {0.5f, " .5 "},
-      {-0.25f, "-.25 "},   {12.34f, " 12.34 "},  {1234567, " 1234567 "}, {12345678, " 1.234568E+07 "},
-      {0.01f, " .01 "},    {0.001f, " 1E-03 "},  {1.0f / 3, " .3333333 "}, {100, " 100 "},
+      {0, " 0 "},
+      {5, " 5 "},
+      {-5, "-5 "},
+      {0.5f, " .5 "},
+      {-0.25f, "-.25 "},
+      {12.34f, " 12.34 "},
+      {1234567, " 1234567 "},
+      {12345678, " 1.234568E+07 "},
+      {0.01f, " .01 "},
+      {0.001f, " 1E-03 "},
+      {1.0f / 3, " .3333333 "},
+      {100, " 100 "},
       {2451545, " 2451545 "},
   };
   for (const auto& c : cases) EXPECT_EQ(PlainNumber(c.value), c.text) << c.value;
@@ -53,7 +62,8 @@ TEST(FormatUsing, Masks) {
       {"_##_,", 12, "#%12,"},
       {"_##_ ", 1, "#1 "},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatUsing(c.mask, c.value), c.text) << c.mask << " " << c.value;
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatUsing(c.mask, c.value), c.text) << c.mask << " " << c.value;
 }
 
 TEST(FormatUsingText, Fields) {
@@ -68,8 +78,13 @@ TEST(IntegerConversions, HalfToEvenFloorAndWholePart) {
     double value;
     int even, floor, whole;
   } cases[] = {
-      {2.5, 2, 2, 2}, {3.5, 4, 3, 3}, {-2.5, -2, -3, -2}, {-0.5, 0, -1, 0},
-      {2.9, 3, 2, 2}, {-2.1, -2, -3, -2}, {1e12, 2147483647, 2147483647, 2147483647},
+      {2.5, 2, 2, 2},
+      {3.5, 4, 3, 3},
+      {-2.5, -2, -3, -2},
+      {-0.5, 0, -1, 0},
+      {2.9, 3, 2, 2},
+      {-2.1, -2, -3, -2},
+      {1e12, 2147483647, 2147483647, 2147483647},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(RoundHalfEven(c.value), c.even) << c.value;
@@ -83,9 +98,9 @@ TEST(LeadingNumber, ReadsLikeVal) {
     const char* text;
     double value;
   } cases[] = {
-      {"2", 2},     {" 2", 2},     {"2.9", 2.9}, {"2abc", 2},   {"abc", 0}, {"", 0},
-      {"-1", -1},   {"1 0", 10},   {"1E2", 100}, {"1D2", 100},  {".5", 0.5}, {"+3", 3},
-      {"1e", 1},    {"1e+", 1},    {"-", 0},     {"1e999", 1.7e38},
+      {"2", 2},   {" 2", 2},   {"2.9", 2.9}, {"2abc", 2},       {"abc", 0},  {"", 0},
+      {"-1", -1}, {"1 0", 10}, {"1E2", 100}, {"1D2", 100},      {".5", 0.5}, {"+3", 3},
+      {"1e", 1},  {"1e+", 1},  {"-", 0},     {"1e999", 1.7e38},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.value) << c.text;
 }

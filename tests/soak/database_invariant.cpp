@@ -46,12 +46,16 @@ std::string CheckIndex(const std::string& chart, const std::string& index) {
     auto entry = database::ParseIndexEntry(line);
     auto it = used.find(entry.recordNumber);
     if (it == used.end()) return "index line '" + line + "' names no used record";
-    if (++seen[entry.recordNumber] > 1) return "record " + std::to_string(entry.recordNumber) + " has two lines";
-    std::string first10 = TrimRight(database::IndexSafeName(it->second.Text(database::fields::kFirstName)));
-    std::string last12 = TrimRight(database::IndexSafeName(it->second.Text(database::fields::kLastName)));
+    if (++seen[entry.recordNumber] > 1)
+      return "record " + std::to_string(entry.recordNumber) + " has two lines";
+    std::string first10 =
+        TrimRight(database::IndexSafeName(it->second.Text(database::fields::kFirstName)));
+    std::string last12 =
+        TrimRight(database::IndexSafeName(it->second.Text(database::fields::kLastName)));
     if (TrimRight(entry.firstName.substr(0, 10)) != first10 ||
         TrimRight(entry.lastName.substr(0, 12)) != last12)
-      return "index line '" + line + "' does not match record " + std::to_string(entry.recordNumber);
+      return "index line '" + line + "' does not match record " +
+             std::to_string(entry.recordNumber);
   }
   for (const auto& [number, record] : used)
     if (seen.count(number) == 0) return "record " + std::to_string(number) + " has no index line";

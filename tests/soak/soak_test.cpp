@@ -50,10 +50,11 @@ class RandomTypist : public platform::Frontend {
     return key;
   }
   void Refill() {
-    static const char* kTexts[] = {"7.4.1976", "12.25.1950", "1.1.2000", "3.30", "74.00",
-                                   "-118.15", "40.45", "34.03", "5", "8", "PM", "AM", "JOHN",
-                                   "DOE", "MARY", "SMITH", "F", "M", "OUT.TXT", "1", "2", "3",
-                                   "10", "0", "99", "Y", "N", "X"};
+    static const char* kTexts[] = {
+        "7.4.1976", "12.25.1950", "1.1.2000", "3.30", "74.00",   "-118.15", "40.45",
+        "34.03",    "5",          "8",        "PM",   "AM",      "JOHN",    "DOE",
+        "MARY",     "SMITH",      "F",        "M",    "OUT.TXT", "1",       "2",
+        "3",        "10",         "0",        "99",   "Y",       "N",       "X"};
     double r = random_.Uniform();
     auto pick = [&](int n) { return static_cast<int>(random_.Uniform() * n); };
     if (r < 0.30) {
