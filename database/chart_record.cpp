@@ -78,7 +78,7 @@ ChartRecord RecordFromChart(const chart::ChartData& chart, const shell::Settings
   r.SetNumber(fields::kNorthNode, chart.Position[13], step);
   r.SetNumber(fields::kSouthNode, chart.Position[14], step);
   r.SetNumber(fields::kPartOfFortune, chart.Position[15], step);
-  r.SetText(fields::kRemarks, b.Remarks);
+  r.SetText(fields::kRemarks, shell::UpperCase(b.Remarks));
   return r;
 }
 
