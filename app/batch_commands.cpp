@@ -1,6 +1,7 @@
 #include "app/batch_commands.hpp"
 
 #include "app/chart_command.hpp"
+#include "app/transits_command.hpp"
 #include "database/db_command.hpp"
 
 namespace celestra::app {
@@ -16,6 +17,11 @@ const std::vector<BatchCommand>& BatchCommands() {
       {"db", "db list | db show N [--custom P1,P2,...] | db export",
        "prints the names index, a saved chart as its table, or every saved chart as CSV",
        database::RunDbCommand},
+      {"transits",
+       "transits N --start MM.DD.YYYY --long DDD.MM [--months M] [--major] [--start-planet P] "
+       "[--custom P1,P2,...]",
+       "prints the transits list of saved chart N as a file would hold it",
+       RunTransitsCommand},
   };
   return commands;
 }

@@ -6,6 +6,7 @@
 #include "database/save_chart.hpp"
 #include "graphics/atlas.hpp"
 #include "graphics/wheel.hpp"
+#include "listings/transits_list.hpp"
 #include "shell/help_pager.hpp"
 
 namespace celestra::app {
@@ -18,6 +19,7 @@ void RegisterMenuItems(AppState& state) {
   state.charts.saveChart = [&state] { database::SaveChart(state.charts); };
   program.items[2] = [&state] { database::ReviewSavedCharts(state.charts); };
   program.items[7] = [&state] { database::FileUtilitiesMenu(state.charts); };
+  program.items[5] = [&state] { listings::RunTransitsList(state.charts); };
   program.items[0] = [&program] {
     shell::ProgramAssistance(program.console, program.handler, program.console.MonochromeFlag(),
                              program.settings.foreground, program.settings.background);

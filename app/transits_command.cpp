@@ -1,0 +1,122 @@
+#include "app/transits_command.hpp"
+
+#include <iostream>
+
+#include "app/birth_arguments.hpp"
+#include "app/command_line.hpp"
+#include "chart/birth_data.hpp"
+#include "database/chart_file.hpp"
+#include "engine/failure.hpp"
+#include "listings/transits_list.hpp"
+#include "listings/transits_output.hpp"
+#include "platform/cp437.hpp"
+#include "platform/printer.hpp"
+#include "platform/screen.hpp"
+#include "shell/failure_handler.hpp"
+#include "shell/format.hpp"
+#include "shell/steps.hpp"
+
+namespace celestra::app {
+namespace {
+
+// A whole number option within [low, high]; throws UsageError naming the option.
+int WholeArgument(const std::string& name, const std::string& text, int low, int high) {
+  double value = 0;
+  if (!shell::ParseNumber(text, value) || value != static_cast<int>(value) || value < low ||
+      value > high) {
+    throw UsageError{"bad value for " + name + ": '" + text + "' (expected a whole number " +
+                     std::to_string(low) + " to " + std::to_string(high) + ")"};
+  }
+  return static_cast<int>(value);
+}
+
+std::string WithLineFeeds(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+int RunTransitsCommand(const std::vector<std::string>& args, const std::string&) {
+  chart::ChartData chart;
+  shell::Settings settings;
+  int record = 0, months = 0, startPlanet = 0;
+  bool majorOnly = false;
+  chart::BirthData start;
+  try {
+    auto parsed = SplitArguments(
+        args, {"--start", "--long", "--months", "--start-planet", "--custom"}, {"--major"});
+    if (parsed.positional.size() != 1)
+      throw UsageError{parsed.positional.empty()
+                           ? "missing record number N"
+                           : "unexpected argument '" + parsed.positional[1] + "'"};
+    record = WholeArgument("record number", parsed.positional[0], 1, 2147483647);
+    settings = SettingsFromArguments(parsed);
+    shell::DeriveSettings(settings);
+    months = parsed.Has("--months") ? WholeArgument("--months", parsed.values["--months"], 1, 12)
+                                    : listings::MonthsFrom(settings.params[8]);
+    startPlanet = parsed.Has("--start-planet")
+                      ? WholeArgument("--start-planet", parsed.values["--start-planet"], 1, 10)
+                      : listings::StartPlanetFrom(settings.params[7]);
+    majorOnly = parsed.flags.count("--major") != 0;
+    if (!parsed.Has("--start")) throw UsageError{"missing --start"};
+    const std::string date = parsed.values["--start"];
+    float month = 0, day = 0, year = 0;
+    if (!chart::ParseDateText(date, month, day, year))
+      throw UsageError{"bad value for --start: '" + date + "' (expected MM.DD.YYYY)"};
+    chart::StoreDate(start, date, month, day, year, 0);
+    start.LongitudeEntered = NumberArgument(parsed, "--long");
+    chart::ConvertBirthData(start, true);
+  } catch (const UsageError& error) {
+    std::cerr << "celestra transits: " << error.message << "\n";
+    return 2;
+  }
+
+  platform::Screen screen;
+  platform::Printer printer;
+  platform::Files files(screen, printer);
+  database::ChartFile chartFile(files, 1);
+  try {
+    chartFile.OpenExisting(steps::kChartFileOpen);
+  } catch (const Failure&) {
+    std::cerr << "celestra transits: CHART.ZOD file not present.\n";
+    return 3;
+  }
+  std::optional<database::ChartRecord> saved;
+  try {
+    saved = chartFile.ReadSavedChart(record, steps::kChartFileRead);
+  } catch (const Failure& failure) {
+    std::cerr << "celestra transits: cannot read CHART.ZOD (error " << failure.code << ")\n";
+    return 3;
+  }
+  if (!saved) {
+    std::cerr << "celestra transits: record " << record << " is not a saved chart\n";
+    return 3;
+  }
+  chart.SavedChartMode = 1;
+  chart.ChartSlot = 0;
+  database::LoadChartFromRecord(*saved, chart, settings);
+
+  try {
+    listings::EngineEphemeris ephemeris(settings.params);
+    auto points = listings::SortedSensitivePoints(
+        listings::NatalPointsOf(chart, settings),
+        majorOnly ? listings::kMajorAspectCount : listings::kAllAspectCount);
+    auto result =
+        listings::SearchTransits(ephemeris, points, listings::PeriodOf(start, months), startPlanet);
+    listings::SortHits(result.hits);
+    std::cout << platform::Cp437ToUtf8(WithLineFeeds(listings::TransitsListText(
+        months, start.DateTextCopy, chart.birth.FirstName, chart.birth.LastName, result.hits)));
+    if (result.premature) std::cerr << "Premature termination\n";
+  } catch (const Failure& failure) {
+    std::cerr << shell::CalculationFailureMessage(failure) << "\n";
+    return 3;
+  }
+  return 0;
+}
+
+}  // namespace celestra::app
