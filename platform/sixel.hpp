@@ -1,0 +1,33 @@
+#pragma once
+// Sixel images: the graphics page as a picture that a sixel terminal (xterm -ti vt340, mlterm,
+// foot, WezTerm ...) draws in pixels over its text cells.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.hpp"
+
+namespace celestra::platform {
+
+// A picture of palette indexes, one byte a pixel, rows top first.
+struct IndexedPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<Rgb> palette;
+  std::vector<std::uint8_t> pixels;
+
+  int At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// The graphics page scaled to width x height pixels, in the page's own colours (palette entry n
+// is colour n of the page). Each picture pixel covers a rectangle of page pixels and takes the
+// highest colour number in it, so that one-pixel lines survive when the page is shrunk.
+IndexedPicture PagePicture(const Canvas& canvas, int width, int height);
+
+// The picture as one sixel image, from the DCS introducer to the string terminator: 1:1 pixel
+// aspect, raster attributes with the size, one colour register per palette entry, and every
+// pixel painted (nothing is left to the terminal's background). Repeats of a sixel character
+// are run-length coded.
+std::string EncodeSixel(const IndexedPicture& picture);
+
+}  // namespace celestra::platform
