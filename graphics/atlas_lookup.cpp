@@ -175,42 +175,51 @@ std::string StateLookup(float x, float y, int colour) {
 }
 
 // The clauses go Pacific, Mountain, Central, Eastern; a state's plain entry in a later zone is
-// its default. The cursor's x is the longitude west plus 0.3333 and its y the map's vertical
-// coordinate, whose latitude is UsMapLatitude(y); the comments give the true places.
+// its default. Most clauses test the raw cursor (x is the longitude west plus 0.3333, y the
+// map's vertical coordinate). Where a state is split along county lines that such bounds would
+// miss by whole counties, the clause follows the county lines in true longitude (west) and
+// latitude (north).
 std::string ZoneLookup(const std::string& state, float x, float y) {
   if (state.find_first_not_of(' ') == std::string::npos) return std::string(20, ' ');
+  const float lon = x - 0.3333f;
+  const float lat = UsMapLatitude(y);
 
   if (OneOf(state, {"CALIFORNIA", "NEVADA", "WASHINGTON"})) return kPacific;
-  // Malheur County (east of 118.2 W, south of 44.3 N) keeps Mountain time.
-  if (state == "OREGON") return (x < 118.56f && y < 43.18f) ? kMountain : kPacific;
+  // Malheur County keeps Mountain time.
+  if (state == "OREGON") return (lon < 118.23f && lat < 44.3f) ? kMountain : kPacific;
   // The Idaho panhandle, north of the Salmon River.
   if (state == "IDAHO" && y > 44.17f && x > 115.1f) return kPacific;
 
-  // All of Utah keeps Mountain time.
+  // Utah keeps Mountain time throughout.
   if (OneOf(state, {"ARIZONA", "NEW MEXICO", "UTAH", "COLORADO", "IDAHO", "WYOMING", "MONTANA"}))
     return kMountain;
   if (state == "SOUTH DAKOTA" && x > 100.6f) return kMountain;
-  if (state == "NEBRASKA" && (x > 100.8f || (y > 40.3f && x > 99.8f) || (x > 99.1f && y < 39.2f)))
+  // The panhandle and the counties west of Lincoln County, and the Sandhills west of Thomas
+  // County.
+  if (state == "NEBRASKA" && (lon > 101.25f || (lat > 41.7f && lon > 100.85f))) return kMountain;
+  // The four counties on the Colorado border.
+  if (state == "KANSAS" && lon > 101.47f) return kMountain;
+  // El Paso and Hudspeth counties.
+  if (state == "TEXAS" && lon > 104.92f) return kMountain;
+  // The south-west, beyond the Missouri: Stark, Billings, Golden Valley, Slope, Bowman,
+  // Hettinger, Adams, Grant and Sioux counties and the south of Dunn and McKenzie.
+  if (state == "NORTH DAKOTA" && ((lon > 101.8f && lat < 47.6f) || (lon > 100.62f && lat < 46.65f)))
     return kMountain;
-  if (state == "KANSAS" && ((x > 99.1f && y > 37.4f) || (x > 99.8f && y > 36.4f))) return kMountain;
-  // El Paso and Hudspeth counties, west of 105 W.
-  if (state == "TEXAS" && x > 105.3f) return kMountain;
-  // The south-west of North Dakota: west of 101.8 W and south of 47.6 N.
-  if (state == "NORTH DAKOTA" && x > 102.13f && y < 46.95f) return kMountain;
 
   if (OneOf(state, {"NORTH DAKOTA", "SOUTH DAKOTA", "NEBRASKA", "KANSAS", "OKLAHOMA", "TEXAS",
                     "LOUISIANA", "MISSISSIPPI", "ALABAMA", "ARKANSAS", "MISSOURI", "ILLINOIS",
                     "IOWA", "WISCONSIN", "MINNESOTA"}))
     return kCentral;
   if (state == "FLORIDA" && x > 85.2f) return kCentral;
-  if (state == "INDIANA" && (x > 86.9f || (x > 86.2f && y > 38.9f) ||
-                             (x > 86 && y > 37.5f && y < 38.2f) || (x > 86.3f && y < 37.5f)))
+  // The north-west corner near Chicago (Lake, Porter, La Porte, Newton, Jasper, Starke) and
+  // the south-west corner near Evansville (Posey, Vanderburgh, Warrick, Spencer, Perry, Gibson).
+  if (state == "INDIANA" && ((lat > 40.73f && lon > 86.93f) || (lat > 41.05f && lon > 86.47f) ||
+                             (lat < 38.2f && lon > 86.43f) || (lat < 38.53f && lon > 87.47f)))
     return kCentral;
-  // Only the four Upper Peninsula counties on the Wisconsin border keep Central time:
-  // Menominee (west of 87.25 W, south of 45.85 N), Dickinson and Iron (west of 87.6 W, south
-  // of 46.55 N) and Gogebic (west of 89 W, south of 46.9 N).
-  if (state == "MICHIGAN" &&
-      ((x > 87.58f && y < 44.91f) || (x > 87.93f && y < 45.71f) || (x > 89.33f && y < 46.12f)))
+  // Only the Upper Peninsula counties on the Wisconsin border: Menominee, Dickinson, Iron and
+  // Gogebic.
+  if (state == "MICHIGAN" && ((lon > 87.25f && lat < 45.8f) || (lon > 87.6f && lat < 46.25f) ||
+                              (lon > 88 && lat < 46.45f) || (lon > 89 && lat < 46.9f)))
     return kCentral;
   if (state == "KENTUCKY" && (x > 86.1f || (x > 85 && y < 36))) return kCentral;
   if (state == "TENNESSEE" && ((x > 85 && y > 34.8f) || (x > 85.8f && y < 34.8f))) return kCentral;
