@@ -282,6 +282,7 @@ void RunTransitsList(chart::ChartSession& session) {
     }
   }
   console.FlushKeys();
+  if (console.screen().Col() != 1) console.NewLine();  // after the progress names
   console.NewLine();
   console.Print(std::string("Finished.  ") + shell::kPressAnyKey + shell::kContinueSuffix);
   console.WaitKey();

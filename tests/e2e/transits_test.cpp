@@ -1,0 +1,228 @@
+// TRANSITS LIST through the program: from the main menu to "Finished.  " with the list on the
+// screen, on the printer or in a file, the ways out of the dialogue, and the batch command.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "chart/birth_data.hpp"
+#include "chart/compute_chart.hpp"
+#include "database/chart_record.hpp"
+#include "database/names_index.hpp"
+#include "tests/e2e/headless_run.hpp"
+
+namespace celestra::testing {
+namespace {
+
+// CHART.ZOD and POINTER.ZOD holding one chart, JOHN DOE, saved as the program saves it.
+void SeedJohnDoe(const ScratchDir& dir) {
+  chart::ChartData c;
+  auto& b = c.birth;
+  float m = 0, d = 0, y = 0;
+  chart::ParseDateText("07.04.1976", m, d, y);
+  chart::StoreDate(b, "07.04.1976", m, d, y, 0);
+  b.AmPm = "AM";
+  b.TimeEntered = 10.30f;
+  b.ZoneEntered = 5;
+  b.LongitudeEntered = 74;
+  b.LatitudeEntered = 40.43f;
+  chart::ConvertBirthData(b, false);
+  shell::Settings settings;
+  chart::ComputeChart(c, settings);
+  b.FirstName = "JOHN";
+  b.LastName = "DOE";
+  b.Sex = "M";
+  dir.Write("CHART.ZOD", database::RecordFromChart(c, settings, 1).bytes());
+  dir.Write("POINTER.ZOD", database::IndexLine({"DOE", "JOHN", 1}));
+}
+
+// Main-menu item 6, the chart by name, all aspects, the start date and place, confirmed.
+const std::string kToTarget = "6\nNJOHN\nDOE\nN03.10.2024\n74\nY";
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (char ch : text) {
+    if (ch == '\n') out += '\r';
+    out += ch;
+  }
+  return out;
+}
+
+TEST(TransitsList, ToAFileFromTheMainMenu) {
+  ScratchDir dir;
+  SeedJohnDoe(dir);
+  auto run = RunHeadless(dir, kToTarget + "F\nJOHN.TRN\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  int finished = 0;
+  for (int row = 1; row <= 25; ++row) {
+    if (run.RowContains(row, "Finished.  Press any key to continue...")) finished = row;
+  }
+  ASSERT_GT(finished, 0) << run.out;
+  // Progress: the planets from Mars on, in transit order.
+  EXPECT_TRUE(run.RowContains(finished - 2, "MAR   JUP   SAT   URA   NEP   PLU   ")) << run.out;
+  ASSERT_TRUE(dir.Exists("JOHN.TRN"));
+  const std::string file = dir.Read("JOHN.TRN");
+  EXPECT_EQ(file.rfind("Transits for  6  months starting  03.10.2024  for  JOHN DOE\r\n\r\n", 0),
+            0u)
+      << file;
+  // The file holds what the batch command prints, with CR LF line ends.
+  auto batch = RunProgram(dir, {"transits", "1", "--start", "03.10.2024", "--long", "74"});
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  EXPECT_EQ(file, WithCrLf(batch.out));
+  EXPECT_GT(std::count(file.begin(), file.end(), '\n'), 50);
+}
+
+TEST(TransitsList, StatusRowAndTheCustomStartPlanetAndMonths) {
+  ScratchDir dir;
+  SeedJohnDoe(dir);
+  // P7 = 1 is the Moon in transit order, P8 = 1 one month.
+  dir.Write("CUSTOM.ZOD", "0,0,0,0,0,0,1,1,0,0,0\r\n");
+  auto run = RunHeadless(dir, "6\nNJOHN\nDOE\nY");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.At(1, 20, 37), "Enter Starting Date for Transits List");
+  EXPECT_EQ(run.At(3, 1, 50), "Limit transits list to major aspects only? (Y/N) Y");
+  EXPECT_EQ(run.At(5, 1, 19), "DATE: MM.DD.YYYY ? ");
+  EXPECT_EQ(run.At(25, 1, 33), "Starting planet: MOO   Months: 1 ");
+  EXPECT_EQ(run.At(25, 37, 10), "Calc time:");
+  EXPECT_EQ(run.At(25, 60, 12), "Free memory:");
+  EXPECT_NE(run.At(25, 72, 8), std::string(8, ' '));
+
+  auto list = RunHeadless(dir, "6\nNJOHN\nDOE\nY03.10.2024\n74\nYF\nMOON.TRN\n");
+  ASSERT_TRUE(dir.Exists("MOON.TRN")) << list.out;
+  const std::string file = dir.Read("MOON.TRN");
+  EXPECT_EQ(file.rfind("Transits for  1  month starting  03.10.2024  for  JOHN DOE\r\n", 0), 0u);
+  // The Moon first, and the major aspects only.
+  EXPECT_NE(file.find("AM   MOO  "), std::string::npos);
+  for (const char* minor : {"  SSQ  ", "  SES  ", "  INC  ", "  QTL  "})
+    EXPECT_EQ(file.find(minor), std::string::npos) << minor;
+}
+
+TEST(TransitsList, OnTheScreenInPagesOfTwenty) {
+  ScratchDir dir;
+  SeedJohnDoe(dir);
+  auto first = RunHeadless(dir, kToTarget + "S\n");
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.At(1, 1, 59), "Transits for  6  months starting  03.10.2024  for  JOHN DOE");
+  EXPECT_EQ(first.At(3, 1, 37), " 3/12/2024 AM   MAR  TRI  MID   UPPER");
+  EXPECT_EQ(first.At(23, 45, 25), "For more, press Return...");
+  // Return shows the next 21 below an empty line, up to the next pause on the last row.
+  auto second = RunHeadless(dir, kToTarget + "S\n\n");
+  EXPECT_EQ(second.At(2, 45, 25), "For more, press Return...");
+  EXPECT_EQ(second.At(3, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(second.At(4, 1, 1), " ");
+  EXPECT_EQ(second.At(4, 3, 1), "/");
+  EXPECT_EQ(second.At(24, 3, 1), "/");
+  EXPECT_EQ(second.At(25, 45, 25), "For more, press Return...");
+}
+
+TEST(TransitsList, OnThePrinterWithPaperPauses) {
+  ScratchDir dir;
+  SeedJohnDoe(dir);
+  const std::string printed = dir.path() + "/printed.txt";
+  // The space bar before the list and at each paper pause (before lines 50 and 100).
+  auto run = RunHeadless(dir, kToTarget + "P\n   ", {"--printer", "file:" + printed});
+  ASSERT_EQ(run.status, 0) << run.err;
+  bool finished = false;
+  for (int row = 1; row <= 25; ++row) finished |= run.RowContains(row, "Finished.  ");
+  EXPECT_TRUE(finished) << run.out;
+  auto batch = RunProgram(dir, {"transits", "1", "--start", "03.10.2024", "--long", "74"});
+  EXPECT_EQ(dir.Read("printed.txt").find("Transits for  6  months"), 0u);
+  // Every line of the list reached the printer.
+  std::string lines = batch.out, paper = dir.Read("printed.txt");
+  for (std::size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1)
+    EXPECT_NE(paper.find(lines.substr(at, end - at)), std::string::npos)
+        << lines.substr(at, end - at);
+  // Without the space bar at the first paper pause the program waits there.
+  auto waiting = RunHeadless(dir, kToTarget + "P\n ", {"--printer", "file:" + printed});
+  EXPECT_TRUE(waiting.RowContains(24, "IF PRINTER IS READY, PRESS THE SPACE BAR...") ||
+              waiting.RowContains(23, "IF PRINTER IS READY, PRESS THE SPACE BAR..."))
+      << waiting.out;
+}
+
+TEST(TransitsList, WaysOut) {
+  struct Case {
+    const char* name;
+    std::string keys;
+  };
+  for (const auto& c :
+       {Case{"record 0", "6\nY0\n"}, Case{"first name X", "6\nNX\n"},
+        Case{"date X", "6\nNJOHN\nDOE\nNX\n"}, Case{"target X", kToTarget + "X\n"}}) {
+    ScratchDir dir;
+    SeedJohnDoe(dir);
+    auto run = RunHeadless(dir, c.keys);
+    ASSERT_EQ(run.status, 0) << c.name << run.err;
+    EXPECT_EQ(run.At(4, 31, 9), "MAIN MENU") << c.name << "\n" << run.out;
+  }
+}
+
+TEST(TransitsList, TargetAnswers) {
+  ScratchDir dir;
+  SeedJohnDoe(dir);
+  auto twice = RunHeadless(dir, kToTarget + "FS\n");
+  EXPECT_EQ(twice.At(20, 55, 25), "Select just one option...");
+  EXPECT_EQ(twice.At(11, 1, 54), "Write results to File (F), Printer (P), or Screen (S) ");
+  auto other = RunHeadless(dir, kToTarget + "Q\n");
+  EXPECT_EQ(other.At(11, 1, 56), "Write results to File (F), Printer (P), or Screen (S) ? ");
+  EXPECT_EQ(other.At(20, 55, 25), std::string(25, ' '));
+  auto file = RunHeadless(dir, kToTarget + "f\n");
+  EXPECT_EQ(file.At(13, 1, 38), "Name of file (e.g., B:JOHN1287.TRN) ? ");
+}
+
+TEST(TransitsList, NoTransitWritesNoFile) {
+  ScratchDir dir;
+  SeedJohnDoe(dir);
+  // Pluto alone for one month: it reaches no point of this chart in March 2024.
+  dir.Write("CUSTOM.ZOD", "0,0,0,0,0,0,10,1,0,0,0\r\n");
+  auto run = RunHeadless(dir, "6\nNJOHN\nDOE\nN03.01.2024\n74\nYF\nNONE.TRN\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  bool finished = false;
+  for (int row = 1; row <= 25; ++row) finished |= run.RowContains(row, "Finished.  ");
+  EXPECT_TRUE(finished) << run.out;
+  EXPECT_FALSE(dir.Exists("NONE.TRN"));
+}
+
+TEST(TransitsList, MissingFiles) {
+  ScratchDir dir;
+  auto run = RunHeadless(dir, "6\n");
+  EXPECT_TRUE(run.RowContains(2, "ERROR =  53    Error line =  950")) << run.out;
+  dir.Write("CHART.ZOD", "");
+  auto noIndex = RunHeadless(dir, "6\n");
+  EXPECT_EQ(noIndex.At(10, 1, 23), "Pointer file not found!") << noIndex.out;
+}
+
+TEST(TransitsCommand, ArgumentsAndExitStatus) {
+  ScratchDir dir;
+  SeedJohnDoe(dir);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  const std::vector<std::string> base = {"transits", "1", "--start", "03.10.2024", "--long", "74"};
+  auto with = [&](std::vector<std::string> more) {
+    auto args = base;
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  for (const auto& c : {Case{{"transits", "--start", "03.10.2024", "--long", "74"}, 2},
+                        Case{{"transits", "1", "--long", "74"}, 2},
+                        Case{{"transits", "1", "--start", "03.10.2024"}, 2},
+                        Case{{"transits", "1", "--start", "3-10-2024", "--long", "74"}, 2},
+                        Case{with({"--months", "13"}), 2}, Case{with({"--months", "0"}), 2},
+                        Case{with({"--start-planet", "11"}), 2}, Case{with({"--bogus"}), 2},
+                        Case{{"transits", "2", "--start", "03.10.2024", "--long", "74"}, 3},
+                        Case{with({"--months", "1", "--start-planet", "1", "--major"}), 0}}) {
+    auto run = RunProgram(dir, c.args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.status != 0) {
+      EXPECT_FALSE(run.err.empty());
+    }
+  }
+  auto major = RunProgram(dir, with({"--months", "1", "--start-planet", "1", "--major"}));
+  EXPECT_EQ(major.out.rfind("Transits for  1  month starting  03.10.2024  for  JOHN DOE\n\n", 0),
+            0u);
+  EXPECT_EQ(major.out.find('\r'), std::string::npos);
+  ScratchDir empty;
+  EXPECT_EQ(RunProgram(empty, base).status, 3);
+}
+
+}  // namespace
+}  // namespace celestra::testing
