@@ -17,20 +17,22 @@ void SelectionBanner(shell::Console& console, int chartSlot) {
   }
 }
 
+bool IndexPager::NextPage() {
+  while (!files_.AtEnd(indexFile_)) {
+    console_.PrintLine(files_.ReadLine(indexFile_, steps::kSelectIndexRead));
+    if (++lineCount_ == pageLimit_) {
+      pageLimit_ += kIndexPageLines;
+      return true;
+    }
+  }
+  return false;
+}
+
 Selection BrowseIndex(shell::Console& console, platform::Files& files, int indexFile,
                       SelectionMode mode, int chartSlot) {
-  int lineCount = 0;
-  int pageLimit = kIndexPageLines;
+  IndexPager pager(console, files, indexFile);
   for (;;) {
-    bool atEnd = true;
-    while (!files.AtEnd(indexFile)) {
-      console.PrintLine(files.ReadLine(indexFile, steps::kSelectIndexRead));
-      if (++lineCount == pageLimit) {
-        pageLimit += kIndexPageLines;
-        atEnd = false;
-        break;
-      }
-    }
+    const bool atEnd = !pager.NextPage();
     if (mode == SelectionMode::kReview) SelectionBanner(console, chartSlot);
     if (!atEnd) console.PrintAt(23, 60, "Enter M for More");
     console.Locate(23, 1);

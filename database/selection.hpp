@@ -23,6 +23,23 @@ struct Selection {
 // Lines of the index shown per page.
 inline constexpr int kIndexPageLines = 18;
 
+// The raw lines of an open index, printed one page of 18 at a time at the cursor.
+class IndexPager {
+ public:
+  IndexPager(shell::Console& console, platform::Files& files, int indexFile)
+      : console_(console), files_(files), indexFile_(indexFile) {}
+  // Prints the next lines until the page is full or the index ends; true when lines remain
+  // (the caller then shows "Enter M for More" at row 23, column 60).
+  bool NextPage();
+
+ private:
+  shell::Console& console_;
+  platform::Files& files_;
+  int indexFile_;
+  int lineCount_ = 0;
+  int pageLimit_ = kIndexPageLines;
+};
+
 // Row 25: which chart of a comparison is being chosen (ChartSlot 0 is chart 1).
 void SelectionBanner(shell::Console& console, int chartSlot);
 

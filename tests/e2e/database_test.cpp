@@ -565,6 +565,13 @@ TEST(FileUtilities, BirthDataHardcopy) {
             "If you wish to change paper, do so when this batch (50 lines) finishes printing.");
   EXPECT_AT(pause, 22, 1, "IF PRINTER IS READY, PRESS THE SPACE BAR...");
 
+  // A printer that is off: the printer dialogue, then the printout starts again.
+  auto off = RunHeadless(dir, "8\n1\ny n\n", {"--printer", "/nonexistent/lp"});
+  EXPECT_AT(off, 1, 1, "Printer device not available.");
+  EXPECT_AT(off, 6, 1, "Put printer on-line and we will try again.  Press any key...");
+  auto retried = RunHeadless(dir, "8\n1\ny n\n ", {"--printer", "/nonexistent/lp"});
+  EXPECT_AT(retried, 9, 1, "IF PRINTER IS READY, PRESS THE SPACE BAR...");
+
   ScratchDir noIndex;
   Seed(noIndex, {kFive[0]});
   std::remove((noIndex.path() + "/POINTER.ZOD").c_str());
