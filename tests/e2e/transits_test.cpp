@@ -138,6 +138,32 @@ TEST(TransitsList, OnThePrinterWithPaperPauses) {
       << waiting.out;
 }
 
+TEST(TransitsList, PrinterFaultIsRetried) {
+  ScratchDir dir;
+  SeedJohnDoe(dir);
+  // A printer that fails its first pass and prints the second.
+  dir.Write("printer.sh",
+            "if [ -f tried ]; then cat >> printed.txt; else touch tried; cat >/dev/null; exit 1; "
+            "fi\n");
+  auto run = RunHeadless(dir, kToTarget + "P\n   N\n    ", {"--printer", "sh printer.sh"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  bool finished = false;
+  for (int row = 1; row <= 25; ++row) finished |= run.RowContains(row, "Finished.  ");
+  EXPECT_TRUE(finished) << run.out;
+  ASSERT_TRUE(dir.Exists("printed.txt"));
+  auto batch = RunProgram(dir, {"transits", "1", "--start", "03.10.2024", "--long", "74"});
+  EXPECT_EQ(dir.Read("printed.txt"), WithCrLf(batch.out));
+}
+
+TEST(TransitsList, FileThatCannotBeWritten) {
+  ScratchDir dir;
+  SeedJohnDoe(dir);
+  auto run = RunHeadless(dir, kToTarget + "F\nNO/SUCH/DIR.TRN\n");
+  bool reported = false;
+  for (int row = 1; row <= 25; ++row) reported |= run.RowContains(row, "Error line =  830");
+  EXPECT_TRUE(reported) << run.out;
+}
+
 TEST(TransitsList, WaysOut) {
   struct Case {
     const char* name;
