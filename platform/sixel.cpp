@@ -100,4 +100,32 @@ std::string EncodeSixel(const IndexedPicture& picture) {
   return out;
 }
 
+bool DeviceAttributesHaveSixel(const std::string& reply) {
+  const std::size_t start = reply.find("\x1b[?");
+  if (start == std::string::npos) return false;
+  const std::size_t end = reply.find('c', start);
+  if (end == std::string::npos) return false;
+  int value = -1;  // -1 while no digit of the current attribute has been read
+  for (std::size_t i = start + 3; i <= end; ++i) {
+    const char c = reply[i];
+    if (c >= '0' && c <= '9') {
+      value = (value < 0 ? 0 : value * 10) + (c - '0');
+      if (value > 9999) return false;
+    } else if (c == ';' || c == 'c') {
+      if (value == 4) return true;
+      value = -1;
+    } else {
+      return false;
+    }
+  }
+  return false;
+}
+
+SixelChoice SixelChoiceFromEnvironment(const char* value) {
+  if (value == nullptr || *value == '\0') return SixelChoice::kAsk;
+  const std::string text = value;
+  if (text == "0" || text == "no" || text == "off") return SixelChoice::kOff;
+  return SixelChoice::kOn;
+}
+
 }  // namespace celestra::platform

@@ -30,4 +30,13 @@ IndexedPicture PagePicture(const Canvas& canvas, int width, int height);
 // are run-length coded.
 std::string EncodeSixel(const IndexedPicture& picture);
 
+// Whether a primary device attributes reply (ESC [ ? 63 ; 1 ; 4 ... c) lists attribute 4, sixel
+// graphics.
+bool DeviceAttributesHaveSixel(const std::string& reply);
+
+// The CELESTRA_SIXEL setting: "0", "no" or "off" turns sixel pictures off, any other text on;
+// unset or empty leaves it to the terminal's device attributes.
+enum class SixelChoice { kAsk, kOn, kOff };
+SixelChoice SixelChoiceFromEnvironment(const char* value);
+
 }  // namespace celestra::platform

@@ -2,8 +2,13 @@
 
 #define NCURSES_WIDECHAR 1
 #include <ncurses.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -12,6 +17,7 @@
 #include "platform/cp437.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
+#include "platform/sixel.hpp"
 
 namespace celestra::platform {
 namespace {
@@ -57,22 +63,84 @@ char32_t BrailleForCell(const Canvas& canvas, int row, int col) {
   return bits == 0 ? U' ' : static_cast<char32_t>(0x2800 + bits);
 }
 
+// Writes all of text to the terminal, past interrupted and partial writes.
+void WriteTerminal(const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// Asks the terminal for its primary device attributes and reports whether they list sixel
+// graphics. Runs before curses starts, with the terminal briefly in raw mode; a terminal that
+// does not answer within half a second has no sixel. What else is read is dropped, so that a
+// late part of the reply cannot arrive later as typed keys.
+bool TerminalAnswersSixel() {
+  termios saved{};
+  if (tcgetattr(STDIN_FILENO, &saved) != 0) return false;
+  termios raw = saved;
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return false;
+  WriteTerminal("\x1b[c");
+  std::string reply;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (poll(&in, 1, static_cast<int>(left.count())) <= 0) break;
+    char buf[64];
+    ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n <= 0) break;
+    reply.append(buf, static_cast<std::size_t>(n));
+    const std::size_t start = reply.find("\x1b[?");
+    if (start != std::string::npos && reply.find('c', start) != std::string::npos) break;
+    if (reply.size() > 256) break;
+  }
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  return DeviceAttributesHaveSixel(reply);
+}
+
 std::string KeyFromCurses(wint_t ch, bool isKeyCode) {
   if (isKeyCode) {
     switch (ch) {
-      case KEY_UP: return keys::Extended(keys::kUp);
-      case KEY_DOWN: return keys::Extended(keys::kDown);
-      case KEY_LEFT: return keys::Extended(keys::kLeft);
-      case KEY_RIGHT: return keys::Extended(keys::kRight);
-      case KEY_HOME: case KEY_A1: return keys::Extended(keys::kHome);
-      case KEY_END: case KEY_C1: return keys::Extended(keys::kEnd);
-      case KEY_PPAGE: case KEY_A3: return keys::Extended(keys::kPgUp);
-      case KEY_NPAGE: case KEY_C3: return keys::Extended(keys::kPgDn);
-      case KEY_B2: return keys::Extended(76);
-      case KEY_IC: return keys::Extended(keys::kIns);
-      case KEY_DC: return keys::Extended(keys::kDel);
-      case KEY_BACKSPACE: return std::string(1, keys::kBackspace);
-      case KEY_ENTER: return std::string(1, keys::kEnter);
+      case KEY_UP:
+        return keys::Extended(keys::kUp);
+      case KEY_DOWN:
+        return keys::Extended(keys::kDown);
+      case KEY_LEFT:
+        return keys::Extended(keys::kLeft);
+      case KEY_RIGHT:
+        return keys::Extended(keys::kRight);
+      case KEY_HOME:
+      case KEY_A1:
+        return keys::Extended(keys::kHome);
+      case KEY_END:
+      case KEY_C1:
+        return keys::Extended(keys::kEnd);
+      case KEY_PPAGE:
+      case KEY_A3:
+        return keys::Extended(keys::kPgUp);
+      case KEY_NPAGE:
+      case KEY_C3:
+        return keys::Extended(keys::kPgDn);
+      case KEY_B2:
+        return keys::Extended(76);
+      case KEY_IC:
+        return keys::Extended(keys::kIns);
+      case KEY_DC:
+        return keys::Extended(keys::kDel);
+      case KEY_BACKSPACE:
+        return std::string(1, keys::kBackspace);
+      case KEY_ENTER:
+        return std::string(1, keys::kEnter);
       default:
         if (ch >= KEY_F(1) && ch <= KEY_F(10))
           return keys::Extended(keys::kF1 + static_cast<int>(ch - KEY_F(1)));
@@ -87,7 +155,9 @@ std::string KeyFromCurses(wint_t ch, bool isKeyCode) {
 
 }  // namespace
 
-bool TerminationRequested() { return gSignal != 0; }
+bool TerminationRequested() {
+  return gSignal != 0;
+}
 
 bool TerminalFrontend::Start(bool forceMono, std::string& error) {
   if (!isatty(0) || !isatty(1)) {
@@ -96,6 +166,17 @@ bool TerminalFrontend::Start(bool forceMono, std::string& error) {
   }
   std::setlocale(LC_ALL, "");
   if (std::getenv("ESCDELAY") == nullptr) setenv("ESCDELAY", "25", 1);
+  switch (SixelChoiceFromEnvironment(std::getenv("CELESTRA_SIXEL"))) {
+    case SixelChoice::kOn:
+      sixel_ = true;
+      break;
+    case SixelChoice::kOff:
+      sixel_ = false;
+      break;
+    case SixelChoice::kAsk:
+      sixel_ = TerminalAnswersSixel();
+      break;
+  }
   if (initscr() == nullptr) {
     error = "cannot start the terminal";
     return false;
@@ -120,16 +201,50 @@ bool TerminalFrontend::Start(bool forceMono, std::string& error) {
   noecho();
   nonl();
   keypad(stdscr, TRUE);
-  colour_ = !forceMono && has_colors() && COLOR_PAIRS >= 64;
+  // COLORS and COLOR_PAIRS are known only once start_color has run.
+  colour_ = false;
+  if (!forceMono && has_colors() && start_color() == OK) colour_ = COLORS >= 8 && COLOR_PAIRS >= 64;
   if (colour_) {
-    start_color();
-    // One pair per foreground (8) x background (8); bright foregrounds add A_BOLD.
+    // One pair per foreground (8) x background (8); bright foregrounds add A_BOLD. Pair 0 is
+    // the terminal's own colours, so the pairs start at 1 when there are 65 of them; with 64
+    // (TERM=screen) black on black goes without a pair of its own.
+    pairBase_ = COLOR_PAIRS > 64 ? 1 : 0;
     for (short bg = 0; bg < 8; ++bg)
       for (short fg = 0; fg < 8; ++fg)
-        init_pair(static_cast<short>(1 + bg * 8 + fg), kCursesColour[fg], kCursesColour[bg]);
-    pairBase_ = 1;
+        if (pairBase_ + bg * 8 + fg > 0)
+          init_pair(static_cast<short>(pairBase_ + bg * 8 + fg), kCursesColour[fg],
+                    kCursesColour[bg]);
   }
+  MeasureCells();
   return true;
+}
+
+void TerminalFrontend::MeasureCells() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0 &&
+      size.ws_xpixel >= size.ws_col && size.ws_ypixel >= size.ws_row) {
+    cellWidth_ = size.ws_xpixel / size.ws_col;
+    cellHeight_ = size.ws_ypixel / size.ws_row;
+  } else {
+    cellWidth_ = 8;
+    cellHeight_ = 16;
+  }
+}
+
+void TerminalFrontend::ShowPicture(const Canvas& canvas) {
+  const IndexedPicture picture =
+      PagePicture(canvas, Screen::kCols * cellWidth_, Screen::kRows * cellHeight_);
+  // Cursor saved; the cursor moved home, so that the picture starts at the top-left also where
+  // sixel display mode is not known; sixel display mode set, so that a picture as tall as the
+  // screen does not scroll it; both undone afterwards.
+  std::string out =
+      "\x1b"
+      "7\x1b[H\x1b[?80h";
+  out += EncodeSixel(picture);
+  out +=
+      "\x1b[?80l\x1b"
+      "8";
+  WriteTerminal(out);
 }
 
 void TerminalFrontend::Stop() {
@@ -141,6 +256,8 @@ void TerminalFrontend::Stop() {
 void TerminalFrontend::Present(const Screen& screen, const Canvas& canvas) {
   if (!started_) return;
   if (gSignal != 0) throw InputClosed{};
+  shownScreen_ = &screen;
+  shownCanvas_ = &canvas;
   const bool graphics = canvas.IsGraphics();
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int col = 1; col <= Screen::kCols; ++col) {
@@ -151,11 +268,19 @@ void TerminalFrontend::Present(const Screen& screen, const Canvas& canvas) {
       if (graphics) {
         fg = 15;
         bg = 0;
-        if (cell.code == ' ' || cell.code == 0) glyph = BrailleForCell(canvas, row, col);
+        // Under a sixel picture the page's pixels are the picture's; the cells stay blank.
+        if (cell.code == ' ' || cell.code == 0)
+          glyph = sixel_ ? U' ' : BrailleForCell(canvas, row, col);
       }
       attr_t attrs = A_NORMAL;
       short pair = 0;
       if (colour_) {
+        if (pairBase_ == 0 && (bg & 7) == 0 && (fg & 7) == 0) {
+          // Black on black without its pair: a blank in white on black; dark grey shows as
+          // light grey.
+          if (fg < 8) glyph = U' ';
+          fg = 7;
+        }
         pair = static_cast<short>(pairBase_ + (bg & 7) * 8 + (fg & 7));
         if (fg >= 8) attrs |= A_BOLD;
       } else if (fg >= 8 && !graphics) {
@@ -167,13 +292,27 @@ void TerminalFrontend::Present(const Screen& screen, const Canvas& canvas) {
       mvadd_wch(row - 1, col - 1, &cc);
     }
   }
-  if (screen.CursorVisible()) {
+  // The PC shows no cursor on a graphics page.
+  if (screen.CursorVisible() && !graphics) {
     curs_set(1);
     move(screen.Row() - 1, screen.Col() - 1);
   } else {
     curs_set(0);
   }
+  if (pictureShown_ && !(graphics && sixel_)) {
+    // Back to text: a full repaint clears the picture off the terminal.
+    pictureShown_ = false;
+    clearok(curscr, TRUE);
+  }
   refresh();
+  if (graphics && sixel_ &&
+      (!pictureShown_ || pictureCanvas_ != canvas.Version() ||
+       pictureScreen_ != screen.Version())) {
+    ShowPicture(canvas);
+    pictureShown_ = true;
+    pictureCanvas_ = canvas.Version();
+    pictureScreen_ = screen.Version();
+  }
 }
 
 std::optional<std::string> TerminalFrontend::ReadKey(int timeoutMs) {
@@ -182,7 +321,16 @@ std::optional<std::string> TerminalFrontend::ReadKey(int timeoutMs) {
   int kind = get_wch(&ch);
   if (gSignal != 0) throw InputClosed{};
   if (kind == ERR) return std::nullopt;
-  if (kind == KEY_CODE_YES && ch == KEY_RESIZE) return std::nullopt;
+  if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
+    // New cell sizes: the screen is drawn again and the picture sent again at the new size.
+    MeasureCells();
+    pictureShown_ = false;
+    if (shownScreen_ != nullptr && shownCanvas_ != nullptr) {
+      clearok(curscr, TRUE);
+      Present(*shownScreen_, *shownCanvas_);
+    }
+    return std::nullopt;
+  }
   if (kind != KEY_CODE_YES && ch == 3) throw InputClosed{};  // Ctrl-C ends the program
   std::string key = KeyFromCurses(ch, kind == KEY_CODE_YES);
   if (key.empty()) return std::nullopt;
@@ -196,7 +344,9 @@ std::string TerminalFrontend::WaitKey() {
   }
 }
 
-std::optional<std::string> TerminalFrontend::PollKey() { return ReadKey(0); }
+std::optional<std::string> TerminalFrontend::PollKey() {
+  return ReadKey(0);
+}
 
 bool TerminalFrontend::EscapePressed() {
   auto key = ReadKey(0);

@@ -1,7 +1,9 @@
 #pragma once
 // The terminal frontend on ncurses: draws the 80x25 screen in the 16 PC colours, shows the
-// graphics page as braille dots under its text, and turns terminal keys into PC key codes.
+// graphics page as braille dots under its text (or, on a terminal that draws sixel images, as a
+// picture in real pixels over the screen area), and turns terminal keys into PC key codes.
 // The terminal is restored on every way out: normal exit, Ctrl-C, SIGTERM, SIGHUP, end of input.
+#include <cstdint>
 #include <string>
 
 #include "platform/frontend.hpp"
@@ -25,11 +27,30 @@ class TerminalFrontend : public Frontend {
   void DiscardTypeahead() override;
   void Beep() override;
 
+  // Whether the graphics page is sent as sixel pictures.
+  bool SixelPictures() const { return sixel_; }
+
  private:
   std::optional<std::string> ReadKey(int timeoutMs);
+  // Measures the text cells in pixels from the terminal's window size; a fixed 8x16 when the
+  // terminal does not say.
+  void MeasureCells();
+  // Sends the graphics page as a sixel image over the screen area; the cursor stays put.
+  void ShowPicture(const Canvas& canvas);
   bool started_ = false;
   bool colour_ = false;
   int pairBase_ = 0;
+  // Sixel pictures: whether the terminal draws them, the cell size they are scaled to, and the
+  // page and screen versions of the picture last sent (sent again only when either changed).
+  bool sixel_ = false;
+  int cellWidth_ = 8;
+  int cellHeight_ = 16;
+  bool pictureShown_ = false;
+  std::uint64_t pictureCanvas_ = 0;
+  std::uint64_t pictureScreen_ = 0;
+  // The screen and page last presented, drawn again when the terminal is resized.
+  const Screen* shownScreen_ = nullptr;
+  const Canvas* shownCanvas_ = nullptr;
 };
 
 // Set when a terminating signal arrived; checked while waiting for keys.

@@ -203,5 +203,26 @@ TEST(PagePicture, MediumPageColoursAndGrowth) {
   EXPECT_EQ(p.At(637, 399), 0);
 }
 
+TEST(SixelDetection, DeviceAttributes) {
+  struct Case {
+    const char* reply;
+    bool sixel;
+  } cases[] = {
+      {"\x1b[?63;1;2;4;6;9;15;16;22;28c", true},  // xterm -ti vt340
+      {"\x1b[?4;1c", true},                       // first in the list
+      {"\x1b[?62;4c", true},                      // last in the list
+      {"\x1b[?1;2c", false},                      // tmux, plain xterm
+      {"\x1b[?64;1;2;6;9;15;18;21;22c", false},   // a VT420 without sixel
+      {"\x1b[?62;14;44c", false},                 // 14 and 44 are not 4
+      {"\x1b[?62;;4c", true},                     // an empty attribute is skipped
+      {"\x1b[?6c", false},                        // the Linux console
+      {"\x1b[?63;1;4", false},                    // cut short before the final c
+      {"", false},
+      {"garbage\x1b[?65;4c", true},  // typed keys before the reply
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DeviceAttributesHaveSixel(c.reply), c.sixel) << testing::PrintToString(c.reply);
+}
+
 }  // namespace
 }  // namespace celestra::platform
