@@ -1,4 +1,6 @@
 // The sensitive points, the list's texts and settings, and the search's edge cases.
+#include "listings/transits_list.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,6 +89,25 @@ TEST(SensitivePoints, CutDownToWhatTheSlowPlanetsReach) {
   for (const auto& p : points) kept.push_back(p.longitude);
   EXPECT_EQ(kept, (std::vector<float>{5.0f, 14.9f, 15.0f, 100.0f, 114.0f, 200.0f, 209.0f, 300.0f,
                                       345.0f}));
+}
+
+TEST(SensitivePoints, NodesOnlyWhenSwitchedOnAndSaved) {
+  // A chart saved without its nodes holds nothing meaningful at points 13 and 14.
+  struct Case {
+    int nodesSwitch, nodesPresent, count;
+  };
+  for (const auto& c : {Case{1, 1, 14}, Case{1, 0, 12}, Case{0, 1, 12}, Case{0, 0, 12}}) {
+    chart::ChartData chart;
+    chart.NodesPresent = c.nodesPresent;
+    chart.Position[13] = 123.0f;
+    chart.Cusp[2] = 45.0f;
+    shell::Settings settings;
+    settings.nodesSwitch = c.nodesSwitch;
+    const auto natal = NatalPointsOf(chart, settings);
+    EXPECT_EQ(natal.count, c.count) << c.nodesSwitch << c.nodesPresent;
+    EXPECT_EQ(natal.position[13], 123.0f);
+    EXPECT_EQ(natal.cusp[2], 45.0f);
+  }
 }
 
 TEST(TransitSettings, FallbacksAndMonthWord) {
