@@ -28,7 +28,12 @@ class RandomTypist : public platform::Frontend {
   bool GraphicsAvailable() const override { return true; }
   void Present(const platform::Screen&, const platform::Canvas&) override {}
   std::string WaitKey() override { return NextKey(); }
-  std::optional<std::string> PollKey() override { return NextKey(); }
+  // A loop that polls sees a key now and then, as from a person typing, not at every poll.
+  std::optional<std::string> PollKey() override {
+    if (typed_ >= budget_) throw platform::ScriptExhausted{};
+    if (random_.Uniform() < 0.9) return std::nullopt;
+    return NextKey();
+  }
   bool EscapePressed() override { return random_.Uniform() < 0.0005; }
   void DiscardTypeahead() override { pending_.clear(); }
   void Beep() override {}
@@ -91,13 +96,24 @@ long KeysFromEnvironment(long fallback) {
 
 TEST(Soak, RandomKeysKeepTheProgramAndTheDatabaseSound) {
   ScratchDir dir;
+  // A small chart file to start from: three charts saved through the program.
+  std::string seedKeys;
+  const char* people[][3] = {
+      {"7.4.1976", "JOHN", "SMITH"}, {"12.25.1950", "MARY", "JONES"}, {"3.21.1985", "ANN", "LEE"}};
+  for (const auto& person : people)
+    seedKeys += std::string("2\n") + person[0] + "\npm\n3.30\n5\n74.00\n40.45\nyn6\n" + person[1] +
+                "\n" + person[2] + "\nf\n\ny8\n";
+  RunHeadless(dir, seedKeys);
+  ASSERT_EQ(std::filesystem::file_size(dir.path() + "/CHART.ZOD"), 3u * 256u);
+  ASSERT_EQ(CheckDatabaseInvariant(dir.path()), "");
   const std::string previous = std::filesystem::current_path().string();
   ASSERT_EQ(chdir(dir.path().c_str()), 0);
-  const long budget = KeysFromEnvironment(20000);
+  const long budget = KeysFromEnvironment(200000);
   const std::uint64_t seed = 12345;
   RandomTypist typist(seed, budget);
   platform::Pc pc(typist, std::make_unique<platform::VirtualClock>(), seed);
   pc.printer().SetSink("file:" + dir.path() + "/printer.out");
+  pc.files().SetDataDirectories({CELESTRA_SOURCE_DATA_DIR});
   std::set<std::string> screens;
   std::uint64_t lastVersion = 0;
   long unchangedChecks = 0;
@@ -135,6 +151,8 @@ TEST(Soak, RandomKeysKeepTheProgramAndTheDatabaseSound) {
   EXPECT_EQ(failure, "");
   std::string final = CheckDatabaseInvariant(dir.path());
   EXPECT_EQ(final, "");
+  if (std::getenv("CELESTRA_SOAK_SCREENS") != nullptr)
+    for (const auto& screen : screens) std::cout << "  screen: " << screen << "\n";
   std::cout << "soak: " << typist.typed() << " keys, " << runs << " program runs, "
             << screens.size() << " distinct screens\n";
 }
