@@ -103,6 +103,12 @@ constexpr MapLayout kWorld = {
     false,
 };
 
+// A text padded with blanks to at least `width` characters.
+std::string Padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.resize(width, ' ');
+  return text;
+}
+
 // Reads a read-only data file whole.
 std::string ReadDataFile(platform::Files& files, const char* name) {
   files.OpenData(1, name, steps::kAtlas);
@@ -209,9 +215,13 @@ class MapScreen {
       console_.PrintAt(18, 1, state_ + std::string(10, ' '));
       console_.PrintAt(20, 1, zone_ + std::string(10, ' '));
     } else {
-      console_.PrintAt(24, 1, "LONGITUDE = " + shell::PlainNumber(x_));
+      // Each read-out is blanked to the width of its longest value, so that a shorter number
+      // leaves no digits of the one before it.
+      console_.PrintAt(24, 1, Padded("LONGITUDE = " + shell::PlainNumber(x_), 19));
       console_.PrintAt(
-          24, 20, "LATITUDE = " + shell::PlainNumber(static_cast<float>(WorldLatitudeReadout(y_))));
+          24, 20,
+          Padded("LATITUDE = " + shell::PlainNumber(static_cast<float>(WorldLatitudeReadout(y_))),
+                 17));
     }
   }
 
@@ -324,7 +334,9 @@ void ShowCityList(shell::Program& program, const char* file, const char* title, 
       if (n == 0) n = previous;
       if (n > count || n < 0) break;
       if (n > 0) {
-        console.PrintAt(23, 23, CitySelectionText(cities[static_cast<std::size_t>(n - 1)]));
+        // To the end of the row, so that a shorter line leaves nothing of a longer one.
+        console.PrintAt(23, 23,
+                        Padded(CitySelectionText(cities[static_cast<std::size_t>(n - 1)]), 58));
         previous = n;
       }
       console.PrintAt(23, 19, "    ");

@@ -106,6 +106,10 @@ TEST(AtlasE2e, WorldCityList) {
   EXPECT_EQ(run.At(20, 29, 10), " 50 WARSAW");
   EXPECT_EQ(TrimRight(run.At(23, 23, 58)),
             "KOLKATA              -5.30 HRS   88° E 22'   22° N 34'");
+  // A shorter line after it leaves nothing of it.
+  const RunResult london = RunHeadless(dir, "7\n4\n21\n25\n");
+  EXPECT_EQ(TrimRight(london.rows[22]),
+            "SELECT BY NUMBER?     LONDON               0 HRS   0° W  8'   51° N 31'");
 }
 
 TEST(AtlasE2e, CityFileInTheWorkingDirectoryComesFirst) {

@@ -379,6 +379,9 @@ TEST(WorldMap, StepsOfOneDegreeQuickRepetitionFiveAndTwo) {
       {Quick("77"), "LONGITUDE =  6 ", "LATITUDE =  4 "},  // y 3: 3.97 rounds to 4
       {Slow("66"), "LONGITUDE = -2 ", "LATITUDE =  0 "},
       {Quick("3") + Quick("33"), "LONGITUDE = -11 ", "LATITUDE = -7 "},
+      // A shorter read-out leaves nothing of the longer one before it.
+      {Quick("7") + Quick("77") + Slow(std::string(10, '6') + "22"), "LONGITUDE =  1     ",
+       "LATITUDE =  4     "},
   };
   for (const auto& c : cases) {
     AtlasRun run(Quick("3\n") + c.keys);
