@@ -47,7 +47,7 @@ struct HouseContents {
   // neighbour look-ups of the sector layout.
   std::array<int, 15> count{};
   // [h][k]: the k-th point (k = 1..count[h]) of house h.
-  std::array<std::array<std::string, kMaxPlotted + 1>, 13> text{};
+  std::array<std::array<std::string, kMaxPlotted + 1>, 13> text;
   // Where that point lies between cusp h and cusp h+1, 0..1.
   std::array<std::array<float, kMaxPlotted + 1>, 13> fraction{};
 };
