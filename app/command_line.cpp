@@ -18,6 +18,8 @@ std::string HelpText() {
       "                  the keys are used up the screen is written to standard output\n"
       "  --seed N        seed of the random numbers (default 1)\n"
       "  --png FILE      with --keys: also write the graphics page shown last as PNG\n"
+      "  --screenshot FILE  with --keys: write what the display shows last (text screen or\n"
+      "                  graphics page) as a PNG picture\n"
       "  --mono          treat the display as monochrome (no colours, no graphics)\n"
       "  --printer CMD   print through CMD (default: lp, or $CELESTRA_PRINTER);\n"
       "                  file:PATH appends the printout to PATH\n"
@@ -53,6 +55,8 @@ Options ParseCommandLine(int argc, char** argv) {
       options.seed = ParseSeed(value("--seed"));
     } else if (arg == "--png") {
       options.pngFile = value("--png");
+    } else if (arg == "--screenshot") {
+      options.screenshotFile = value("--screenshot");
     } else if (arg == "--mono") {
       options.mono = true;
     } else if (arg == "--printer") {

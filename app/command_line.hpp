@@ -10,6 +10,7 @@ struct Options {
   std::string keysFile;  // headless run when not empty ("-" is standard input)
   std::uint64_t seed = 1;
   std::string pngFile;
+  std::string screenshotFile;
   bool mono = false;
   std::string printer;
   bool help = false;

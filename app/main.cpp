@@ -14,6 +14,7 @@
 #include "platform/headless_frontend.hpp"
 #include "platform/key_script.hpp"
 #include "platform/pc.hpp"
+#include "platform/screen_picture.hpp"
 #include "platform/terminal_frontend.hpp"
 #include "shell/main_loop.hpp"
 
@@ -91,6 +92,11 @@ int RunInteractive(platform::Frontend& frontend, std::unique_ptr<platform::Clock
       std::cerr << "celestra: cannot write " << options.pngFile << "\n";
       return 1;
     }
+    if (!options.screenshotFile.empty() &&
+        !platform::WriteScreenshot(options.screenshotFile, pc.screen(), pc.canvas())) {
+      std::cerr << "celestra: cannot write " << options.screenshotFile << "\n";
+      return 1;
+    }
     return 0;
   } catch (const platform::InputClosed&) {
     pc.files().CloseAll();
@@ -129,8 +135,8 @@ int main(int argc, char** argv) {
     platform::HeadlessFrontend frontend(platform::ParseKeyScript(script), options.mono);
     return RunInteractive(frontend, std::make_unique<platform::VirtualClock>(), options, true);
   }
-  if (!options.pngFile.empty()) {
-    std::cerr << "celestra: --png needs --keys\n";
+  if (!options.pngFile.empty() || !options.screenshotFile.empty()) {
+    std::cerr << "celestra: --png and --screenshot need --keys\n";
     return 2;
   }
   platform::TerminalFrontend frontend;

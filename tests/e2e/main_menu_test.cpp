@@ -51,6 +51,13 @@ TEST(MainMenu, StarfieldIsDrawnOnTheGraphicsPageOnly) {
   EXPECT_FALSE(mono.Exists("menu.png"));
 }
 
+TEST(MainMenu, ScreenshotOfTheTextScreen) {
+  ScratchDir dir;
+  RunHeadless(dir, "5\n", {"--screenshot", "setup.png"});
+  ASSERT_TRUE(dir.Exists("setup.png"));
+  EXPECT_EQ(dir.Read("setup.png").substr(1, 3), "PNG");
+}
+
 TEST(MainMenu, ExitEndsTheProgram) {
   ScratchDir dir;
   auto run = RunHeadless(dir, "9\n");
