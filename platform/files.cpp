@@ -1,6 +1,7 @@
 #include "platform/files.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +59,9 @@ bool IsDevice(const std::string& name, const char* device) {
   return true;
 }
 
+// The fault code that kills the process instead of failing the operation.
+constexpr int kKillProcess = 9;
+
 bool SyncFile(std::FILE* f) {
   if (std::fflush(f) != 0) return false;
   return fsync(fileno(f)) == 0;
@@ -96,6 +100,9 @@ void Files::Count(FaultPlan::Operation operation, int step) {
   if (fault_.operation == Op::kNone) return;
   if ((fault_.operation == operation && n == fault_.nth) ||
       (fault_.operation == Op::kAny && any == fault_.nth)) {
+    // Code 9 stands for the plug being pulled: the process dies before the operation, with
+    // whatever is still in its buffers lost.
+    if (fault_.code == kKillProcess) ::kill(::getpid(), SIGKILL);
     Fail(fault_.code, step);
   }
 }
