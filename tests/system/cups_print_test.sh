@@ -31,12 +31,14 @@ fail() {
 [ -x "$CELESTRA" ] || fail "no program at $CELESTRA"
 [ "$(id -u)" = 0 ] || skip "cupsd needs root to run its filters as user lp"
 
-tools="cupsd lpadmin lp lpstat cupsenable cupsdisable tmux"
+export PATH=$PATH:/usr/sbin
+# True when one of the tools is not installed.
 missing() {
-  for t in $tools; do command -v "$t" >/dev/null 2>&1 || PATH=$PATH:/usr/sbin command -v "$t" >/dev/null 2>&1 || return 0; done
+  for t in cupsd lpadmin lp lpstat cupsenable cupsdisable tmux; do
+    command -v "$t" >/dev/null 2>&1 || return 0
+  done
   return 1
 }
-export PATH=$PATH:/usr/sbin
 if missing; then
   command -v apt-get >/dev/null 2>&1 || skip "CUPS tools missing and no apt-get to install them"
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
@@ -136,7 +138,6 @@ check_lines() {
   local file=$1 what=$2
   [ -s "$file" ] || fail "$what: nothing printed"
   [ "$(tail -c 2 "$file" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "$what: last line not ended by CR LF"
-  if tr -d '\r' <"$file" | cmp -s - "$file"; then fail "$what: no CR in the printout"; fi
   local bare
   bare=$(grep -c $'[^\r]$' "$file" || true)
   [ "$bare" = 0 ] || fail "$what: $bare lines without CR LF"
