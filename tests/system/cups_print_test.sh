@@ -139,7 +139,7 @@ check_lines() {
   [ -s "$file" ] || fail "$what: nothing printed"
   [ "$(tail -c 2 "$file" | od -An -c | tr -d ' ')" = '\r\n' ] || fail "$what: last line not ended by CR LF"
   local bare
-  bare=$(grep -c $'[^\r]$' "$file" || true)
+  bare=$(grep -c -v $'\r$' "$file" || true)
   [ "$bare" = 0 ] || fail "$what: $bare lines without CR LF"
   local widest
   widest=$(tr -d '\r' <"$file" | awk '{ if (length($0) > w) w = length($0) } END { print w + 0 }')
