@@ -1,6 +1,7 @@
 #include "app/batch_commands.hpp"
 
 #include "app/chart_command.hpp"
+#include "app/compare_commands.hpp"
 #include "app/transits_command.hpp"
 #include "database/db_command.hpp"
 
@@ -22,6 +23,15 @@ const std::vector<BatchCommand>& BatchCommands() {
        "[--custom P1,P2,...]",
        "prints the transits list of saved chart N as a file would hold it",
        RunTransitsCommand},
+      {"compare", "compare A B [--synastry|--transits] [--custom P1,P2,...]",
+       "prints the comparison listing of saved chart B against saved chart A as chart #1",
+       RunCompareCommand},
+      {"search",
+       "search --all | --records N,N,... --among|--against-all [--opposite-sex] "
+       "[--male-years FROM-TO] [--female-years FROM-TO] [--min-harmonious N] [--min-total N] "
+       "[--min-compat X] [--threads N] [--custom P1,P2,...]",
+       "prints the compatible-charts report of CHART.ZOD as a file would hold it",
+       RunSearchCommand},
   };
   return commands;
 }

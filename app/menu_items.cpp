@@ -1,11 +1,13 @@
 #include "app/menu_items.hpp"
 
 #include "chart/calculate_charts.hpp"
+#include "compare/find_compatible_charts.hpp"
 #include "database/file_utilities.hpp"
 #include "database/review.hpp"
 #include "database/save_chart.hpp"
 #include "graphics/atlas.hpp"
 #include "graphics/wheel.hpp"
+#include "listings/comparison_listing.hpp"
 #include "listings/transits_list.hpp"
 #include "shell/help_pager.hpp"
 
@@ -16,6 +18,8 @@ void RegisterMenuItems(AppState& state) {
   state.charts.chartWheel = [&state] { graphics::ShowChartWheel(state.charts); };
   program.items[1] = [&state] { chart::CalculateCharts(state.charts); };
   program.items[4] = [&program] { shell::CustomSetupScreen(program); };
+  program.items[3] = [&state] { compare::FindCompatibleCharts(state.charts); };
+  state.charts.compareToFirst = [&state] { listings::CompareToFirstChart(state.charts); };
   state.charts.saveChart = [&state] { database::SaveChart(state.charts); };
   program.items[2] = [&state] { database::ReviewSavedCharts(state.charts); };
   program.items[7] = [&state] { database::FileUtilitiesMenu(state.charts); };

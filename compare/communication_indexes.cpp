@@ -1,8 +1,14 @@
 #include "compare/communication_indexes.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "chart/aspect_table.hpp"
 #include "chart/aspects.hpp"
@@ -18,6 +24,8 @@ constexpr int kSouthNode = 14;
 constexpr int kAspects = chart::AspectTable::kCount;
 // A bucket whose degree touches the windows of two aspects: the aspects are tried one by one.
 constexpr std::int8_t kAmbiguous = -1;
+// Chart-1 points 1..16 in lanes (13 used at most).
+constexpr int kLanes = 16;
 
 // The pair rules give each aspect its base value; the base depends only on the two points.
 float BaseValue(int i, int j, const std::string& abbreviation) {
@@ -58,10 +66,17 @@ struct ScoringTables {
   std::array<float, kAspects + 1> angle{};
   std::array<float, kAspects + 1> orb{};
   // For each whole degree 0..180 of a separation: the one aspect whose window reaches into that
-  // degree, 0 for none, or kAmbiguous.
+  // degree, 0 for none, or kAmbiguous. Entry 0 of the angles and orbs is an aspect no
+  // separation lies within (orb -1), with base 0.
   std::array<std::int8_t, 181> bucket{};
   // base[i][j][k] for points 1..13 and aspects 1..9.
   float base[kNorthNode + 1][kNorthNode + 1][kAspects + 1] = {};
+  // The same by lanes, for four chart-1 points at a time: laneBase[i][k][j - 1], 0 past j = 13.
+  alignas(32) float laneBase[kNorthNode + 1][kAspects + 1][kLanes] = {};
+  alignas(32) float laneAngle[kAspects + 1][8] = {};
+  alignas(32) float laneOrb[kAspects + 1][8] = {};
+  // Whether two aspects' windows share a separation (not so for the program's table).
+  bool windowsOverlap = false;
 };
 
 const ScoringTables& Tables() {
@@ -70,6 +85,7 @@ const ScoringTables& Tables() {
     const float weights[] = {0, 5, 5, 1, 4, 3, 2.5f, 2, 1, 1.5f, 1, 3, 1, 2};
     std::copy(std::begin(weights), std::end(weights), t.weight.begin());
     const auto& aspects = chart::Aspects();
+    t.orb[0] = -1;
     for (int k = 1; k <= kAspects; ++k) {
       t.angle[k] = static_cast<float>(aspects.Entry(k).angle);
       t.orb[k] = static_cast<float>(aspects.Entry(k).orb);
@@ -87,7 +103,15 @@ const ScoringTables& Tables() {
     for (int i = 1; i <= kNorthNode; ++i)
       for (int j = 1; j <= kNorthNode; ++j)
         for (int k = 1; k <= kAspects; ++k)
-          t.base[i][j][k] = BaseValue(i, j, aspects.Entry(k).abbreviation);
+          t.base[i][j][k] = t.laneBase[i][k][j - 1] =
+              BaseValue(i, j, aspects.Entry(k).abbreviation);
+    for (int k = 1; k <= kAspects; ++k) {
+      std::fill(std::begin(t.laneAngle[k]), std::end(t.laneAngle[k]), t.angle[k]);
+      std::fill(std::begin(t.laneOrb[k]), std::end(t.laneOrb[k]), t.orb[k]);
+    }
+    for (int k = 1; k <= kAspects; ++k)
+      for (int m = k + 1; m <= kAspects; ++m)
+        if (std::fabs(t.angle[k] - t.angle[m]) <= t.orb[k] + t.orb[m]) t.windowsOverlap = true;
     return t;
   }();
   return tables;
@@ -110,41 +134,340 @@ void TryEveryAspect(float separation, bool firstOnly, Found&& found) {
   }
 }
 
-struct Sums {
+// The aspects a separation outside the usual range (or in a degree two windows share) lies
+// within, in table order; at most one in search mode. Kept out of line: it is the rare case.
+struct PlainFindings {
+  int count = 0;
+  std::array<int, kAspects> aspect{};
+  std::array<float, kAspects> orb{};
+};
+[[gnu::noinline]] PlainFindings FindPlainly(float separation, bool firstOnly) {
+  PlainFindings found;
+  TryEveryAspect(separation, firstOnly, [&](int k, float orb) {
+    found.aspect[static_cast<std::size_t>(found.count)] = k;
+    found.orb[static_cast<std::size_t>(found.count)] = orb;
+    ++found.count;
+  });
+  return found;
+}
+
+// The sums and the strongest slots of one walk, and the plain scoring of one pair.
+template <bool kSearch>
+struct Tally {
+  const ScoringTables& t;
+  StrongestAspects* strongest;
   float harmonious = 0;
   float inharmonious = 0;
-};
+  float threshold = 0;  // the absolute score of the third slot
 
-// Scores one aspect into the sums and, in search mode, the strongest slots.
-inline void Score(const ScoringTables& t, int i, int j, int k, float separation, float orb,
-                  Sums& sums, StrongestAspects* strongest) {
-  const float score = (t.orb[k] - orb) * t.base[i][j][k] * t.weight[i] * t.weight[j];
-  if (score < 0) {
-    sums.inharmonious += score;
-  } else {
-    sums.harmonious += score;
+  Tally(const ScoringTables& tables, StrongestAspects* slots) : t(tables), strongest(slots) {
+    if constexpr (kSearch) threshold = std::fabs(strongest->slots[2].score);
   }
-  if (strongest != nullptr) strongest->Offer({i, j, k, separation, orb, score});
-}
 
-// One pair: the separation, its aspect and its score.
-inline void ScorePair(const ScoringTables& t, int i, int j, float a, float b, Sums& sums,
-                      StrongestAspects* strongest) {
-  float separation = std::fabs(a - b);
-  if (separation > 180) separation = 360 - separation;
-  if (separation >= 0 && separation <= 180) {
-    const int k = t.bucket[static_cast<std::size_t>(separation)];
-    if (k == 0) return;
-    if (k > 0) {
-      const float orb = std::fabs(separation - t.angle[k]);
-      if (orb <= t.orb[k]) Score(t, i, j, k, separation, orb, sums, strongest);
+  // A score of 0 (or -0) leaves both sums as they are, exactly as adding nothing; so a pair
+  // without an aspect may be added as 0.
+  void Sum(float score) {
+    harmonious += score > 0 ? score : 0.0f;
+    inharmonious += score < 0 ? score : 0.0f;
+  }
+  // Only an aspect stronger than the third slot can enter the slots.
+  void Keep(int i, int j, int k, float separation, float orb, float score) {
+    if (!(std::fabs(score) > threshold)) return;
+    strongest->Offer({i, j, k, separation, orb, score});
+    threshold = std::fabs(strongest->slots[2].score);
+  }
+  void Add(int i, int j, int k, float separation, float orb, float score) {
+    Sum(score);
+    if constexpr (kSearch) Keep(i, j, k, separation, orb, score);
+  }
+
+  // One pair of longitudes: the separation, its aspect and its score.
+  void Pair(int i, int j, float a, float b) {
+    float separation = std::fabs(a - b);
+    // The shorter arc: 360 - s exactly when s > 180.
+    separation = std::min(separation, 360 - separation);
+    const int k = separation >= 0 ? t.bucket[static_cast<std::size_t>(static_cast<int>(separation))]
+                                  : kAmbiguous;
+    if (k == kAmbiguous) {
+      const PlainFindings found = FindPlainly(separation, kSearch);
+      for (int n = 0; n < found.count; ++n) {
+        const int f = found.aspect[static_cast<std::size_t>(n)];
+        const float orb = found.orb[static_cast<std::size_t>(n)];
+        Add(i, j, f, separation, orb,
+            (t.orb[f] - orb) * t.base[i][j][f] * t.weight[i] * t.weight[j]);
+      }
       return;
     }
+    const float orb = std::fabs(separation - t.angle[k]);
+    const float raw = (t.orb[k] - orb) * t.base[i][j][k] * t.weight[i] * t.weight[j];
+    // Outside the orb the score is +0: the bits of the raw value masked away.
+    const std::uint32_t keep = 0u - static_cast<std::uint32_t>(orb <= t.orb[k]);
+    Add(i, j, k, separation, orb, std::bit_cast<float>(std::bit_cast<std::uint32_t>(raw) & keep));
   }
-  // Positions outside 0..360 (or a table whose windows share a degree): the plain test.
-  TryEveryAspect(separation, strongest != nullptr,
-                 [&](int k, float orb) { Score(t, i, j, k, separation, orb, sums, strongest); });
+};
+
+// The pair walk, one pair after the other.
+template <bool kSearch>
+CommunicationIndexes Walk(const ComparisonChart& chart2, const ComparisonChart& chart1,
+                          const ComparisonSwitches& switches, StrongestAspects* strongest) {
+  const ScoringTables& t = Tables();
+  // The south node (14) is never compared, so the walk ends at the north node.
+  const int n2 = std::min(ComparedPointCount(chart2.pointCount, switches), kNorthNode);
+  const int n1 = std::min(ComparedPointCount(chart1.pointCount, switches), kNorthNode);
+  const int planets1 = std::min(n1, kAsc - 1);
+  Tally<kSearch> tally(t, strongest);
+  for (int i = 1; i <= n2; ++i) {
+    const float a = chart2.position[static_cast<std::size_t>(i)];
+    // Planets of chart 1 always take part; the angles and nodes only by the pair rules.
+    for (int j = 1; j <= planets1; ++j)
+      tally.Pair(i, j, a, chart1.position[static_cast<std::size_t>(j)]);
+    for (int j = kAsc; j <= n1; ++j)
+      if (i < kAsc || PairCompared(i, j, chart2, chart1, switches))
+        tally.Pair(i, j, a, chart1.position[static_cast<std::size_t>(j)]);
+  }
+  return FinishIndexes(tally.harmonious, tally.inharmonious);
 }
+
+// The same walk N chart-1 points at a time, in GCC's vector types (SSE for 4 lanes, AVX for 8
+// when the processor has it). Every aspect window is tested in every lane; as no two windows
+// overlap, at most one holds the lane's score and the others add 0. A pair that is not
+// compared gets weight 0 and so scores 0. The scores come out of the lanes in pair order and
+// are summed and kept one by one as in the plain walk, so the result is the same to the last
+// bit: each lane does the plain walk's single-precision operations in the same order.
+template <int N>
+struct Lanes {
+  using Float [[gnu::vector_size(N * sizeof(float))]] = float;
+  using Int [[gnu::vector_size(N * sizeof(std::int32_t))]] = std::int32_t;
+};
+
+template <int N, bool kSearch>
+[[gnu::always_inline]] inline CommunicationIndexes WalkLanes(const ComparisonChart& chart2,
+                                                             const ComparisonChart& chart1,
+                                                             const ComparisonSwitches& switches,
+                                                             StrongestAspects* strongest) {
+  using Float = typename Lanes<N>::Float;
+  using Int = typename Lanes<N>::Int;
+  const ScoringTables& t = Tables();
+  const int n2 = std::min(ComparedPointCount(chart2.pointCount, switches), kNorthNode);
+  const int n1 = std::min(ComparedPointCount(chart1.pointCount, switches), kNorthNode);
+  alignas(32) float first[kLanes] = {};
+  // Row 0: the weights of chart 1's points against a planet of chart 2; rows 1-3 against its
+  // ASC, MID and north node, 0 where the pair rules leave the pair out.
+  alignas(32) float weights[4][kLanes] = {};
+  for (int j = 1; j <= n1; ++j) {
+    first[j - 1] = chart1.position[static_cast<std::size_t>(j)];
+    weights[0][j - 1] = weights[1][j - 1] = weights[2][j - 1] = weights[3][j - 1] =
+        t.weight[static_cast<std::size_t>(j)];
+  }
+  for (int row = 1; row <= 3; ++row)
+    for (int j = kAsc; j <= n1; ++j)
+      if (!PairCompared(kAsc - 1 + row, j, chart2, chart1, switches)) weights[row][j - 1] = 0;
+  // (Written out rather than as helpers: a helper taking or returning a wide vector would have
+  // the plain processor's calling convention.)
+  Tally<kSearch> tally(t, strongest);
+  float harmonious = 0;
+  float inharmonious = 0;
+  const int blocks = (n1 + N - 1) / N;
+  for (int i = 1; i <= n2; ++i) {
+    const float a = chart2.position[static_cast<std::size_t>(i)];
+    const float* w = weights[i < kAsc ? 0 : i - (kAsc - 1)];
+    const float wi = t.weight[static_cast<std::size_t>(i)];
+    for (int b = 0; b < blocks; ++b) {
+      const float* bases = &t.laneBase[i][0][0] + N * b;
+      Float p;
+      std::memcpy(&p, first + N * b, sizeof p);
+      const Float d = reinterpret_cast<Float>(reinterpret_cast<Int>(a - p) & 0x7fffffff);
+      const Float c = 360 - d;
+      const Float separation = c < d ? c : d;
+      // Whether any lane's mask is set: the mask words or-ed together.
+      std::uint64_t words[N / 2];
+      const Int outside = separation < 0;
+      std::memcpy(words, &outside, sizeof words);
+      std::uint64_t any = 0;
+      for (std::uint64_t word : words) any |= word;
+      if (any != 0) {
+        // A longitude outside the circle: these pairs one by one.
+        tally.harmonious = harmonious;
+        tally.inharmonious = inharmonious;
+        for (int lane = 0; lane < N; ++lane) {
+          const int j = N * b + lane + 1;
+          if (j <= n1 && w[j - 1] != 0)
+            tally.Pair(i, j, a, chart1.position[static_cast<std::size_t>(j)]);
+        }
+        harmonious = tally.harmonious;
+        inharmonious = tally.inharmonious;
+        continue;
+      }
+      Int found = {};
+      for (int k = 1; k <= kAspects; ++k) {
+        const float limit = t.orb[static_cast<std::size_t>(k)];
+        const Float orb = reinterpret_cast<Float>(
+            reinterpret_cast<Int>(separation - t.angle[static_cast<std::size_t>(k)]) & 0x7fffffff);
+        Float base;
+        std::memcpy(&base, bases + k * kLanes, sizeof base);
+        const Float value = (limit - orb) * base;
+        found |= (orb <= limit) & reinterpret_cast<Int>(value);
+      }
+      Float wj;
+      std::memcpy(&wj, w + N * b, sizeof wj);
+      const Float score = reinterpret_cast<Float>(found) * wi * wj;
+      const Float zero = {};
+      const Float positive = score > 0 ? score : zero;
+      const Float negative = score < 0 ? score : zero;
+      for (int lane = 0; lane < N; ++lane) {
+        harmonious += positive[lane];
+        inharmonious += negative[lane];
+      }
+      if constexpr (kSearch) {
+        const Int stronger = (reinterpret_cast<Int>(score) & 0x7fffffff) >
+                             reinterpret_cast<Int>(zero + tally.threshold);
+        std::memcpy(words, &stronger, sizeof words);
+        any = 0;
+        for (std::uint64_t word : words) any |= word;
+        if (any == 0) continue;
+        for (int lane = 0; lane < N; ++lane) {
+          if (!(std::fabs(score[lane]) > tally.threshold)) continue;
+          float orb = 0;
+          const int k = AspectAt(separation[lane], orb);
+          tally.Keep(i, N * b + lane + 1, k, separation[lane], orb, score[lane]);
+        }
+      }
+    }
+  }
+  return FinishIndexes(harmonious, inharmonious);
+}
+
+CommunicationIndexes WalkFourLanes(const ComparisonChart& chart2, const ComparisonChart& chart1,
+                                   const ComparisonSwitches& switches,
+                                   StrongestAspects* strongest) {
+  if (strongest != nullptr) return WalkLanes<4, true>(chart2, chart1, switches, strongest);
+  return WalkLanes<4, false>(chart2, chart1, switches, nullptr);
+}
+
+#if defined(__x86_64__)
+// For each 8-bit lane mask, the lanes whose bit is set, in order, for packing the nonzero
+// scores of eight lanes to the front.
+struct PackTable {
+  alignas(32) std::int32_t lanes[256][8] = {};
+};
+const PackTable& Packing() {
+  static const PackTable table = [] {
+    PackTable p;
+    for (int mask = 0; mask < 256; ++mask) {
+      int next = 0;
+      for (int lane = 0; lane < 8; ++lane)
+        if ((mask & (1 << lane)) != 0) p.lanes[mask][next++] = lane;
+    }
+    return p;
+  }();
+  return table;
+}
+
+// The indexes eight chart-1 points at a time with AVX2. The nonzero scores are packed, in pair
+// order, into one list of the harmonious and one of the inharmonious scores; each list is then
+// summed from its start. Leaving out the zeros changes nothing (adding 0 leaves a sum as it
+// is), so the sums are those of the plain walk to the last bit, while the additions that have
+// to wait for each other are only the aspects' own.
+[[gnu::target("avx2")]] CommunicationIndexes WalkEightLanes(const ComparisonChart& chart2,
+                                                            const ComparisonChart& chart1,
+                                                            const ComparisonSwitches& switches) {
+  const ScoringTables& t = Tables();
+  const PackTable& pack = Packing();
+  const int n2 = std::min(ComparedPointCount(chart2.pointCount, switches), kNorthNode);
+  const int n1 = std::min(ComparedPointCount(chart1.pointCount, switches), kNorthNode);
+  alignas(32) float first[kLanes] = {};
+  alignas(32) float weights[4][kLanes] = {};
+  for (int j = 1; j <= n1; ++j) {
+    first[j - 1] = chart1.position[static_cast<std::size_t>(j)];
+    weights[0][j - 1] = weights[1][j - 1] = weights[2][j - 1] = weights[3][j - 1] =
+        t.weight[static_cast<std::size_t>(j)];
+  }
+  for (int row = 1; row <= 3; ++row)
+    for (int j = kAsc; j <= n1; ++j)
+      if (!PairCompared(kAsc - 1 + row, j, chart2, chart1, switches)) weights[row][j - 1] = 0;
+  // Every block stores eight lanes at the end of each list, so the lists have room for them.
+  constexpr int kRoom = kNorthNode * kLanes + 8;
+  float positive[kRoom];
+  float negative[kRoom];
+  int positives = 0;
+  int negatives = 0;
+  auto append = [&](float score) {
+    if (score > 0) positive[positives++] = score;
+    if (score < 0) negative[negatives++] = score;
+  };
+  const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+  const __m256 circle = _mm256_set1_ps(360);
+  const __m256 zero = _mm256_setzero_ps();
+  const int blocks = (n1 + 7) / 8;
+  for (int i = 1; i <= n2; ++i) {
+    const float a = chart2.position[static_cast<std::size_t>(i)];
+    const float* w = weights[i < kAsc ? 0 : i - (kAsc - 1)];
+    const __m256 position = _mm256_set1_ps(a);
+    const __m256 weight = _mm256_set1_ps(t.weight[static_cast<std::size_t>(i)]);
+    for (int b = 0; b < blocks; ++b) {
+      const float* bases = &t.laneBase[i][0][0] + 8 * b;
+      const __m256 d =
+          _mm256_and_ps(_mm256_sub_ps(position, _mm256_load_ps(first + 8 * b)), magnitude);
+      const __m256 separation = _mm256_min_ps(_mm256_sub_ps(circle, d), d);
+      if (_mm256_movemask_ps(_mm256_cmp_ps(separation, zero, _CMP_LT_OQ)) != 0) {
+        // A longitude outside the circle: these pairs one by one.
+        for (int lane = 0; lane < 8; ++lane) {
+          const int j = 8 * b + lane + 1;
+          if (j > n1 || w[j - 1] == 0) continue;
+          float s = std::fabs(a - chart1.position[static_cast<std::size_t>(j)]);
+          s = std::min(s, 360 - s);
+          const PlainFindings found = FindPlainly(s, false);
+          for (int n = 0; n < found.count; ++n) {
+            const int k = found.aspect[static_cast<std::size_t>(n)];
+            const float orb = found.orb[static_cast<std::size_t>(n)];
+            append((t.orb[k] - orb) * t.base[i][j][k] * t.weight[i] * t.weight[j]);
+          }
+        }
+        continue;
+      }
+      __m256 found = zero;
+      for (int k = 1; k <= kAspects; ++k) {
+        const __m256 limit = _mm256_load_ps(t.laneOrb[k]);
+        const __m256 orb =
+            _mm256_and_ps(_mm256_sub_ps(separation, _mm256_load_ps(t.laneAngle[k])), magnitude);
+        const __m256 value =
+            _mm256_mul_ps(_mm256_sub_ps(limit, orb), _mm256_load_ps(bases + k * kLanes));
+        found = _mm256_blendv_ps(found, value, _mm256_cmp_ps(orb, limit, _CMP_LE_OQ));
+      }
+      const __m256 score = _mm256_mul_ps(_mm256_mul_ps(found, weight), _mm256_load_ps(w + 8 * b));
+      const int up = _mm256_movemask_ps(_mm256_cmp_ps(score, zero, _CMP_GT_OQ));
+      const int down = _mm256_movemask_ps(_mm256_cmp_ps(score, zero, _CMP_LT_OQ));
+      _mm256_storeu_ps(
+          positive + positives,
+          _mm256_permutevar8x32_ps(
+              score, _mm256_load_si256(reinterpret_cast<const __m256i*>(pack.lanes[up]))));
+      _mm256_storeu_ps(
+          negative + negatives,
+          _mm256_permutevar8x32_ps(
+              score, _mm256_load_si256(reinterpret_cast<const __m256i*>(pack.lanes[down]))));
+      positives += __builtin_popcount(static_cast<unsigned>(up));
+      negatives += __builtin_popcount(static_cast<unsigned>(down));
+    }
+  }
+  float harmonious = 0;
+  float inharmonious = 0;
+  for (int n = 0; n < positives; ++n) harmonious += positive[n];
+  for (int n = 0; n < negatives; ++n) inharmonious += negative[n];
+  return FinishIndexes(harmonious, inharmonious);
+}
+bool EightLanesAvailable() {
+  static const bool available = __builtin_cpu_supports("avx2");
+  return available;
+}
+#else
+CommunicationIndexes WalkEightLanes(const ComparisonChart& chart2, const ComparisonChart& chart1,
+                                    const ComparisonSwitches& switches) {
+  return WalkFourLanes(chart2, chart1, switches, nullptr);
+}
+bool EightLanesAvailable() {
+  return false;
+}
+#endif
 
 }  // namespace
 
@@ -220,24 +543,33 @@ CommunicationIndexes FinishIndexes(float harmonious, float inharmonious) {
 CommunicationIndexes ComputeIndexes(const ComparisonChart& chart2, const ComparisonChart& chart1,
                                     const ComparisonSwitches& switches,
                                     StrongestAspects* strongest) {
-  const ScoringTables& t = Tables();
-  // The south node (14) is never compared, so the walk ends at the north node.
-  const int n2 = std::min(ComparedPointCount(chart2.pointCount, switches), kNorthNode);
-  const int n1 = std::min(ComparedPointCount(chart1.pointCount, switches), kNorthNode);
-  const int planets1 = std::min(n1, kAsc - 1);
-  Sums sums;
-  for (int i = 1; i <= n2; ++i) {
-    const float a = chart2.position[static_cast<std::size_t>(i)];
-    // Planets of chart 1 always take part; the angles and nodes only by the pair rules.
-    for (int j = 1; j <= planets1; ++j)
-      ScorePair(t, i, j, a, chart1.position[static_cast<std::size_t>(j)], sums, strongest);
-    for (int j = kAsc; j <= n1; ++j) {
-      if (i >= kAsc && !PairCompared(i, j, chart2, chart1, switches)) continue;
-      ScorePair(t, i, j, a, chart1.position[static_cast<std::size_t>(j)], sums, strongest);
-    }
-  }
-  return FinishIndexes(sums.harmonious, sums.inharmonious);
+  if (Tables().windowsOverlap)
+    return detail::ComputeIndexesPlainly(chart2, chart1, switches, strongest);
+  if (strongest == nullptr && EightLanesAvailable())
+    return WalkEightLanes(chart2, chart1, switches);
+  return WalkFourLanes(chart2, chart1, switches, strongest);
 }
+
+namespace detail {
+CommunicationIndexes ComputeIndexesPlainly(const ComparisonChart& chart2,
+                                           const ComparisonChart& chart1,
+                                           const ComparisonSwitches& switches,
+                                           StrongestAspects* strongest) {
+  if (strongest != nullptr) return Walk<true>(chart2, chart1, switches, strongest);
+  return Walk<false>(chart2, chart1, switches, nullptr);
+}
+CommunicationIndexes ComputeIndexesInLanes(int lanes, const ComparisonChart& chart2,
+                                           const ComparisonChart& chart1,
+                                           const ComparisonSwitches& switches,
+                                           StrongestAspects* strongest) {
+  if (lanes == 8 && strongest == nullptr && EightLanesAvailable())
+    return WalkEightLanes(chart2, chart1, switches);
+  return WalkFourLanes(chart2, chart1, switches, strongest);
+}
+bool EightLanesAvailable() {
+  return compare::EightLanesAvailable();
+}
+}  // namespace detail
 
 std::string StrongAspectDescription(const ScoredAspect& aspect) {
   if (aspect.aspect < 1 || aspect.aspect > kAspects) return "";

@@ -77,6 +77,21 @@ CommunicationIndexes ComputeIndexes(const ComparisonChart& chart2, const Compari
                                     const ComparisonSwitches& switches,
                                     StrongestAspects* strongest = nullptr);
 
+// The walks behind ComputeIndexes, for the tests that hold them to the same result.
+namespace detail {
+// One pair after the other, as the rules read.
+CommunicationIndexes ComputeIndexesPlainly(const ComparisonChart& chart2,
+                                           const ComparisonChart& chart1,
+                                           const ComparisonSwitches& switches,
+                                           StrongestAspects* strongest);
+// 4 or 8 chart-1 points at a time (8 only where the processor has the wide registers).
+CommunicationIndexes ComputeIndexesInLanes(int lanes, const ComparisonChart& chart2,
+                                           const ComparisonChart& chart1,
+                                           const ComparisonSwitches& switches,
+                                           StrongestAspects* strongest);
+bool EightLanesAvailable();
+}  // namespace detail
+
 // "SUN   TRI   MOO": chart-2 point, aspect, chart-1 point, three spaces between.
 std::string StrongAspectDescription(const ScoredAspect& aspect);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <memory>
 #include <random>
 
@@ -232,7 +233,8 @@ CommunicationIndexes PlainIndexes(const ComparisonChart& c2, const ComparisonCha
   return FinishIndexes(harmonious, inharmonious);
 }
 
-TEST(CommunicationIndexes, FastWalkEqualsThePlainRulesBitForBit) {
+TEST(CommunicationIndexes, EveryWalkEqualsThePlainRulesBitForBit) {
+  if (!detail::EightLanesAvailable()) std::cout << "(no eight-lane walk on this processor)\n";
   std::mt19937 random(7);
   std::uniform_int_distribution<int> halfDegrees(0, 719);
   std::uniform_real_distribution<float> anywhere(0, 360);
@@ -249,21 +251,37 @@ TEST(CommunicationIndexes, FastWalkEqualsThePlainRulesBitForBit) {
     }
     if (trial % 50 == 0) c1.position[3] = 725.5f;  // a damaged record beyond 360 degrees
     ComparisonSwitches sw{coin(random), coin(random), coin(random)};
-    StrongestAspects fast, plain;
-    auto a = ComputeIndexes(c2, c1, sw, &fast);
-    auto b = PlainIndexes(c2, c1, sw, plain);
-    ASSERT_EQ(a.harmoniousIndex, b.harmoniousIndex) << trial;
-    ASSERT_EQ(a.inharmoniousIndex, b.inharmoniousIndex) << trial;
-    ASSERT_EQ(a.compatibilityIndex, b.compatibilityIndex) << trial;
-    ASSERT_EQ(a.totalIndex, b.totalIndex) << trial;
-    for (int s = 0; s < 3; ++s) {
-      const auto& x = fast.slots[static_cast<std::size_t>(s)];
-      const auto& y = plain.slots[static_cast<std::size_t>(s)];
-      ASSERT_EQ(x.point2, y.point2) << trial;
-      ASSERT_EQ(x.point1, y.point1) << trial;
-      ASSERT_EQ(x.aspect, y.aspect) << trial;
-      ASSERT_EQ(x.score, y.score) << trial;
-    }
+    StrongestAspects plain;
+    const auto b = PlainIndexes(c2, c1, sw, plain);
+    auto same = [&](const CommunicationIndexes& a, const char* walk) {
+      ASSERT_EQ(a.harmoniousIndex, b.harmoniousIndex) << walk << " " << trial;
+      ASSERT_EQ(a.inharmoniousIndex, b.inharmoniousIndex) << walk << " " << trial;
+      ASSERT_EQ(a.compatibilityIndex, b.compatibilityIndex) << walk << " " << trial;
+      ASSERT_EQ(a.totalIndex, b.totalIndex) << walk << " " << trial;
+    };
+    auto sameSlots = [&](const StrongestAspects& kept, const char* walk) {
+      for (int s = 0; s < 3; ++s) {
+        const auto& x = kept.slots[static_cast<std::size_t>(s)];
+        const auto& y = plain.slots[static_cast<std::size_t>(s)];
+        ASSERT_EQ(x.point2, y.point2) << walk << " " << trial;
+        ASSERT_EQ(x.point1, y.point1) << walk << " " << trial;
+        ASSERT_EQ(x.aspect, y.aspect) << walk << " " << trial;
+        ASSERT_EQ(x.separation, y.separation) << walk << " " << trial;
+        ASSERT_EQ(x.orb, y.orb) << walk << " " << trial;
+        ASSERT_EQ(x.score, y.score) << walk << " " << trial;
+      }
+    };
+    StrongestAspects searched, plainly, inLanes;
+    same(ComputeIndexes(c2, c1, sw, &searched), "search mode");
+    sameSlots(searched, "search mode");
+    same(ComputeIndexes(c2, c1, sw), "indexes only");
+    same(detail::ComputeIndexesPlainly(c2, c1, sw, &plainly), "plain walk");
+    sameSlots(plainly, "plain walk");
+    same(detail::ComputeIndexesPlainly(c2, c1, sw, nullptr), "plain walk, indexes only");
+    same(detail::ComputeIndexesInLanes(4, c2, c1, sw, &inLanes), "four lanes");
+    sameSlots(inLanes, "four lanes");
+    same(detail::ComputeIndexesInLanes(4, c2, c1, sw, nullptr), "four lanes, indexes only");
+    same(detail::ComputeIndexesInLanes(8, c2, c1, sw, nullptr), "eight lanes");
   }
 }
 

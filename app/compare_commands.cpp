@@ -1,0 +1,196 @@
+#include "app/compare_commands.hpp"
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+
+#include "app/birth_arguments.hpp"
+#include "app/command_line.hpp"
+#include "compare/compatibility_search.hpp"
+#include "database/chart_file.hpp"
+#include "listings/comparison_listing.hpp"
+#include "platform/cp437.hpp"
+#include "shell/format.hpp"
+
+namespace celestra::app {
+namespace {
+
+// CR LF (and a lone CR) become LF for standard output.
+std::string WithLineFeeds(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// The whole chart file, or nothing when it is not there.
+std::optional<std::string> ReadChartFile() {
+  std::ifstream in(database::kChartFileName, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::int32_t RecordCount(const std::string& bytes) {
+  return static_cast<std::int32_t>(bytes.size() / database::kRecordLength);
+}
+
+database::ChartRecord RecordAt(const std::string& bytes, std::int32_t n) {
+  return database::ChartRecord(bytes.substr(
+      static_cast<std::size_t>(n - 1) * database::kRecordLength, database::kRecordLength));
+}
+
+std::int32_t WholeNumber(const std::string& text, const std::string& what) {
+  double value = 0;
+  if (!shell::ParseNumber(text, value) || text.empty() ||
+      value != static_cast<double>(static_cast<std::int32_t>(value)))
+    throw UsageError{"bad value for " + what + ": '" + text + "' (expected a whole number)"};
+  return static_cast<std::int32_t>(value);
+}
+
+// "FROM-TO" birth-year limits; either side may be left empty for no limit.
+void YearRange(const ParsedArguments& parsed, const std::string& name, std::int32_t& oldest,
+               std::int32_t& youngest) {
+  auto it = parsed.values.find(name);
+  if (it == parsed.values.end()) return;
+  const std::string& text = it->second;
+  const std::size_t dash = text.find('-', 1);
+  if (dash == std::string::npos)
+    throw UsageError{"bad value for " + name + ": '" + text + "' (expected FROM-TO)"};
+  const std::string from = text.substr(0, dash);
+  const std::string to = text.substr(dash + 1);
+  oldest = from.empty() ? 0 : WholeNumber(from, name);
+  youngest = to.empty() ? 0 : WholeNumber(to, name);
+}
+
+std::vector<std::int32_t> RecordList(const std::string& text) {
+  std::vector<std::int32_t> records;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    records.push_back(WholeNumber(text.substr(start, comma - start), "--records"));
+    if (comma == std::string::npos) return records;
+    start = comma + 1;
+  }
+}
+
+void PrintReport(const std::string& cp437) {
+  std::cout << platform::Cp437ToUtf8(WithLineFeeds(cp437));
+}
+
+}  // namespace
+
+int RunCompareCommand(const std::vector<std::string>& args, const std::string&) {
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+  auto mode = listings::ComparisonMode::kSynastry;
+  shell::Settings settings;
+  try {
+    auto parsed = SplitArguments(args, {"--custom"}, {"--synastry", "--transits"});
+    if (parsed.positional.size() != 2)
+      throw UsageError{"expected two record numbers, the first chart and the one compared"};
+    first = WholeNumber(parsed.positional[0], "the first record");
+    second = WholeNumber(parsed.positional[1], "the second record");
+    if (parsed.flags.count("--synastry") != 0 && parsed.flags.count("--transits") != 0)
+      throw UsageError{"--synastry and --transits exclude each other"};
+    if (parsed.flags.count("--transits") != 0) mode = listings::ComparisonMode::kTransits;
+    settings = SettingsFromArguments(parsed);
+  } catch (const UsageError& error) {
+    std::cerr << "celestra compare: " << error.message << "\n";
+    return 2;
+  }
+  const auto bytes = ReadChartFile();
+  if (!bytes) {
+    std::cerr << "celestra compare: CHART.ZOD file not present.\n";
+    return 3;
+  }
+  auto chart = std::make_unique<chart::ChartData>();
+  chart->SavedChartMode = 1;
+  int slot = 0;
+  for (std::int32_t n : {first, second}) {
+    const bool saved = n >= 1 && n <= RecordCount(*bytes) &&
+                       !database::IsBlankHead(RecordAt(*bytes, n)) &&
+                       database::HasShowableNumbers(RecordAt(*bytes, n));
+    if (!saved) {
+      std::cerr << "celestra compare: record " << n << " is not a saved chart\n";
+      return 3;
+    }
+    chart->ChartSlot = slot++;
+    database::LoadChartFromRecord(RecordAt(*bytes, n), *chart, settings);
+  }
+  // A saved chart keeps no motion values, but its retrograde marks give their direction; the
+  // Sun, the Moon and the angles always move forward.
+  for (int i = 1; i <= 12; ++i)
+    chart->MotionIndicator[static_cast<std::size_t>(i)] =
+        chart->RetroMark[static_cast<std::size_t>(i)] == " R" ? -1.0f : 1.0f;
+  PrintReport(listings::ComparisonHardcopyText(*chart, settings, mode));
+  return 0;
+}
+
+int RunSearchCommand(const std::vector<std::string>& args, const std::string&) {
+  compare::SearchSelection selection;
+  compare::CompatibilityCriteria criteria;
+  shell::Settings settings;
+  int threads = 0;
+  try {
+    auto parsed = SplitArguments(args,
+                                 {"--records", "--male-years", "--female-years", "--min-harmonious",
+                                  "--min-total", "--min-compat", "--custom", "--threads"},
+                                 {"--all", "--among", "--against-all", "--opposite-sex"});
+    if (!parsed.positional.empty())
+      throw UsageError{"unexpected argument '" + parsed.positional[0] + "'"};
+    const bool all = parsed.flags.count("--all") != 0;
+    const bool among = parsed.flags.count("--among") != 0;
+    const bool against = parsed.flags.count("--against-all") != 0;
+    if (all == parsed.Has("--records")) throw UsageError{"give either --all or --records"};
+    if (all && (among || against)) throw UsageError{"--among and --against-all go with --records"};
+    if (!all && among == against) throw UsageError{"--records needs --among or --against-all"};
+    if (!all) {
+      selection.records = RecordList(parsed.values["--records"]);
+      if (selection.records.size() > 100)
+        throw UsageError{"--records takes at most 100 record numbers"};
+      for (std::int32_t n : selection.records)
+        if (n < 1) throw UsageError{"bad record number " + std::to_string(n) + " in --records"};
+      selection.pairing =
+          among ? compare::Pairing::kAmongSelected : compare::Pairing::kAgainstDatabase;
+    }
+    criteria.oppositeSexOnly = parsed.flags.count("--opposite-sex") != 0 ? "Y" : "N";
+    YearRange(parsed, "--male-years", criteria.maleOldestYear, criteria.maleYoungestYear);
+    YearRange(parsed, "--female-years", criteria.femaleOldestYear, criteria.femaleYoungestYear);
+    if (parsed.Has("--min-harmonious"))
+      criteria.minHarmonious = WholeNumber(parsed.values["--min-harmonious"], "--min-harmonious");
+    if (parsed.Has("--min-total"))
+      criteria.minTotal = WholeNumber(parsed.values["--min-total"], "--min-total");
+    if (parsed.Has("--min-compat"))
+      criteria.minCompatibility = NumberArgument(parsed, "--min-compat");
+    if (parsed.Has("--threads")) {
+      threads = WholeNumber(parsed.values["--threads"], "--threads");
+      if (threads < 1) throw UsageError{"--threads needs at least 1"};
+    }
+    settings = SettingsFromArguments(parsed);
+  } catch (const UsageError& error) {
+    std::cerr << "celestra search: " << error.message << "\n";
+    return 2;
+  }
+  const auto bytes = ReadChartFile();
+  if (!bytes) {
+    std::cerr << "celestra search: CHART.ZOD file not present.\n";
+    return 3;
+  }
+  const std::int32_t count = RecordCount(*bytes);
+  std::vector<compare::SearchRecord> records(static_cast<std::size_t>(count) + 1);
+  for (std::int32_t n = 1; n <= count; ++n)
+    records[static_cast<std::size_t>(n)] = compare::DecodeSearchRecord(RecordAt(*bytes, n));
+  PrintReport(compare::SearchReportText(records, selection, criteria,
+                                        compare::SwitchesFrom(settings), threads));
+  return 0;
+}
+
+}  // namespace celestra::app

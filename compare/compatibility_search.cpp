@@ -1,0 +1,418 @@
+#include "compare/compatibility_search.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "chart/aspects.hpp"
+#include "compare/print_zones.hpp"
+#include "engine/failure.hpp"
+#include "shell/format.hpp"
+#include "shell/steps.hpp"
+
+namespace celestra::compare {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// The keyboard and the progress lines are looked at no more often than this.
+constexpr auto kPollInterval = std::chrono::milliseconds(5);
+// Workers publish the secondary they have reached, and look for a cancel, this often.
+constexpr std::int64_t kWorkerStride = 256;
+// How many primaries the workers may finish ahead of the report.
+constexpr std::size_t kPrimariesAheadPerThread = 8;
+
+const SearchRecord& RecordBeyondTheFile() {
+  static const SearchRecord empty;
+  return empty;
+}
+
+struct PrimaryResult {
+  std::vector<SearchMatch> matches;
+  std::int64_t comparisons = 0;  // secondaries visited, filtered ones included
+  bool failed = false;           // the loop reached a record number below 1
+};
+
+// The loops of one primary over its secondaries; reads only shared constant data, so that any
+// number of primaries can run at once.
+class PairLoops {
+ public:
+  PairLoops(const std::vector<SearchRecord>& records, const SearchSelection& selection,
+            const CompatibilityCriteria& criteria, const ComparisonSwitches& switches)
+      : records_(records),
+        count_(records.empty() ? 0 : static_cast<std::int32_t>(records.size() - 1)),
+        selection_(selection),
+        criteria_(criteria),
+        switches_(switches),
+        oppositeSexOnly_(criteria.oppositeSexOnly == "Y") {
+    // The points and the filters' fields side by side, for the walk over every secondary.
+    points_.reserve(records.size());
+    briefs_.reserve(records.size());
+    for (const SearchRecord& record : records) {
+      points_.push_back(record.points);
+      briefs_.push_back({record.sexField, PassesYearLimits(record, criteria)});
+    }
+  }
+
+  std::vector<std::int32_t> Primaries() const {
+    if (selection_.pairing != Pairing::kAll) return selection_.records;
+    std::vector<std::int32_t> all;
+    for (std::int32_t i = 1; i <= count_; ++i) all.push_back(i);
+    return all;
+  }
+
+  PrimaryResult Run(std::int32_t p, const std::atomic<bool>& cancel,
+                    std::atomic<std::int32_t>* reached) const {
+    PrimaryResult result;
+    if (p < 1) {
+      result.failed = true;
+      return result;
+    }
+    const SearchRecord& primary = Record(p);
+    if (primary.empty || !PassesYearLimits(primary, criteria_)) return result;
+    auto visit = [&](std::int32_t j) {
+      Compare(primary, p, j, result);
+      if (result.comparisons % kWorkerStride == 0) {
+        if (reached != nullptr) reached->store(j, std::memory_order_relaxed);
+        return !cancel.load(std::memory_order_relaxed);
+      }
+      return true;
+    };
+    switch (selection_.pairing) {
+      case Pairing::kAll:
+        // Record 1 is every other primary's first secondary, read without the empty test.
+        if (p != 1 && count_ >= 1 && !visit(1)) return result;
+        for (std::int32_t j = 2; j <= count_; ++j)
+          if (j != p && !Record(j).empty && !visit(j)) return result;
+        break;
+      case Pairing::kAgainstDatabase:
+        for (std::int32_t j = 1; j <= count_; ++j)
+          if (j != p && !Record(j).empty && !visit(j)) return result;
+        break;
+      case Pairing::kAmongSelected:
+        for (std::int32_t q : selection_.records) {
+          if (q == p) continue;
+          if (q < 1) {
+            result.failed = true;
+            return result;
+          }
+          if (!Record(q).empty && !visit(q)) return result;
+        }
+        break;
+    }
+    return result;
+  }
+
+ private:
+  // Records beyond the end of the file read as empty.
+  const SearchRecord& Record(std::int32_t n) const {
+    return n >= 1 && n <= count_ ? records_[static_cast<std::size_t>(n)] : RecordBeyondTheFile();
+  }
+
+  void Compare(const SearchRecord& primary, std::int32_t p, std::int32_t j,
+               PrimaryResult& result) const {
+    const std::int64_t pairIndex = result.comparisons++;
+    const Brief& brief = briefs_[static_cast<std::size_t>(j)];
+    if (oppositeSexOnly_ && brief.sex == primary.sexField) return;
+    if (!brief.withinYears) return;
+    CommunicationIndexes indexes = ComputeIndexes(points_[static_cast<std::size_t>(j)],
+                                                  points_[static_cast<std::size_t>(p)], switches_);
+    // The cap changes only what is reported and tested; the ratio and the total keep the sum.
+    if (indexes.harmoniousIndex > kHarmoniousCap) indexes.harmoniousIndex = kHarmoniousCap;
+    const bool match = shell::RoundHalfEven(indexes.harmoniousIndex) >= criteria_.minHarmonious &&
+                       indexes.totalIndex >= static_cast<float>(criteria_.minTotal) &&
+                       indexes.compatibilityIndex >= criteria_.minCompatibility;
+    if (!match) return;
+    // The strongest aspects only matter for a match: its walk is made again, keeping them.
+    const SearchRecord& secondary = Record(j);
+    StrongestAspects strongest;
+    ComputeIndexes(secondary.points, primary.points, switches_, &strongest);
+    SearchMatch found;
+    found.primary = p;
+    found.secondary = j;
+    found.number = static_cast<int>(result.matches.size()) + 1;
+    found.pairIndex = pairIndex;
+    found.indexes = indexes;
+    found.strongest = strongest;
+    found.entry = ReportEntryText(primary, secondary, found);
+    found.echo = ScreenEchoText(primary, secondary, found);
+    result.matches.push_back(std::move(found));
+  }
+
+  // What the filters read of a record.
+  struct Brief {
+    std::string sex;
+    bool withinYears = false;
+  };
+  const std::vector<SearchRecord>& records_;
+  std::vector<ComparisonChart> points_;
+  std::vector<Brief> briefs_;
+  std::int32_t count_;
+  const SearchSelection& selection_;
+  const CompatibilityCriteria& criteria_;
+  const ComparisonSwitches& switches_;
+  bool oppositeSexOnly_;
+};
+
+// Hands the results to the listener in primary order, with the keyboard checks at the places a
+// pair-by-pair run makes them.
+class Reporter {
+ public:
+  Reporter(SearchListener& listener, Pairing pairing)
+      : listener_(listener),
+        keyboard_(pairing != Pairing::kAmongSelected),
+        // ALL looks at the keyboard before each pair, DB after each.
+        firstCheckBefore_(pairing == Pairing::kAll ? 0 : 1) {}
+
+  // Reports one primary's matches; false when the user stopped the search. A failed primary
+  // throws the bad-record-number failure after its matches.
+  bool Take(std::int32_t primary, const PrimaryResult& result) {
+    for (const SearchMatch& match : result.matches) {
+      if (keyboard_ && !firstCheckDone_ && done_ + match.pairIndex >= firstCheckBefore_) {
+        firstCheckDone_ = true;
+        if (Check({primary, match.secondary})) return false;
+      }
+      listener_.Match(match);
+      if (keyboard_) {
+        firstCheckDone_ = true;
+        if (Check({primary, match.secondary})) return false;
+      }
+    }
+    done_ += result.comparisons;
+    if (result.failed) throw Failure{kBadRecordNumber, steps::kSearchRecordRead};
+    return true;
+  }
+
+  // Between results: the keyboard now and then, once the first check has been made.
+  bool Idle(const SearchProgress& progress) {
+    if (!keyboard_ || !firstCheckDone_) return true;
+    if (Clock::now() - lastCheck_ < kPollInterval) return true;
+    return !Check(progress);
+  }
+
+ private:
+  bool Check(const SearchProgress& progress) {
+    lastCheck_ = Clock::now();
+    return listener_.Stop(progress);
+  }
+
+  SearchListener& listener_;
+  bool keyboard_;
+  std::int64_t firstCheckBefore_;
+  bool firstCheckDone_ = false;
+  std::int64_t done_ = 0;  // comparisons of the primaries already reported
+  Clock::time_point lastCheck_{};
+};
+
+// The primaries spread over worker threads, finished results kept until the report reaches
+// them.
+class ParallelRun {
+ public:
+  ParallelRun(const PairLoops& loops, std::vector<std::int32_t> primaries, unsigned threads)
+      : loops_(loops),
+        primaries_(std::move(primaries)),
+        results_(primaries_.size()),
+        ready_(primaries_.size(), 0),
+        reached_(new std::atomic<std::int32_t>[primaries_.size()]),
+        ahead_(kPrimariesAheadPerThread * threads) {
+    for (std::size_t k = 0; k < primaries_.size(); ++k) reached_[k].store(0);
+    for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { Work(); });
+  }
+  ~ParallelRun() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      cancel_.store(true);
+    }
+    space_.notify_all();
+    for (auto& worker : workers_) worker.join();
+  }
+  ParallelRun(const ParallelRun&) = delete;
+  ParallelRun& operator=(const ParallelRun&) = delete;
+
+  void Report(Reporter& reporter) {
+    for (std::size_t k = 0; k < primaries_.size(); ++k) {
+      PrimaryResult result;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (ready_[k] == 0) {
+          finished_.wait_for(lock, kPollInterval);
+          if (ready_[k] != 0) break;
+          lock.unlock();
+          const bool go = reporter.Idle({primaries_[k], reached_[k].load()});
+          lock.lock();
+          if (!go) return;
+        }
+        result = std::move(results_[k]);
+        reported_ = k + 1;
+      }
+      space_.notify_all();
+      if (!reporter.Take(primaries_[k], result)) return;
+      if (!reporter.Idle({primaries_[k], 0})) return;
+    }
+  }
+
+ private:
+  void Work() {
+    for (;;) {
+      std::size_t k = 0;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        space_.wait(lock, [this] {
+          return cancel_.load() || next_ >= primaries_.size() || next_ < reported_ + ahead_;
+        });
+        if (cancel_.load() || next_ >= primaries_.size()) return;
+        k = next_++;
+      }
+      PrimaryResult result = loops_.Run(primaries_[k], cancel_, &reached_[k]);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        results_[k] = std::move(result);
+        ready_[k] = 1;
+      }
+      finished_.notify_all();
+    }
+  }
+
+  const PairLoops& loops_;
+  std::vector<std::int32_t> primaries_;
+  std::vector<PrimaryResult> results_;
+  std::vector<char> ready_;
+  std::unique_ptr<std::atomic<std::int32_t>[]> reached_;
+  std::size_t ahead_;
+  std::size_t next_ = 0;
+  std::size_t reported_ = 0;
+  std::atomic<bool> cancel_{false};
+  std::mutex mutex_;
+  std::condition_variable space_;
+  std::condition_variable finished_;
+  std::vector<std::thread> workers_;
+};
+
+std::string PrimaryNameLine(const SearchRecord& primary) {
+  return primary.firstNameField + " " + primary.lastNameField + " " + primary.birthDateField;
+}
+
+std::string MatchLine(const SearchRecord& secondary, const SearchMatch& match) {
+  return "MATCH " + shell::FormatUsing("_##_,", match.number) + "  " + secondary.firstName + " " +
+         secondary.lastName + " " + secondary.dateText;
+}
+
+std::string StrongAspectLine(const ScoredAspect& aspect) {
+  const chart::DegreesMinutes angle = chart::SplitAngle(aspect.separation);
+  const chart::DegreesMinutes orb = chart::SplitAngle(aspect.orb);
+  return ToNextZone(StrongAspectDescription(aspect) + "    " +
+                    shell::FormatUsing("###", angle.degrees) + "d " +
+                    shell::FormatUsing("##", angle.minutes) + "m   " +
+                    shell::FormatUsing("#", orb.degrees) + "d " +
+                    shell::FormatUsing("##", orb.minutes) + "m") +
+         shell::FormatUsing("+####.#", aspect.score);
+}
+
+}  // namespace
+
+std::int32_t BirthYearOfField(std::string_view field) {
+  const std::size_t firstDot = field.find('.');
+  const std::size_t dayStart = firstDot == std::string_view::npos ? 0 : firstDot + 1;
+  const std::size_t secondDot = field.find('.', dayStart);
+  const std::size_t yearStart = secondDot == std::string_view::npos ? 0 : secondDot + 1;
+  return shell::RoundHalfEven(shell::LeadingNumber(field.substr(yearStart, 5)));
+}
+
+SearchRecord DecodeSearchRecord(const database::ChartRecord& record) {
+  namespace fields = database::fields;
+  SearchRecord decoded;
+  decoded.empty = database::IsEmptyRecord(record);
+  decoded.firstNameField = record.Text(fields::kFirstName);
+  decoded.lastNameField = record.Text(fields::kLastName);
+  decoded.sexField = record.Text(fields::kSex);
+  decoded.birthDateField = record.Text(fields::kBirthDate);
+  decoded.birthYear = BirthYearOfField(decoded.birthDateField);
+  auto chart = std::make_unique<chart::ChartData>();
+  chart->ChartSlot = 1;
+  database::LoadBirthData(record, *chart);
+  database::LoadPoints(record, *chart);
+  decoded.firstName = chart->birth.FirstName;
+  decoded.lastName = chart->birth.LastName;
+  decoded.dateText = chart->birth.DateText;
+  decoded.points = CurrentChart(*chart);
+  return decoded;
+}
+
+bool PassesYearLimits(const SearchRecord& record, const CompatibilityCriteria& criteria) {
+  const bool male = record.sexField == "M";
+  const std::int32_t oldest = male ? criteria.maleOldestYear : criteria.femaleOldestYear;
+  const std::int32_t youngest = male ? criteria.maleYoungestYear : criteria.femaleYoungestYear;
+  if (oldest != 0 && record.birthYear < oldest) return false;
+  if (youngest != 0 && record.birthYear > youngest) return false;
+  return true;
+}
+
+std::string ReportEntryText(const SearchRecord& primary, const SearchRecord& secondary,
+                            const SearchMatch& match) {
+  const std::string crlf = "\r\n";
+  const CommunicationIndexes& x = match.indexes;
+  std::string text;
+  if (match.number == 1) text += PrimaryNameLine(primary) + crlf;
+  text += MatchLine(secondary, match) + crlf + crlf;
+  text += ToNextZone("Communication Index (Harmonious):    ") +
+          shell::FormatUsing("+#####", x.harmoniousIndex) + crlf;
+  text += ToNextZone("Communication Index (Inharmonious):  ") +
+          shell::FormatUsing("+#####", x.inharmoniousIndex) + crlf;
+  text += ToNextZone("Compatibility Index (Har./Inhar.):   ") +
+          shell::FormatUsing(" ##.##", x.compatibilityIndex) + crlf;
+  text += ToNextZone("Total Communication Index:           ") +
+          shell::FormatUsing(" #####", x.totalIndex) + crlf;
+  text += crlf + "Three Strongest Aspects:" + crlf;
+  text += shell::FormatUsing("_##_ ", match.number) + " ASPECTS #0       ANGLES    ORBS" +
+          std::string(8, ' ') + "VALUES" + crlf;
+  for (const ScoredAspect& aspect : match.strongest.slots) text += StrongAspectLine(aspect) + crlf;
+  return text + crlf;
+}
+
+std::string ScreenEchoText(const SearchRecord& primary, const SearchRecord& secondary,
+                           const SearchMatch& match) {
+  const std::string crlf = "\r\n";
+  const std::string first =
+      match.number == 1 ? PrimaryNameLine(primary) + std::string(12, ' ') : "";
+  return first + crlf + MatchLine(secondary, match) + std::string(16, ' ') + crlf + crlf;
+}
+
+void RunCompatibilitySearch(const std::vector<SearchRecord>& records,
+                            const SearchSelection& selection, const CompatibilityCriteria& criteria,
+                            const ComparisonSwitches& switches, SearchListener& listener,
+                            int threads) {
+  const PairLoops loops(records, selection, criteria, switches);
+  std::vector<std::int32_t> primaries = loops.Primaries();
+  Reporter reporter(listener, selection.pairing);
+  unsigned workers = threads > 0 ? static_cast<unsigned>(threads)
+                                 : std::max(1u, std::thread::hardware_concurrency());
+  workers = static_cast<unsigned>(std::min<std::size_t>(workers, primaries.size()));
+  if (workers <= 1) {
+    const std::atomic<bool> never{false};
+    for (std::int32_t p : primaries) {
+      if (!reporter.Take(p, loops.Run(p, never, nullptr))) return;
+      if (!reporter.Idle({p, 0})) return;
+    }
+    return;
+  }
+  ParallelRun run(loops, std::move(primaries), workers);
+  run.Report(reporter);
+}
+
+std::string SearchReportText(const std::vector<SearchRecord>& records,
+                             const SearchSelection& selection,
+                             const CompatibilityCriteria& criteria,
+                             const ComparisonSwitches& switches, int threads) {
+  struct Collect : SearchListener {
+    std::string text;
+    void Match(const SearchMatch& match) override { text += match.entry; }
+    bool Stop(const SearchProgress&) override { return false; }
+  } collect;
+  RunCompatibilitySearch(records, selection, criteria, switches, collect, threads);
+  return collect.text;
+}
+
+}  // namespace celestra::compare
