@@ -93,6 +93,8 @@ void TabularReport(ChartSession& session) {
       shell::HardcopyPrompt(console, settings, out, steps::kTableOutputOpen);
     } catch (const Failure& failure) {
       console.pc().files().CloseAll();
+      // A hardcopy that failed is written again as a hardcopy, with its name line and header.
+      if (out.hardcopyAnswer == 1) chart.FreshChartFlag = 0;
       session.program.handler.HandleOrAbandon(failure);
       continue;  // the handler said retry: the pass starts again at the opening of the output
     }
