@@ -108,6 +108,31 @@ bool TerminalAnswersSixel() {
   return DeviceAttributesHaveSixel(reply);
 }
 
+// While the terminal is smaller than the PC screen, a notice is shown in its place; the screen
+// is drawn again once the terminal is large enough.
+bool TerminalTooSmall() {
+  return LINES < Screen::kRows || COLS < Screen::kCols;
+}
+
+void ShowTooSmallNotice() {
+  const std::string lines[] = {
+      "TERMINAL TOO SMALL",
+      "ENLARGE IT TO " + std::to_string(Screen::kCols) + " x " + std::to_string(Screen::kRows),
+      "(NOW " + std::to_string(COLS) + " x " + std::to_string(LINES) + ")"};
+  erase();
+  curs_set(0);
+  for (int row = 0; row < 3 && row < LINES; ++row) mvaddnstr(row, 0, lines[row].c_str(), COLS);
+  refresh();
+}
+
+// Whether the terminal has gone away (its window closed) while no hang-up signal reached the
+// program, as when it runs under a shell that ignores hang-ups: input then ends at once, and
+// waiting for a key would spin for ever.
+bool TerminalHungUp() {
+  pollfd in{STDIN_FILENO, POLLIN, 0};
+  return poll(&in, 1, 0) > 0 && (in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
 std::string KeyFromCurses(wint_t ch, bool isKeyCode) {
   if (isKeyCode) {
     switch (ch) {
@@ -258,6 +283,11 @@ void TerminalFrontend::Present(const Screen& screen, const Canvas& canvas) {
   if (gSignal != 0) throw InputClosed{};
   shownScreen_ = &screen;
   shownCanvas_ = &canvas;
+  if (TerminalTooSmall()) {
+    ShowTooSmallNotice();
+    pictureShown_ = false;
+    return;
+  }
   const bool graphics = canvas.IsGraphics();
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int col = 1; col <= Screen::kCols; ++col) {
@@ -332,6 +362,8 @@ std::optional<std::string> TerminalFrontend::ReadKey(int timeoutMs) {
     return std::nullopt;
   }
   if (kind != KEY_CODE_YES && ch == 3) throw InputClosed{};  // Ctrl-C ends the program
+  // Keys typed while the screen cannot be seen would answer questions the user does not see.
+  if (TerminalTooSmall()) return std::nullopt;
   std::string key = KeyFromCurses(ch, kind == KEY_CODE_YES);
   if (key.empty()) return std::nullopt;
   return key;
@@ -341,6 +373,7 @@ std::string TerminalFrontend::WaitKey() {
   for (;;) {
     if (auto key = ReadKey(100)) return *key;
     if (getppid() == 1 && !isatty(0)) throw InputClosed{};
+    if (TerminalHungUp()) throw InputClosed{};
   }
 }
 
