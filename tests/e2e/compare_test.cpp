@@ -1,0 +1,270 @@
+// Chart comparison and FIND COMPATIBLE CHARTS through the real program: the criteria screen and
+// its answers, the record-number listing, the report to a file, the printer and the screen,
+// Esc, and the compare and search batch commands.
+#include <gtest/gtest.h>
+
+#include "tests/compare/chart_records.hpp"
+#include "tests/e2e/headless_run.hpp"
+
+namespace celestra::testing {
+namespace {
+
+using compare::testing::SavedChart;
+
+// JOHN and MARY ANN meet a trine and a square of their Venuses either way round (525 and -672,
+// total 1197); PAT is apart from both by no aspect at all.
+std::vector<database::ChartRecord> ThreeCharts() {
+  SavedChart john;
+  john.first = "JOHN";
+  john.last = "SMITH";
+  john.sex = "M";
+  john.date = "01.15.1950";
+  john.At(0).Point(2, 130).Point(4, 120);
+  SavedChart mary;
+  mary.first = "MARY ANN";
+  mary.last = "JONES";
+  mary.sex = "F";
+  mary.date = "03.20.1955";
+  mary.At(20).Point(1, 10).Point(4, 30);
+  SavedChart pat;
+  pat.first = "PAT";
+  pat.last = "KIM";
+  pat.sex = "F";
+  pat.date = "07.04.1960";
+  pat.At(350);
+  return {john.Record(), mary.Record(), pat.Record()};
+}
+
+void WriteChartFile(const ScratchDir& dir, const std::vector<database::ChartRecord>& records) {
+  dir.Write("CHART.ZOD", compare::testing::FileBytes(records));
+  std::string index;
+  const char* names[] = {"SMITH,JOHN", "JONES,MARY ANN", "KIM,PAT", "DOE,JANE",
+                         "ROE,RICK",   "LOW,LIZ",        "HAY,HAL"};
+  for (std::size_t n = 0; n < records.size(); ++n)
+    index += std::string(names[n % 7]) + ", " + std::to_string(n + 1) + " \r\n";
+  dir.Write("POINTER.ZOD", index);
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Item 4, then every criterion up to the target: no sex rule, no year limits, the minimums.
+std::string Criteria(const std::string& harmonious = "0000", const std::string& total = "0000",
+                     const std::string& ratio = "0") {
+  return "N\n\n\n\n\n" + harmonious + "\n" + total + "\n" + ratio + "\n";
+}
+
+TEST(FindCompatibleChartsRun, CriteriaScreen) {
+  ScratchDir dir;
+  WriteChartFile(dir, ThreeCharts());
+  RunResult run = RunHeadless(dir, "4\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.At(1, 25, 29), "CRITERIA FOR CHART COMPARISON");
+  EXPECT_EQ(run.At(2, 25, 29), "-----------------------------");
+  EXPECT_EQ(run.At(4, 1, 58), "Select charts for comparison (enter ALL or R to Review) ? ");
+  EXPECT_EQ(run.At(6, 1, 51), "Compare selected chart(s) just among themselves (J)");
+  EXPECT_EQ(run.At(7, 1, 54), "or against the entire database as refined below (DB) ?");
+  EXPECT_EQ(run.At(9, 1, 36), "Only compare males to females  Y/N ?");
+  EXPECT_EQ(run.At(11, 8, 5), "MALES");
+  EXPECT_EQ(run.At(15, 7, 7), "FEMALES");
+  EXPECT_EQ(run.At(17, 1, 40), "Youngest birth-year limit (e.g., 1965) ?");
+  EXPECT_EQ(run.At(21, 1, 53), "Minimum Compatibility Index (H/I ratio) (e.g., 1.5) ?");
+  EXPECT_EQ(run.At(23, 1, 55), "Write results to File (F), Printer (P), or Screen (S) ?");
+
+  // "x" at a question goes back to the main menu; a wrong answer asks again.
+  RunResult left = RunHeadless(dir, "4\nsome\nALL\nx\n");
+  EXPECT_TRUE(left.RowContains(4, "MAIN MENU")) << left.out;
+  RunResult twoLetters = RunHeadless(dir, "4\nALL\n" + Criteria() + "FS\n");
+  EXPECT_EQ(twoLetters.At(20, 55, 25), "Select just one option...");
+  RunResult fileName = RunHeadless(dir, "4\nALL\n" + Criteria() + "f\n");
+  EXPECT_EQ(fileName.At(24, 1, 38), "Name of file (e.g., B:CLIENT54.ZOD) ? ");
+}
+
+TEST(FindCompatibleChartsRun, AllChartsToAFileAsTheBatchCommandPrintsIt) {
+  ScratchDir dir;
+  WriteChartFile(dir, ThreeCharts());
+  // "500" is too short for a minimum and is asked again; "0500" is 500. Had "500" been taken,
+  // the ratio would have been 500 and nothing would match.
+  RunResult run = RunHeadless(dir, "4\nall\nN\n\n\n\n\n0000\n500\n0500\n0\nF\nout.txt\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.RowContains(4, "MAIN MENU")) << "the search ends without a message";
+  const std::string report = dir.Read("out.txt");
+  EXPECT_EQ(Count(report, "MATCH #1,"), 2) << report;
+  EXPECT_NE(report.find("JOHN       SMITH        01.15.1950 \r\nMATCH #1,  MARY ANN JONES "
+                        "03.20.1955\r\n"),
+            std::string::npos);
+  EXPECT_NE(report.find("VEN   SQR   VEN     90d  0m   0d  0m       -672.0\r\n"),
+            std::string::npos);
+
+  RunResult batch = RunProgram(dir, {"search", "--all", "--min-total", "500"});
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  EXPECT_EQ(WithCrLf(batch.out), report);
+}
+
+TEST(FindCompatibleChartsRun, RecordNumbersListedAndTypedThenAmongThemselves) {
+  ScratchDir dir;
+  std::vector<database::ChartRecord> records = ThreeCharts();
+  for (int n = 4; n <= 7; ++n)
+    records.push_back(SavedChart{}.At(static_cast<float>(n * 50)).Record());
+  records[4] = ThreeCharts()[0];  // record 5 is JOHN again, record 7 ...
+  records[6] = ThreeCharts()[1];  // ... MARY ANN again
+  WriteChartFile(dir, records);
+
+  RunResult listing = RunHeadless(dir, "4\nR\n");
+  ASSERT_EQ(listing.status, 0) << listing.err;
+  EXPECT_EQ(listing.At(3, 1, 15), "SMITH,JOHN, 1  ");
+  EXPECT_EQ(listing.At(9, 1, 12), "HAY,HAL, 7  ");
+  EXPECT_EQ(listing.At(23, 1, 53), "Record numbers (<CR> after each - F when Finished) ? ");
+
+  // 5, 5, 7 keeps 5 and 7; the listing brings back the criteria screen, which now asks J or DB.
+  RunResult pairing = RunHeadless(dir, "4\nR\n5\n5\n7\nF\n");
+  EXPECT_EQ(pairing.At(7, 1, 56), "or against the entire database as refined below (DB) ?  ");
+
+  RunResult run = RunHeadless(dir, "4\nR\n5\n5\n7\nF\nj\n" + Criteria() + "F\nout.txt\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string report = dir.Read("out.txt");
+  EXPECT_EQ(Count(report, "MATCH #"), 2) << report;
+  EXPECT_EQ(report.find("JOHN       SMITH        01.15.1950 \r\nMATCH #1,  MARY ANN JONES"), 0u)
+      << report;
+  EXPECT_NE(report.find("MARY ANN   JONES        03.20.1955 \r\nMATCH #1,  JOHN SMITH"),
+            std::string::npos);
+
+  RunResult batch =
+      RunProgram(dir, {"search", "--records", "5,7", "--among", "--min-harmonious", "0"});
+  EXPECT_EQ(WithCrLf(batch.out), report);
+}
+
+TEST(FindCompatibleChartsRun, EscStopsAnAllSearchOtherKeysDoNot) {
+  ScratchDir dir;
+  WriteChartFile(dir, ThreeCharts());
+  RunResult stopped = RunHeadless(dir, "4\nALL\n" + Criteria() + "F\nout.txt\n{ESC}");
+  ASSERT_EQ(stopped.status, 0) << stopped.err;
+  EXPECT_TRUE(dir.Exists("out.txt"));
+  EXPECT_EQ(dir.Read("out.txt"), "");
+
+  RunResult went = RunHeadless(dir, "4\nALL\n" + Criteria() + "F\nout.txt\nq");
+  EXPECT_EQ(Count(dir.Read("out.txt"), "MATCH #"), 6);
+}
+
+TEST(FindCompatibleChartsRun, ScreenTargetPausesAfterEachEntry) {
+  ScratchDir dir;
+  WriteChartFile(dir, ThreeCharts());
+  RunResult first = RunHeadless(dir, "4\nALL\n" + Criteria("0001") + "S\n");
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.At(1, 1, 12), "Searching...");
+  EXPECT_EQ(first.At(4, 1, 18), "Primary chart = 1 ");
+  EXPECT_EQ(first.At(6, 1, 20), "Secondary chart = 2 ");
+  EXPECT_EQ(first.At(9, 1, 35), "JOHN       SMITH        01.15.1950 ");
+  EXPECT_EQ(first.At(10, 1, 36), "MATCH #1,  MARY ANN JONES 03.20.1955");
+  EXPECT_EQ(first.At(12, 1, 48), "Communication Index (Harmonious):           +525");
+  EXPECT_EQ(first.At(23, 1, 28), "Press any key to continue...");
+
+  RunResult second = RunHeadless(dir, "4\nALL\n" + Criteria("0001") + "S\n ");
+  EXPECT_EQ(second.At(4, 1, 18), "Primary chart = 2 ");
+  EXPECT_EQ(second.At(6, 1, 20), "Secondary chart = 1 ");
+  EXPECT_EQ(second.At(10, 1, 32), "MATCH #1,  JOHN SMITH 01.15.1950");
+}
+
+TEST(FindCompatibleChartsRun, PrinterTargetPrintsTheReport) {
+  ScratchDir dir;
+  WriteChartFile(dir, ThreeCharts());
+  RunResult run = RunHeadless(dir, "4\nALL\n" + Criteria("0001") + "P\n",
+                              {"--printer", "file:" + dir.path() + "/printed.txt"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string printed = dir.Read("printed.txt");
+  EXPECT_EQ(Count(printed, "MATCH #1,"), 2) << printed;
+  EXPECT_NE(printed.find("Three Strongest Aspects:"), std::string::npos);
+}
+
+TEST(FindCompatibleChartsRun, FailuresOfTheSelection) {
+  ScratchDir dir;
+  dir.Write("CHART.ZOD", compare::testing::FileBytes(ThreeCharts()));
+  RunResult noIndex = RunHeadless(dir, "4\nR\n");
+  ASSERT_EQ(noIndex.status, 0) << noIndex.err;
+  EXPECT_EQ(noIndex.At(10, 1, 23), "Pointer file not found!");
+
+  WriteChartFile(dir, ThreeCharts());
+  RunResult zero = RunHeadless(dir, "4\nR\n2\n0\nF\nJ\n" + Criteria() + "F\nout.txt\n");
+  bool message = false;
+  for (int row = 1; row <= 25; ++row)
+    message = message || zero.RowContains(row, "BAD RECORD NUMBER - SELECT ONLY EXISTING RECORDS");
+  EXPECT_TRUE(message) << zero.out;
+}
+
+TEST(FindCompatibleChartsRun, EmptyChartFileReportsNothing) {
+  ScratchDir dir;
+  dir.Write("POINTER.ZOD", "");
+  RunResult run = RunHeadless(dir, "4\nALL\n" + Criteria() + "F\nout.txt\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(dir.Read("out.txt"), "");
+  EXPECT_TRUE(run.RowContains(4, "MAIN MENU"));
+}
+
+TEST(CompareBatchCommand, SynastryOfTwoSavedCharts) {
+  ScratchDir dir;
+  WriteChartFile(dir, ThreeCharts());
+  RunResult run = RunProgram(dir, {"compare", "1", "2"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string zone = std::string(42, ' ');
+  EXPECT_EQ(run.out,
+            "\n"
+            "#2 ASPECTS #1    ANGLES     ORBS     VALUES   #2 MARY ANN JONES\n"
+            "-------------   --------   ------    ------   #1 JOHN SMITH\n"
+            "SUN  TRI  MOO   120d  0m   0d  0m    +525.0 \n"
+            "VEN  SQR  VEN    90d  0m   0d  0m    -672.0 \n"
+            "\n"
+            "Communication Index (Harmonious):           +525\n"
+            "Communication Index (Inharmonious):         -672\n"
+            "Compatibility Index (Har./Inhar.):          0.78\n"
+            "Total Communication Index:                  1197\n"
+            "\n");
+
+  RunResult transits = RunProgram(dir, {"compare", "1", "2", "--transits"});
+  EXPECT_NE(transits.out.find("SUN  TRI  MOO   120d  0m   0d  0m   Partile    \n"),
+            std::string::npos)
+      << transits.out;
+  EXPECT_EQ(transits.out.find("Total Communication Index"), std::string::npos);
+
+  EXPECT_EQ(RunProgram(dir, {"compare", "1"}).status, 2);
+  EXPECT_EQ(RunProgram(dir, {"compare", "1", "9"}).status, 3);
+  EXPECT_EQ(RunProgram(dir, {"search", "--all", "--among"}).status, 2);
+  EXPECT_EQ(RunProgram(dir, {"search", "--records", "1,x", "--among"}).status, 2);
+}
+
+TEST(ComparisonListingRun, SecondChartOfACalculationRunComparedWithTheFirst) {
+  ScratchDir dir;
+  const std::string twoCharts =
+      "2\n7.4.1976\npm\n3.30\n5\n74.00\n40.45\nyn"
+      "7\n1.1.1980\nam\n10.00\n5\n74.00\n40.45\nyn";
+  RunResult asked = RunHeadless(dir, twoCharts + "7\n");
+  ASSERT_EQ(asked.status, 0) << asked.err;
+  bool question = false;
+  for (int row = 1; row <= 25; ++row)
+    question =
+        question || asked.RowContains(row, "For which:  Transits (T) or Chart Synastry (C) ? ");
+  EXPECT_TRUE(question) << asked.out;
+
+  RunResult listing = RunHeadless(dir, twoCharts + "7\nc\n");
+  EXPECT_EQ(listing.At(2, 1, 57), "#2 ASPECTS #1    ANGLES     ORBS     VALUES   #2 1.1.1980");
+  EXPECT_EQ(listing.At(3, 1, 57), "-------------   --------   ------    ------   #1 7.4.1976");
+  EXPECT_EQ(listing.At(22, 43, 25), "For more, press Return...");
+
+  RunResult transits = RunHeadless(dir, twoCharts + "7\nt\n");
+  EXPECT_EQ(transits.At(2, 1, 59), "#2 ASPECTS #1    ANGLES     ORBS    DIRECTION   #2 1.1.1980");
+  bool word = false;
+  for (int row = 4; row <= 21; ++row)
+    word = word || transits.RowContains(row, "Applying") || transits.RowContains(row, "Separating");
+  EXPECT_TRUE(word) << transits.out;
+}
+
+}  // namespace
+}  // namespace celestra::testing
