@@ -111,9 +111,9 @@ void SaveSteps(chart::ChartSession& session) {
     const int kill = console.AskYesNo();
     console.NewLine();
     if (kill != 1) {
-      // The index stays as it was. The program would end here; it goes back to the main menu.
+      // The index stays as it was, and the program ends.
       DropIndexCopy(files);
-      throw shell::BackToMainMenu{};
+      throw shell::EndProgram{};
     }
     files.Close(temp, steps::kSaveOpen);
     files.Open(temp, kIndexTempName, platform::FileMode::kOutput, steps::kSaveOpen);
@@ -127,7 +127,7 @@ void SaveSteps(chart::ChartSession& session) {
       console.NewLine();
       console.NewLine();
       DropIndexCopy(files);
-      throw shell::BackToMainMenu{};
+      throw shell::EndProgram{};
     }
   }
 

@@ -169,6 +169,9 @@ void RunProgram(Program& program) {
       // A failure no menu item handled: report it, then back to the main menu.
       program.handler.Handle(failure);
     } catch (const BackToMainMenu&) {
+    } catch (const EndProgram&) {
+      program.console.pc().files().CloseAll();
+      return;
     }
     program.console.pc().files().CloseAll();
     program.console.WaitKey();

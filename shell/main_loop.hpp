@@ -34,7 +34,11 @@ void DrawMainMenu(Console& console);
 // The menu number of a "CHOICE" answer: its leading number, rounded down.
 int MenuChoiceFromAnswer(const std::string& answer);
 
-// Start-up and the main loop; returns when the user chooses EXIT.
+// Thrown where a menu item ends the program (as EXIT does): all files are closed, the screen
+// stays as it is.
+struct EndProgram {};
+
+// Start-up and the main loop; returns when the user chooses EXIT or an item ends the program.
 void RunProgram(Program& program);
 
 }  // namespace celestra::shell

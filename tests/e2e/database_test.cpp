@@ -220,7 +220,10 @@ TEST(SaveChart, IndexWithoutChartFile) {
     auto ask = RunHeadless(dir, CalculateAndSave("1.2.1950"));
     EXPECT_AT(ask, 10, 10, "POINTER.ZOD file present, but no CHART.ZOD file!!");
     EXPECT_AT(ask, 12, 10, "Kill existing pointer file and restart both files?  Y/N  ");
-    auto no = RunHeadless(dir, CalculateAndSave("1.2.1950") + "n");
+    // No ends the program there: more keys are never read, the message stays on the screen.
+    auto no = RunHeadless(dir, CalculateAndSave("1.2.1950") + "n" + "9\n");
+    EXPECT_EQ(no.status, 0);
+    EXPECT_AT(no, 12, 10, "Kill existing pointer file and restart both files?  Y/N  N");
     EXPECT_EQ(dir.Read("POINTER.ZOD"), index);
     EXPECT_FALSE(dir.Exists("TEMP1.ZOD"));
   }
