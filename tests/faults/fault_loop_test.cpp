@@ -196,6 +196,42 @@ void ExpectBeforeOrAfter(const ScratchDir& dir, const Scenario& s, const Files& 
     EXPECT_FALSE(ScreenShows(again, MessageFor(code))) << what << ", run again\n" << again.out;
 }
 
+// Every file a directory holds, but the runs' own dot files.
+Files AllFiles(const ScratchDir& dir) {
+  Files files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name[0] != '.') files[name] = dir.Read(name);
+  }
+  return files;
+}
+
+// The recovery that the next review makes can itself be cut short: failing or killed at each
+// of its operations, it is completed by the review after it.
+// Returns the number of the recovery's operations.
+long ExpectRecoveryToSurviveFaults(const ScratchDir& dir, const Files& before, const Files& after,
+                                   const std::string& what) {
+  const Files left = AllFiles(dir);
+  ScratchDir probe;
+  for (const auto& [name, content] : left) probe.Write(name, content);
+  RunWith(probe, "3\n", "");
+  const long total = OperationsDone(probe);
+  for (long n = 1; n <= total; ++n) {
+    for (int code : {kCodes[0], kKill}) {
+      const std::string how = what + ", then the recovery's operation " + std::to_string(n) +
+                              (code == kKill ? " killed" : " failed");
+      ScratchDir again;
+      for (const auto& [name, content] : left) again.Write(name, content);
+      RunWith(again, "3\n", "any:" + std::to_string(n) + ":" + std::to_string(code));
+      RunHeadless(again, "3\n");
+      const Files now = DatabaseOf(again);
+      EXPECT_TRUE(now == before || now == after) << how << "\n" << Describe(now);
+      EXPECT_FALSE(again.Exists("JOURNAL.ZOD")) << how;
+    }
+  }
+  return total;
+}
+
 class DatabaseFaultLoop : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(DatabaseFaultLoop, EveryOperationFailsInTurn) {
@@ -224,8 +260,7 @@ TEST_P(DatabaseFaultLoop, EveryOperationFailsInTurn) {
       ExpectBeforeOrAfter(dir, s, before, after, what);
     }
   }
-  std::cout << "[ faults   ] " << s.name << ": " << total << " operations x 3 errors, " << total
-            << " kill points\n";
+  std::cout << "[ faults   ] " << s.name << ": " << total << " operations x 3 errors\n";
 }
 
 TEST_P(DatabaseFaultLoop, KilledAtEveryOperation) {
@@ -238,6 +273,7 @@ TEST_P(DatabaseFaultLoop, KilledAtEveryOperation) {
   const Files before = StartingDatabase(s);
   const Files after = DatabaseOf(clean);
 
+  long recoveryOperations = 0;
   for (long n = 1; n <= total; ++n) {
     const std::string what = s.name + ": killed at operation " + std::to_string(n);
     ScratchDir dir;
@@ -245,8 +281,11 @@ TEST_P(DatabaseFaultLoop, KilledAtEveryOperation) {
     RunResult run = RunWith(dir, KeysUpTo(s, done, n),
                             "any:" + std::to_string(n) + ":" + std::to_string(kKill));
     ASSERT_EQ(run.status, 128 + 9) << what << " was not killed\n" << run.out;
+    recoveryOperations += ExpectRecoveryToSurviveFaults(dir, before, after, what);
     ExpectBeforeOrAfter(dir, s, before, after, what);
   }
+  std::cout << "[ faults   ] " << s.name << ": " << total << " kill points, then "
+            << recoveryOperations << " recovery operations failed and killed\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DatabaseFaultLoop, ::testing::ValuesIn(DatabaseScenarios()),
