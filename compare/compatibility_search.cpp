@@ -176,9 +176,12 @@ class Reporter {
         if (Check({primary, match.secondary})) return false;
       }
       listener_.Match(match);
-      if (keyboard_) {
+      if (!keyboard_) continue;
+      if (listener_.WaitsAfterEachMatch() || !firstCheckDone_) {
         firstCheckDone_ = true;
         if (Check({primary, match.secondary})) return false;
+      } else if (!Idle({primary, match.secondary})) {
+        return false;
       }
     }
     done_ += result.comparisons;

@@ -89,8 +89,12 @@ class SearchListener {
   virtual ~SearchListener() = default;
   virtual void Match(const SearchMatch& match) = 0;
   // The keyboard check: true ends the search. Called before the first comparison (ALL) or after
-  // it (DB), after every match, and otherwise every few milliseconds; never for J.
+  // it (DB), then every few milliseconds, and after every match when the listener waits for a
+  // key after each one; never for J.
   virtual bool Stop(const SearchProgress& progress) = 0;
+  // Whether Match waits for a key (the report on the screen): the keyboard is then looked at
+  // right after, before the next pair, as a pair-by-pair run does.
+  virtual bool WaitsAfterEachMatch() const { return false; }
 };
 
 // Thrown (as the failure of a record read) when the loops reach a selected record number

@@ -221,6 +221,8 @@ class ReportChannel : public SearchListener {
     }
   }
 
+  bool WaitsAfterEachMatch() const override { return kind_ == 'S'; }
+
   bool Stop(const SearchProgress& progress) override {
     if (all_) ShowProgress(progress);
     return console_.pc().EscapePressed();

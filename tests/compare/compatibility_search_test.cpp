@@ -23,6 +23,8 @@ struct Recorder : SearchListener {
   std::vector<SearchMatch> matches;
   int checks = 0;
   int stopAtCheck = 0;  // 0: never
+  bool waits = true;    // as the screen report, which waits for a key after each match
+  bool WaitsAfterEachMatch() const override { return waits; }
   void Match(const SearchMatch& match) override {
     pairs.emplace_back(match.primary, match.secondary);
     matches.push_back(match);
