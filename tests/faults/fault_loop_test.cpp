@@ -1,17 +1,19 @@
 // Disk faults and pulled plugs at every file operation of the database changes and the reports
 // written to files. Each scenario is typed once to count its file operations (writes, syncs,
 // renames, deletes); then every operation in turn is made to fail with disk full, access denied
-// and a media error, and, for the database changes, the process is killed at it. After each run
-// the screen must show the failure handler's message, and the chart file and its names index
-// must be consistent, either at once or after the recovery of the next review, and hold either
-// the state before or the state after the operation, nothing in between.
+// and a media error, and, for the database changes, the process is killed at it (and then the
+// recovery that follows is failed and killed at each of its own operations). After each run the
+// screen must show the failure handler's message, and the chart file and its names index must
+// be consistent, either at once or after the recovery of the next review, and hold either the
+// state before or the state after the operation, nothing in between.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
-#include <optional>
+#include <string>
+#include <vector>
 
 #include "tests/e2e/headless_run.hpp"
 #include "tests/soak/database_invariant.hpp"
@@ -207,8 +209,8 @@ Files AllFiles(const ScratchDir& dir) {
 }
 
 // The recovery that the next review makes can itself be cut short: failing or killed at each
-// of its operations, it is completed by the review after it.
-// Returns the number of the recovery's operations.
+// of its operations, it is completed by the review after it. Returns the number of the
+// recovery's operations.
 long ExpectRecoveryToSurviveFaults(const ScratchDir& dir, const Files& before, const Files& after,
                                    const std::string& what) {
   const Files left = AllFiles(dir);
@@ -230,6 +232,13 @@ long ExpectRecoveryToSurviveFaults(const ScratchDir& dir, const Files& before, c
     }
   }
   return total;
+}
+
+std::string TestName(const ::testing::TestParamInfo<Scenario>& info) {
+  std::string name = info.param.name;
+  for (char& c : name)
+    if (c == '-') c = '_';
+  return name;
 }
 
 class DatabaseFaultLoop : public ::testing::TestWithParam<Scenario> {};
@@ -289,12 +298,7 @@ TEST_P(DatabaseFaultLoop, KilledAtEveryOperation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DatabaseFaultLoop, ::testing::ValuesIn(DatabaseScenarios()),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
-                         });
+                         TestName);
 
 class ReportFaultLoop : public ::testing::TestWithParam<Scenario> {};
 
@@ -331,13 +335,7 @@ TEST_P(ReportFaultLoop, EveryOperationFailsInTurn) {
   std::cout << "[ faults   ] " << s.name << ": " << total << " operations x 3 errors\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ReportFaultLoop, ::testing::ValuesIn(ReportScenarios()),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name)
-                             if (c == '-') c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Faults, ReportFaultLoop, ::testing::ValuesIn(ReportScenarios()), TestName);
 
 }  // namespace
 }  // namespace celestra::testing
