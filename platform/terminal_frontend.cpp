@@ -46,20 +46,28 @@ constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  CO
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 // The braille character showing the pixels of one text cell: two columns by four rows of dots,
-// each dot lit when any pixel of its block is.
-char32_t BrailleForCell(const Canvas& canvas, int row, int col) {
+// each dot lit when any pixel of its block is. Pixels that belong to the glyph of a text cell
+// are left out: the text is shown as text. On the 320x200 page the page's 40 text columns are
+// wider than the terminal's cells, so those glyphs fall under other cells than their text.
+char32_t BrailleForCell(const Screen& screen, const Canvas& canvas, int row, int col) {
   static constexpr int kDotBits[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
   const int cellWidth = canvas.Width() / Screen::kCols;  // 8 or 4 pixels
   const int blockWidth = cellWidth / 2;
+  const int glyphWidth = canvas.Width() / canvas.TextColumns();
   const int x0 = (col - 1) * cellWidth;
   const int y0 = (row - 1) * 8;
+  auto isText = [&](int x) {
+    const std::uint8_t code = screen.At(row, x / glyphWidth + 1).code;
+    return code != ' ' && code != 0;
+  };
   int bits = 0;
   for (int dy = 0; dy < 4; ++dy)
     for (int dx = 0; dx < 2; ++dx)
       for (int py = 0; py < 2; ++py)
-        for (int px = 0; px < blockWidth; ++px)
-          if (canvas.Pixel(x0 + dx * blockWidth + px, y0 + dy * 2 + py) != 0)
-            bits |= kDotBits[dy][dx];
+        for (int px = 0; px < blockWidth; ++px) {
+          const int x = x0 + dx * blockWidth + px;
+          if (canvas.Pixel(x, y0 + dy * 2 + py) != 0 && !isText(x)) bits |= kDotBits[dy][dx];
+        }
   return bits == 0 ? U' ' : static_cast<char32_t>(0x2800 + bits);
 }
 
@@ -300,7 +308,7 @@ void TerminalFrontend::Present(const Screen& screen, const Canvas& canvas) {
         bg = 0;
         // Under a sixel picture the page's pixels are the picture's; the cells stay blank.
         if (cell.code == ' ' || cell.code == 0)
-          glyph = sixel_ ? U' ' : BrailleForCell(canvas, row, col);
+          glyph = sixel_ ? U' ' : BrailleForCell(screen, canvas, row, col);
       }
       attr_t attrs = A_NORMAL;
       short pair = 0;
