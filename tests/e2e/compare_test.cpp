@@ -266,5 +266,18 @@ TEST(ComparisonListingRun, SecondChartOfACalculationRunComparedWithTheFirst) {
   EXPECT_TRUE(word) << transits.out;
 }
 
+TEST(ComparisonListingRun, SecondReviewedChartIsComparedInSynastryWithoutTheQuestion) {
+  ScratchDir dir;
+  WriteChartFile(dir, ThreeCharts());
+  // Review JOHN (chart #1), then MARY ANN, and take the comparison (item 5 of eight).
+  RunResult run = RunHeadless(dir, "3\ny1\nn6\ny2\nn5\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.At(2, 1, 63), "#2 ASPECTS #1    ANGLES     ORBS     VALUES   #2 MARY ANN JONES");
+  EXPECT_EQ(run.At(3, 1, 59), "-------------   --------   ------    ------   #1 JOHN SMITH");
+  EXPECT_EQ(run.At(4, 1, 44), "SUN  TRI  MOO   120d  0m   0d  0m    +525.0 ");
+  EXPECT_EQ(run.At(10, 1, 48), "Total Communication Index:                  1197");
+  EXPECT_EQ(run.At(24, 1, 22), "Print hardcopy?  Y/N  ");
+}
+
 }  // namespace
 }  // namespace celestra::testing
