@@ -230,11 +230,11 @@ CommunicationIndexes Walk(const ComparisonChart& chart2, const ComparisonChart& 
 
 // The same walk N chart-1 points at a time, in GCC's vector types (4 lanes: the registers every
 // x86-64 processor has; the three strongest aspects are kept here too). Every aspect window is
-// tested in every lane; as no two windows
-// overlap, at most one holds the lane's score and the others add 0. A pair that is not
-// compared gets weight 0 and so scores 0. The scores come out of the lanes in pair order and
-// are summed and kept one by one as in the plain walk, so the result is the same to the last
-// bit: each lane does the plain walk's single-precision operations in the same order.
+// tested in every lane; as no two windows overlap, at most one holds the lane's score and the
+// others add 0. A pair that is not compared gets weight 0 and so scores 0. The scores come out
+// of the lanes in pair order and are summed and kept one by one as in the plain walk, so the
+// result is the same to the last bit: each lane does the plain walk's single-precision
+// operations in the same order.
 template <int N>
 struct Lanes {
   using Float [[gnu::vector_size(N * sizeof(float))]] = float;
