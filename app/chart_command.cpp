@@ -11,25 +11,10 @@
 #include "graphics/wheel.hpp"
 #include "platform/cp437.hpp"
 #include "shell/failure_handler.hpp"
+#include "shell/output.hpp"
 
 namespace celestra::app {
-namespace {
-
-// CR LF (and a lone CR) become LF for standard output.
-std::string WithLineFeeds(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      out += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
   chart::ChartData chart;
@@ -38,10 +23,10 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
   bool json = false;
   std::string wheelFile;
   try {
-    auto parsed = SplitArguments(
-        args, {"--date", "--time", "--ampm", "--zone", "--long", "--lat", "--name", "--custom",
-               "--report", "--wheel"},
-        {"--json"});
+    auto parsed = SplitArguments(args,
+                                 {"--date", "--time", "--ampm", "--zone", "--long", "--lat",
+                                  "--name", "--custom", "--report", "--wheel"},
+                                 {"--json"});
     if (!parsed.positional.empty())
       throw UsageError{"unexpected argument '" + parsed.positional[0] + "'"};
     BirthFromArguments(parsed, chart.birth);
@@ -76,8 +61,7 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
   if (json) {
     std::cout << chart::ChartJson(chart, settings);
   } else {
-    std::cout << platform::Cp437ToUtf8(
-        WithLineFeeds(*chart::ChartReportText(report, chart, settings)));
+    std::cout << shell::ReportTextForStdout(*chart::ChartReportText(report, chart, settings));
   }
   return 0;
 }

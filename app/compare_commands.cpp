@@ -13,23 +13,10 @@
 #include "listings/comparison_listing.hpp"
 #include "platform/cp437.hpp"
 #include "shell/format.hpp"
+#include "shell/output.hpp"
 
 namespace celestra::app {
 namespace {
-
-// CR LF (and a lone CR) become LF for standard output.
-std::string WithLineFeeds(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      out += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 // The whole chart file, or nothing when it is not there.
 std::optional<std::string> ReadChartFile() {
@@ -82,7 +69,7 @@ std::vector<std::int32_t> RecordList(const std::string& text) {
 }
 
 void PrintReport(const std::string& cp437) {
-  std::cout << platform::Cp437ToUtf8(WithLineFeeds(cp437));
+  std::cout << shell::ReportTextForStdout(cp437);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/screen.hpp"
 #include "shell/failure_handler.hpp"
 #include "shell/format.hpp"
+#include "shell/output.hpp"
 #include "shell/steps.hpp"
 
 namespace celestra::app {
@@ -28,15 +29,6 @@ int WholeArgument(const std::string& name, const std::string& text, int low, int
                      std::to_string(low) + " to " + std::to_string(high) + ")"};
   }
   return static_cast<int>(value);
-}
-
-std::string WithLineFeeds(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out += text[i];
-  }
-  return out;
 }
 
 }  // namespace
@@ -109,8 +101,8 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
     auto result =
         listings::SearchTransits(ephemeris, points, listings::PeriodOf(start, months), startPlanet);
     listings::SortHits(result.hits);
-    std::cout << platform::Cp437ToUtf8(WithLineFeeds(listings::TransitsListText(
-        months, start.DateTextCopy, chart.birth.FirstName, chart.birth.LastName, result.hits)));
+    std::cout << shell::ReportTextForStdout(listings::TransitsListText(
+        months, start.DateTextCopy, chart.birth.FirstName, chart.birth.LastName, result.hits));
     if (result.premature) std::cerr << "Premature termination\n";
   } catch (const Failure& failure) {
     std::cerr << shell::CalculationFailureMessage(failure) << "\n";

@@ -15,6 +15,7 @@
 #include "platform/screen.hpp"
 #include "shell/custom_parameters.hpp"
 #include "shell/format.hpp"
+#include "shell/output.hpp"
 #include "shell/steps.hpp"
 
 namespace celestra::database {
@@ -22,20 +23,6 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: celestra db list | db show N [--custom P1,P2,...] | db export\n";
-
-// CR LF (and a lone CR) become LF.
-std::string WithLineFeeds(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      out += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 std::string CsvText(const std::string& cp437) {
   std::string text = platform::Cp437ToUtf8(cp437);
@@ -145,7 +132,7 @@ int Show(const std::string& numberText, const std::string& custom) {
   chart.SavedChartMode = 1;
   chart.ChartSlot = 0;
   LoadChartFromRecord(*record, chart, settings);
-  std::cout << platform::Cp437ToUtf8(WithLineFeeds(chart::TableHardcopyText(chart, settings)));
+  std::cout << shell::ReportTextForStdout(chart::TableHardcopyText(chart, settings));
   return 0;
 }
 

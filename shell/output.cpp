@@ -1,6 +1,7 @@
 #include "shell/output.hpp"
 
 #include "engine/failure.hpp"
+#include "platform/cp437.hpp"
 
 namespace celestra::shell {
 namespace {
@@ -8,6 +9,19 @@ bool SameDevice(const std::string& target, const char* device) {
   return UpperCase(target) == device;
 }
 }  // namespace
+
+std::string ReportTextForStdout(std::string_view cp437) {
+  std::string out;
+  for (std::size_t i = 0; i < cp437.size(); ++i) {
+    if (cp437[i] == '\r') {
+      out += '\n';
+      if (i + 1 < cp437.size() && cp437[i + 1] == '\n') ++i;
+    } else {
+      out += cp437[i];
+    }
+  }
+  return platform::Cp437ToUtf8(out);
+}
 
 bool ReportOutput::ToScreen() const {
   return SameDevice(OutputTarget, kScreenTarget);

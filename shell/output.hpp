@@ -32,6 +32,10 @@ struct ReportOutput {
   }
 };
 
+// A report's text as a batch command prints it on standard output: CR LF (and a lone CR)
+// become LF, and the CP437 text becomes UTF-8.
+std::string ReportTextForStdout(std::string_view cp437);
+
 // Opens the report's target for writing as a new file under a fresh file number.
 void OpenReportOutput(Console& console, ReportOutput& out, int step);
 // Writes text to the open report output.
