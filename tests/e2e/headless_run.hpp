@@ -1,5 +1,6 @@
 #pragma once
 // Runs the real program headless in a scratch directory and reads its screen dump.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,5 +39,10 @@ RunResult RunProgram(const ScratchDir& dir, const std::vector<std::string>& args
 // Shorthand for a headless run: celestra --keys - <extra args>, the keys on standard input.
 RunResult RunHeadless(const ScratchDir& dir, const std::string& keys,
                       const std::vector<std::string>& extraArgs = {});
+
+// The standard output of a shell command line (for driving tmux and other tools).
+std::string Capture(const std::string& command);
+// Polls `done` every 50 ms until it holds; false after `seconds`.
+bool WaitFor(const std::function<bool()>& done, int seconds = 10);
 
 }  // namespace celestra::testing
