@@ -21,6 +21,9 @@ std::string HelpText() {
       "  --screenshot FILE  with --keys: write what the display shows last (text screen or\n"
       "                  graphics page) as a PNG picture\n"
       "  --mono          treat the display as monochrome (no colours, no graphics)\n"
+      "  --graphics sixel|braille|off  how the terminal shows the graphics pages (default:\n"
+      "                  sixel when the terminal answers that it has it, else braille;\n"
+      "                  off runs in text mode only)\n"
       "  --printer CMD   print through CMD (default: lp, or $CELESTRA_PRINTER);\n"
       "                  file:PATH appends the printout to PATH\n"
       "  --help          show this text\n"
@@ -59,6 +62,11 @@ Options ParseCommandLine(int argc, char** argv) {
       options.screenshotFile = value("--screenshot");
     } else if (arg == "--mono") {
       options.mono = true;
+    } else if (arg == "--graphics") {
+      options.graphics = value("--graphics");
+      if (options.graphics != "sixel" && options.graphics != "braille" && options.graphics != "off")
+        throw UsageError{"bad value for --graphics: '" + options.graphics +
+                         "' (expected sixel, braille or off)"};
     } else if (arg == "--printer") {
       options.printer = value("--printer");
     } else if (arg == "--help" || arg == "-h") {

@@ -13,6 +13,7 @@ struct Options {
   std::string screenshotFile;
   bool mono = false;
   std::string printer;
+  std::string graphics = "auto";  // auto, sixel, braille or off
   bool help = false;
   bool version = false;
   std::string subcommand;  // empty for the interactive program

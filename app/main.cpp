@@ -140,6 +140,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   platform::TerminalFrontend frontend;
+  if (options.graphics == "sixel") frontend.SetGraphicsChoice(platform::GraphicsChoice::kSixel);
+  if (options.graphics == "braille") frontend.SetGraphicsChoice(platform::GraphicsChoice::kBraille);
+  if (options.graphics == "off") frontend.SetGraphicsChoice(platform::GraphicsChoice::kOff);
   std::string error;
   if (!frontend.Start(options.mono, error)) {
     std::cerr << "celestra: " << error << "\n";

@@ -199,16 +199,20 @@ bool TerminalFrontend::Start(bool forceMono, std::string& error) {
   }
   std::setlocale(LC_ALL, "");
   if (std::getenv("ESCDELAY") == nullptr) setenv("ESCDELAY", "25", 1);
-  switch (SixelChoiceFromEnvironment(std::getenv("CELESTRA_SIXEL"))) {
-    case SixelChoice::kOn:
-      sixel_ = true;
-      break;
-    case SixelChoice::kOff:
-      sixel_ = false;
-      break;
-    case SixelChoice::kAsk:
-      sixel_ = TerminalAnswersSixel();
-      break;
+  if (graphicsChoice_ != GraphicsChoice::kAuto) {
+    sixel_ = graphicsChoice_ == GraphicsChoice::kSixel;
+  } else {
+    switch (SixelChoiceFromEnvironment(std::getenv("CELESTRA_SIXEL"))) {
+      case SixelChoice::kOn:
+        sixel_ = true;
+        break;
+      case SixelChoice::kOff:
+        sixel_ = false;
+        break;
+      case SixelChoice::kAsk:
+        sixel_ = TerminalAnswersSixel();
+        break;
+    }
   }
   if (initscr() == nullptr) {
     error = "cannot start the terminal";

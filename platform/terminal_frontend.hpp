@@ -10,8 +10,13 @@
 
 namespace celestra::platform {
 
+// How the graphics page is shown: found out from the terminal, as a sixel picture, as braille
+// dots under the text, or not at all (the program then runs in text mode only).
+enum class GraphicsChoice { kAuto, kSixel, kBraille, kOff };
+
 class TerminalFrontend : public Frontend {
  public:
+  void SetGraphicsChoice(GraphicsChoice choice) { graphicsChoice_ = choice; }
   // Starts curses; returns false (with the reason in error) when the terminal cannot be used.
   bool Start(bool forceMono, std::string& error);
   // Restores the terminal; safe to call more than once.
@@ -19,7 +24,7 @@ class TerminalFrontend : public Frontend {
   ~TerminalFrontend() override { Stop(); }
 
   bool ColorDisplay() const override { return colour_; }
-  bool GraphicsAvailable() const override { return true; }
+  bool GraphicsAvailable() const override { return graphicsChoice_ != GraphicsChoice::kOff; }
   void Present(const Screen& screen, const Canvas& canvas) override;
   std::string WaitKey() override;
   std::optional<std::string> PollKey() override;
@@ -43,6 +48,7 @@ class TerminalFrontend : public Frontend {
   // Sixel pictures: whether the terminal draws them, the cell size they are scaled to, and the
   // page and screen versions of the picture last sent (sent again only when either changed).
   bool sixel_ = false;
+  GraphicsChoice graphicsChoice_ = GraphicsChoice::kAuto;
   int cellWidth_ = 8;
   int cellHeight_ = 16;
   bool pictureShown_ = false;

@@ -61,6 +61,29 @@ TEST_F(TmuxSession, SigtermRestoresTheTerminal) {
   EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
 }
 
+// Whether a pane shows braille dots (the graphics page under the text).
+bool HasBraille(const std::string& pane) {
+  return pane.find("\xe2\xa0") != std::string::npos || pane.find("\xe2\xa1") != std::string::npos ||
+         pane.find("\xe2\xa2") != std::string::npos || pane.find("\xe2\xa3") != std::string::npos;
+}
+
+TEST_F(TmuxSession, GraphicsChoiceOffRunsInTextMode) {
+  Start(" --graphics off");
+  ASSERT_TRUE(WaitFor([&] { return Pane().find("MAIN MENU") != std::string::npos; })) << Pane();
+  EXPECT_FALSE(HasBraille(Pane())) << Pane();
+  // Without graphics the chart wheel cannot be chosen.
+  Tmux("send-keys 5 Enter y");
+  ASSERT_TRUE(WaitFor([&] {
+    return Pane().find("COLOR GRAPHICS CARD MISSING") != std::string::npos;
+  })) << Pane();
+}
+
+TEST_F(TmuxSession, GraphicsChoiceBrailleShowsTheStarfield) {
+  Start(" --graphics braille");
+  ASSERT_TRUE(WaitFor([&] { return Pane().find("MAIN MENU") != std::string::npos; })) << Pane();
+  EXPECT_TRUE(HasBraille(Pane())) << Pane();
+}
+
 TEST_F(TmuxSession, SmallTerminalIsRefused) {
   std::string script = "cd " + dir_.path() + " && " + CELESTRA_BINARY +
                        " 2> err.txt; echo status=$? > status.txt; sleep 30";
