@@ -52,9 +52,10 @@ TEST_F(TmuxSession, MainMenuThenExitRestoresTheTerminal) {
 }
 
 TEST_F(TmuxSession, SigtermRestoresTheTerminal) {
-  Start();
+  // A seed of its own tells this run's process apart from the other tests' programs.
+  Start(" --seed 424242");
   ASSERT_TRUE(WaitFor([&] { return Pane().find("MAIN MENU") != std::string::npos; }));
-  std::system(("pkill -TERM -f '^" + std::string(CELESTRA_BINARY) + "$'").c_str());
+  std::system(("pkill -TERM -f '^" + std::string(CELESTRA_BINARY) + " --seed 424242$'").c_str());
   ASSERT_TRUE(WaitFor([&] { return dir_.Exists("stty.txt") && !dir_.Read("stty.txt").empty(); }));
   std::string modes = dir_.Read("stty.txt");
   EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
