@@ -132,11 +132,15 @@ std::optional<ChartRecord> SelectSavedChart(chart::ChartSession& session, ChartF
     if (auto saved = chartFile.ReadSavedChart(selection.record, steps::kChartFileRead))
       return saved;
     // A number that names no saved chart would show garbage or zeros as if it had been saved.
-    console.PrintLine("BAD RECORD NUMBER - REENTER CHOICE OR 0 TO EXIT");
-    console.NewLine();
-    console.FlushKeys();
-    console.PressAnyKey(shell::kContinueSuffix);
+    ShowBadRecordNumber(console);
   }
+}
+
+void ShowBadRecordNumber(shell::Console& console) {
+  console.PrintLine("BAD RECORD NUMBER - REENTER CHOICE OR 0 TO EXIT");
+  console.NewLine();
+  console.FlushKeys();
+  console.PressAnyKey(shell::kContinueSuffix);
 }
 
 }  // namespace celestra::database

@@ -74,6 +74,9 @@ Selection SelectRecordNumber(chart::ChartSession& session, SelectionMode mode);
 std::optional<ChartRecord> SelectSavedChart(chart::ChartSession& session, ChartFile& chartFile,
                                             SelectionMode mode, std::int32_t& record);
 
+// The message for a selected number that names no saved chart, and a key wait.
+void ShowBadRecordNumber(shell::Console& console);
+
 // Opens POINTER.ZOD for input under `number`; IndexMissing when it does not exist.
 void OpenIndexForSelection(platform::Files& files, int number, int step);
 

@@ -82,10 +82,7 @@ std::optional<database::ChartRecord> ChooseChart(chart::ChartSession& session,
     if (!selection.chosen) return std::nullopt;
     if (auto saved = chartFile.ReadSavedChart(selection.record, steps::kChartFileRead))
       return saved;
-    console.PrintLine("BAD RECORD NUMBER - REENTER CHOICE OR 0 TO EXIT");
-    console.NewLine();
-    console.FlushKeys();
-    console.PressAnyKey(shell::kContinueSuffix);
+    database::ShowBadRecordNumber(console);
   }
 }
 
