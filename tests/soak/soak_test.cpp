@@ -109,7 +109,8 @@ TEST(Soak, RandomKeysKeepTheProgramAndTheDatabaseSound) {
   const std::string previous = std::filesystem::current_path().string();
   ASSERT_EQ(chdir(dir.path().c_str()), 0);
   const long budget = KeysFromEnvironment(200000);
-  const std::uint64_t seed = 12345;
+  const char* seedText = std::getenv("CELESTRA_SOAK_SEED");
+  const std::uint64_t seed = seedText != nullptr ? std::strtoull(seedText, nullptr, 10) : 12345;
   RandomTypist typist(seed, budget);
   platform::Pc pc(typist, std::make_unique<platform::VirtualClock>(), seed);
   pc.printer().SetSink("file:" + dir.path() + "/printer.out");
