@@ -2,6 +2,7 @@
 
 #include "app/chart_command.hpp"
 #include "app/compare_commands.hpp"
+#include "app/parmedit_command.hpp"
 #include "app/transits_command.hpp"
 #include "database/db_command.hpp"
 
@@ -13,16 +14,14 @@ const std::vector<BatchCommand>& BatchCommands() {
        "chart --date MM.DD.YYYY --time HH.MM --ampm AM|PM --zone HH.MM --long DDD.MM "
        "--lat DD.MM [--name \"FIRST LAST\"] [--custom P1,P2,...] "
        "[--report table|aspects|midpoints|supplemental] [--json] [--wheel FILE.png]",
-       "prints a chart report (or the chart as JSON) without any dialogue",
-       RunChartCommand},
+       "prints a chart report (or the chart as JSON) without any dialogue", RunChartCommand},
       {"db", "db list | db show N [--custom P1,P2,...] | db export",
        "prints the names index, a saved chart as its table, or every saved chart as CSV",
        database::RunDbCommand},
       {"transits",
        "transits N --start MM.DD.YYYY --long DDD.MM [--months M] [--major] [--start-planet P] "
        "[--custom P1,P2,...]",
-       "prints the transits list of saved chart N as a file would hold it",
-       RunTransitsCommand},
+       "prints the transits list of saved chart N as a file would hold it", RunTransitsCommand},
       {"compare", "compare A B [--synastry|--transits] [--custom P1,P2,...]",
        "prints the comparison listing of saved chart B against saved chart A as chart #1",
        RunCompareCommand},
@@ -32,6 +31,12 @@ const std::vector<BatchCommand>& BatchCommands() {
        "[--min-compat X] [--threads N] [--custom P1,P2,...]",
        "prints the compatible-charts report of CHART.ZOD as a file would hold it",
        RunSearchCommand},
+      {"parmedit",
+       "parmedit [--keys FILE] | parmedit --show [--json] | parmedit --set NAME=VALUE ...",
+       "edits CUSTOM.ZOD: on the full screen, or shows or sets the settings by name "
+       "(house, zodiac, adjustment, ascendant, midheaven, nodes, fortune, hardcopy, "
+       "transits-planet, transits-months, foreground, background, paging)",
+       RunParmeditCommand},
   };
   return commands;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/batch_commands.hpp"
+#include "app/parmedit_command.hpp"
 
 namespace celestra::app {
 
@@ -74,8 +75,15 @@ Options ParseCommandLine(int argc, char** argv) {
     } else if (arg == "--version") {
       options.version = true;
     } else if (!arg.empty() && arg[0] != '-' && FindBatchCommand(arg) != nullptr) {
+      std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
+      // The editor's screen runs like the program itself and takes the same options.
+      if (arg == "parmedit" && !options.parmedit && options.keysFile.empty() &&
+          !IsParmeditScriptForm(rest)) {
+        options.parmedit = true;
+        continue;
+      }
       options.subcommand = arg;
-      options.subcommandArgs.assign(args.begin() + static_cast<long>(i) + 1, args.end());
+      options.subcommandArgs = std::move(rest);
       return options;
     } else if (!arg.empty() && arg[0] == '-') {
       throw UsageError{"unknown option '" + arg + "'"};

@@ -17,6 +17,7 @@
 #include "platform/screen_picture.hpp"
 #include "platform/terminal_frontend.hpp"
 #include "shell/main_loop.hpp"
+#include "shell/parameter_editor.hpp"
 
 namespace {
 
@@ -56,6 +57,9 @@ bool ReadScript(const std::string& file, std::string& script) {
 }
 
 // Runs the interactive program on a frontend; returns the exit status.
+// Set when the set-up editor saved CUSTOM.ZOD in the terminal, to say so once it is restored.
+bool editorSaved = false;
+
 int RunInteractive(platform::Frontend& frontend, std::unique_ptr<platform::Clock> clock,
                    const app::Options& options, bool headless) {
   platform::Pc pc(frontend, std::move(clock), options.seed);
@@ -81,6 +85,15 @@ int RunInteractive(platform::Frontend& frontend, std::unique_ptr<platform::Clock
   app::AppState state(program);
   app::RegisterMenuItems(state);
   try {
+    if (options.parmedit) {
+      auto outcome = shell::RunParameterEditor(program.console, shell::kCustomFileName);
+      if (headless) {
+        std::cout << pc.screen().DumpUtf8();
+      } else if (outcome == shell::EditorOutcome::kSaved) {
+        editorSaved = true;
+      }
+      return 0;
+    }
     shell::RunProgram(program);
     if (headless) std::cout << pc.screen().DumpUtf8();
     return 0;
@@ -150,5 +163,6 @@ int main(int argc, char** argv) {
   }
   int status = RunInteractive(frontend, std::make_unique<platform::RealClock>(), options, false);
   frontend.Stop();
+  if (editorSaved) std::cout << "celestra parmedit: " << shell::kCustomFileName << " saved\n";
   return status;
 }

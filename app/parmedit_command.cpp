@@ -1,0 +1,121 @@
+#include "app/parmedit_command.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "platform/small_file.hpp"
+#include "shell/parameter_editor.hpp"
+#include "shell/parameter_settings.hpp"
+
+namespace celestra::app {
+namespace {
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string ShowText(const shell::CustomParameters& params) {
+  std::string text;
+  for (const auto& view : shell::DescribeSettings(params)) {
+    char line[256];
+    std::snprintf(line, sizeof line, "%-16s %-14s %s (%s)\n", view.name.c_str(), view.value.c_str(),
+                  view.meaning.c_str(), view.parameters.c_str());
+    text += line;
+  }
+  return text;
+}
+
+std::string ShowJson(const shell::LoadedCustomFile& file) {
+  std::string text = "{\"file\":" + JsonString(shell::kCustomFileName) +
+                     ",\"state\":" + JsonString(file.state) + ",\"parameters\":[";
+  for (int i = 1; i <= 11; ++i) text += (i > 1 ? "," : "") + std::to_string(file.params[i]);
+  text += "],\"settings\":[";
+  bool first = true;
+  for (const auto& view : shell::DescribeSettings(file.params)) {
+    text += std::string(first ? "" : ",") + "{\"name\":" + JsonString(view.name) +
+            ",\"value\":" + JsonString(view.value) + ",\"meaning\":" + JsonString(view.meaning) +
+            ",\"stored\":" + JsonString(view.parameters) + "}";
+    first = false;
+  }
+  return text + "]}\n";
+}
+
+int Fail(int status, const std::string& message) {
+  std::cerr << "celestra parmedit: " << message << "\n";
+  return status;
+}
+
+}  // namespace
+
+bool IsParmeditScriptForm(const std::vector<std::string>& args) {
+  for (const auto& arg : args)
+    if (arg == "--show" || arg == "--set" || arg == "--json" || arg.rfind("--set=", 0) == 0)
+      return true;
+  return false;
+}
+
+int RunParmeditCommand(const std::vector<std::string>& args, const std::string&) {
+  bool show = false;
+  bool json = false;
+  std::vector<std::string> assignments;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--show") {
+      show = true;
+    } else if (arg == "--json") {
+      json = true;
+    } else if (arg == "--set") {
+      if (i + 1 >= args.size()) return Fail(2, "missing value for --set (NAME=VALUE)");
+      assignments.push_back(args[++i]);
+    } else if (arg.rfind("--set=", 0) == 0) {
+      assignments.push_back(arg.substr(6));
+    } else {
+      return Fail(2, "unknown argument '" + arg + "' (see celestra --help)");
+    }
+  }
+  if (json && !show) return Fail(2, "--json goes with --show");
+  shell::LoadedCustomFile file = shell::ReadCustomFile(shell::kCustomFileName);
+  if (file.state == "unreadable") return Fail(3, file.message);
+  if (!assignments.empty()) {
+    for (const auto& assignment : assignments) {
+      std::size_t equals = assignment.find('=');
+      if (equals == std::string::npos)
+        return Fail(2, "bad --set '" + assignment + "' (expected NAME=VALUE)");
+      std::string error;
+      if (!shell::SetSetting(file.params, assignment.substr(0, equals),
+                             assignment.substr(equals + 1), error))
+        return Fail(2, error);
+    }
+    int err =
+        platform::ReplaceFileAtomically(shell::kCustomFileName, shell::CustomFileText(file.params));
+    if (err != 0)
+      return Fail(
+          4, std::string("cannot write ") + shell::kCustomFileName + ": " + std::strerror(err));
+    file.state = "read";
+  } else if (!show) {
+    return Fail(2, "nothing to do (use --show or --set NAME=VALUE)");
+  }
+  if (show) {
+    if (file.state != "read" && !json) std::cerr << "celestra parmedit: " << file.message << "\n";
+    std::cout << (json ? ShowJson(file) : ShowText(file.params));
+    std::cout.flush();
+    if (!std::cout) return Fail(4, "cannot write standard output");
+  }
+  return 0;
+}
+
+}  // namespace celestra::app

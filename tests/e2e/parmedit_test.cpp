@@ -1,0 +1,163 @@
+// The set-up editor, driven headless like the program, and its forms for scripts. What it saves
+// is what the program then shows on CUSTOM SET-UP and uses in its charts.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/headless_run.hpp"
+
+namespace celestra::testing {
+namespace {
+
+RunResult Editor(const ScratchDir& dir, const std::string& keys,
+                 const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> args = {"parmedit", "--keys", "-"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return RunProgram(dir, args, keys);
+}
+
+std::string Down(int n) {
+  std::string keys;
+  for (int i = 0; i < n; ++i) keys += "{DOWN}";
+  return keys;
+}
+
+TEST(Parmedit, WhatItSavesTheSetUpScreenShows) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    int row;
+    const char* text;
+  } cases[] = {
+      {"house", "{RIGHT}{F10}", 18, "House System: KOCH"},
+      {"equal eastern", "{LEFT}{LEFT}{F10}", 18, "House System: EQUAL HOUSE, EASTERN STYLE"},
+      {"zodiac", Down(1) + "\n{F10}", 19, "Zodiac: SIDEREAL"},
+      {"points", Down(3) + "{RIGHT}" + Down(2) + "{RIGHT}" + Down(1) + "\n{F10}", 20,
+       "Planets: Ascendant NO  Midheaven YES  Moon's Nodes: YES  Part of Fortune YES"},
+      {"hardcopy", Down(7) + "{RIGHT}{F10}", 21, "Hardcopy Output: ASCII FILE"},
+      // Venus is the third planet of the transits list: the set-up screen calls value 3 MERCURY.
+      {"transits",
+       Down(8) + "{LEFT}{LEFT}" + Down(1) + "{RIGHT}{RIGHT}{RIGHT}{RIGHT}{RIGHT}{RIGHT}{F10}", 22,
+       "Transits List Starting Planet: MERCURY   Duration: 12 MONTHS."},
+      {"save item", "{RIGHT}" + Down(13) + "\n", 18, "House System: KOCH"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    auto edit = Editor(dir, c.keys);
+    ASSERT_EQ(edit.status, 0) << c.name << edit.err;
+    EXPECT_TRUE(edit.RowContains(2, "CUSTOM.ZOD saved")) << c.name;
+    auto setup = RunHeadless(dir, "5\n");
+    std::string text = c.text;
+    EXPECT_EQ(setup.At(c.row, 1, text.size() + 1), text + " ") << c.name;
+  }
+}
+
+TEST(Parmedit, TheChartUsesWhatWasSaved) {
+  ScratchDir dir;
+  ASSERT_EQ(Editor(dir, "{RIGHT}" + Down(1) + "{RIGHT}{DOWN}\n1.05\n{F10}").status, 0);
+  EXPECT_EQ(dir.Read("CUSTOM.ZOD"), "2,2,1,5,0,0,0,0,0,0,0\r\n");
+  auto chart = RunProgram(dir, {"chart", "--date", "7.4.1976", "--time", "3.30", "--ampm", "PM",
+                                "--zone", "5", "--long", "74.00", "--lat", "40.45"});
+  ASSERT_EQ(chart.status, 0) << chart.err;
+  EXPECT_NE(chart.out.find("SIDEREAL ZODIAC"), std::string::npos);
+  EXPECT_NE(chart.out.find("KOCH HOUSE CUSPS"), std::string::npos);
+}
+
+TEST(Parmedit, LeavingAsksOnlyWhenSomethingChanged) {
+  ScratchDir dir;
+  dir.Write("CUSTOM.ZOD", "2,0,0,0,11111,2,6,12,115,101,0\r\n");
+  auto asked = Editor(dir, "{RIGHT}{ESC}");
+  EXPECT_TRUE(asked.RowContains(25, "Leave without saving the changes (Y/N) ?"));
+  EXPECT_TRUE(asked.RowContains(1, "CHANGED"));
+  auto stayed = Editor(dir, "{RIGHT}{ESC}n");
+  EXPECT_TRUE(stayed.RowContains(1, "CHANGED"));
+  EXPECT_FALSE(stayed.RowContains(25, "Leave without"));
+  EXPECT_EQ(Editor(dir, "{RIGHT}{ESC}y").status, 0);
+  EXPECT_EQ(Editor(dir, "{ESC}").status, 0);
+  EXPECT_EQ(dir.Read("CUSTOM.ZOD"), "2,0,0,0,11111,2,6,12,115,101,0\r\n");
+}
+
+TEST(Parmedit, ShowsWhatItFoundAndRefusesBadAdjustments) {
+  struct Case {
+    const char* name;
+    const char* custom;  // nullptr: no file
+    std::string keys;
+    int row;
+    const char* text;
+  } cases[] = {
+      {"missing", nullptr, "", 2, "No CUSTOM.ZOD here: the program uses the defaults shown"},
+      {"damaged", "2,x", "", 2, "CUSTOM.ZOD is damaged: values that cannot be read count as 0."},
+      {"damaged keeps what it read", "2,x", "", 4, "House system                  KOCH"},
+      {"read", "0,0,0,0,0,0,0,0,0,0,0", "", 2, "CUSTOM.ZOD read."},
+      {"raw numbers", "7", "", 21, "Script name: house=placidus   Stored as P1 = 7"},
+      {"bad adjustment", nullptr, Down(2) + "\n1.60\n", 25,
+       "NOT A DD.MM VALUE: DEGREES 0 TO 359, MINUTES 0 TO 59"},
+      {"adjustment typed", nullptr, Down(2) + "\n-0.30\n", 6,
+       "Sidereal adjustment DD.MM     MINUS 0 DEG 30 MIN"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    if (c.custom != nullptr) dir.Write("CUSTOM.ZOD", c.custom);
+    auto run = Editor(dir, c.keys);
+    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_TRUE(run.RowContains(c.row, c.text)) << c.name << "\n" << run.out;
+  }
+}
+
+TEST(Parmedit, AFailedSaveIsReportedAndTheEditorGoesOn) {
+  ScratchDir dir;
+  ASSERT_EQ(RunProgram(dir, {"parmedit", "--set", "house=koch"}).status, 0);
+  // A directory in the file's place cannot be replaced by the rename.
+  ASSERT_EQ(
+      std::system(
+          ("rm " + dir.path() + "/CUSTOM.ZOD && mkdir " + dir.path() + "/CUSTOM.ZOD").c_str()),
+      0);
+  auto run = Editor(dir, "{RIGHT}{F10}");
+  EXPECT_TRUE(run.RowContains(2, "CUSTOM.ZOD cannot be read (not a regular file)"));
+  EXPECT_TRUE(run.RowContains(25, "CUSTOM.ZOD NOT SAVED:"));
+  EXPECT_TRUE(run.RowContains(1, "CHANGED"));
+  EXPECT_EQ(Capture("ls -A " + dir.path() + "/CUSTOM.ZOD"), "");  // no temporary file left
+  EXPECT_EQ(Capture("ls " + dir.path()), "CUSTOM.ZOD\n");
+}
+
+TEST(Parmedit, ScriptFormsSetAndShowByName) {
+  ScratchDir dir;
+  dir.Write("CUSTOM.ZOD", "7,0,0,0,11111,2,6,12,199,101,0\r\n");
+  auto set = RunProgram(dir, {"parmedit", "--set", "zodiac=sidereal", "--set", "adjustment=-1.56",
+                              "--set=paging=off"});
+  ASSERT_EQ(set.status, 0) << set.err;
+  // Values the editor did not change are kept as they were stored (P1 = 7, P9 = 199).
+  EXPECT_EQ(dir.Read("CUSTOM.ZOD"), "7,2,1,-56,11111,2,6,12,199,101,1\r\n");
+  auto show = RunProgram(dir, {"parmedit", "--show"});
+  ASSERT_EQ(show.status, 0);
+  EXPECT_NE(show.out.find("adjustment       -1.56          MINUS 1 DEG 56 MIN (P3 = 1, P4 = -56)"),
+            std::string::npos)
+      << show.out;
+  EXPECT_NE(show.out.find("foreground       99             99 (NOT A PC COLOUR) (P9 = 199)"),
+            std::string::npos);
+  auto json = RunProgram(dir, {"parmedit", "--show", "--json"});
+  EXPECT_NE(json.out.find("\"parameters\":[7,2,1,-56,11111,2,6,12,199,101,1]"), std::string::npos);
+  EXPECT_NE(json.out.find("{\"name\":\"transits-planet\",\"value\":\"jupiter\",\"meaning\":"
+                          "\"JUPITER\",\"stored\":\"P7 = 6\"}"),
+            std::string::npos)
+      << json.out;
+
+  struct Bad {
+    std::vector<std::string> args;
+    const char* says;
+  } bad[] = {
+      {{"parmedit", "--set", "house=topocentric"}, "bad value for house: 'topocentric'"},
+      {{"parmedit", "--set", "colour=red"}, "unknown setting 'colour'"},
+      {{"parmedit", "--set", "house"}, "expected NAME=VALUE"},
+      {{"parmedit", "--set"}, "missing value for --set"},
+      {{"parmedit", "--json"}, "--json goes with --show"},
+      {{"parmedit", "--show", "--bogus"}, "unknown argument '--bogus'"},
+  };
+  for (const auto& b : bad) {
+    auto run = RunProgram(dir, b.args);
+    EXPECT_EQ(run.status, 2) << b.says;
+    EXPECT_NE(run.err.find(b.says), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(dir.Read("CUSTOM.ZOD"), "7,2,1,-56,11111,2,6,12,199,101,1\r\n");
+}
+
+}  // namespace
+}  // namespace celestra::testing
