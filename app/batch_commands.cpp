@@ -15,8 +15,9 @@ const std::vector<BatchCommand>& BatchCommands() {
        "--lat DD.MM [--name \"FIRST LAST\"] [--custom P1,P2,...] "
        "[--report table|aspects|midpoints|supplemental] [--json] [--wheel FILE.png]",
        "prints a chart report (or the chart as JSON) without any dialogue", RunChartCommand},
-      {"db", "db list | db show N [--custom P1,P2,...] | db export",
-       "prints the names index, a saved chart as its table, or every saved chart as CSV",
+      {"db", "db list | db show N [--custom P1,P2,...] | db export | db recover [--discard]",
+       "prints the names index, a saved chart as its table, or every saved chart as CSV; "
+       "completes a change cut short",
        database::RunDbCommand},
       {"transits",
        "transits N --start MM.DD.YYYY --long DDD.MM [--months M] [--major] [--start-planet P] "

@@ -10,6 +10,7 @@
 #include "app/command_line.hpp"
 #include "compare/compatibility_search.hpp"
 #include "database/chart_file.hpp"
+#include "database/db_command.hpp"
 #include "listings/comparison_listing.hpp"
 #include "platform/cp437.hpp"
 #include "shell/format.hpp"
@@ -18,11 +19,15 @@
 namespace celestra::app {
 namespace {
 
-// The whole chart file, or nothing when it is not there.
-std::optional<std::string> ReadChartFile() {
-  std::ifstream in(database::kChartFileName, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The whole chart file, read while the database is held; nothing, after a message, when it
+// cannot be read.
+std::optional<std::string> ReadChartFile(const std::string& command) {
+  std::string bytes;
+  const int status = database::WithDatabaseHeld(command, [&] {
+    return database::ReadDatabaseFile(command, database::kChartFileName, bytes) ? 0 : 3;
+  });
+  if (status != 0) return std::nullopt;
+  return bytes;
 }
 
 std::int32_t RecordCount(const std::string& bytes) {
@@ -93,11 +98,8 @@ int RunCompareCommand(const std::vector<std::string>& args, const std::string&) 
     std::cerr << "celestra compare: " << error.message << "\n";
     return 2;
   }
-  const auto bytes = ReadChartFile();
-  if (!bytes) {
-    std::cerr << "celestra compare: CHART.ZOD file not present.\n";
-    return 3;
-  }
+  const auto bytes = ReadChartFile("celestra compare");
+  if (!bytes) return 3;
   auto chart = std::make_unique<chart::ChartData>();
   chart->SavedChartMode = 1;
   int slot = 0;
@@ -166,11 +168,8 @@ int RunSearchCommand(const std::vector<std::string>& args, const std::string&) {
     std::cerr << "celestra search: " << error.message << "\n";
     return 2;
   }
-  const auto bytes = ReadChartFile();
-  if (!bytes) {
-    std::cerr << "celestra search: CHART.ZOD file not present.\n";
-    return 3;
-  }
+  const auto bytes = ReadChartFile("celestra search");
+  if (!bytes) return 3;
   const std::int32_t count = RecordCount(*bytes);
   std::vector<compare::SearchRecord> records(static_cast<std::size_t>(count) + 1);
   for (std::int32_t n = 1; n <= count; ++n)

@@ -2,6 +2,8 @@
 
 #include "chart/calculate_charts.hpp"
 #include "compare/find_compatible_charts.hpp"
+#include "database/commit.hpp"
+#include "database/database_lock.hpp"
 #include "database/file_utilities.hpp"
 #include "database/review.hpp"
 #include "database/save_chart.hpp"
@@ -12,18 +14,42 @@
 #include "shell/help_pager.hpp"
 
 namespace celestra::app {
+namespace {
+
+// A database operation ends at the main menu when the wait for the chart file is given up or
+// its journal cannot be applied.
+std::function<void()> HoldingDatabase(shell::Program& program, std::function<void()> item) {
+  return [&program, item = std::move(item)] {
+    try {
+      item();
+    } catch (const database::LockWaitAbandoned&) {
+      program.console.pc().files().CloseAll();
+    } catch (const database::JournalUnusable& unusable) {
+      program.console.pc().files().CloseAll();
+      database::ShowJournalUnusable(program.console, unusable.problem);
+    }
+  };
+}
+
+}  // namespace
 
 void RegisterMenuItems(AppState& state) {
   shell::Program& program = state.program;
+  database::SetLockWaiter(database::MakeScreenWaiter(program.console));
   state.charts.chartWheel = [&state] { graphics::ShowChartWheel(state.charts); };
   program.items[1] = [&state] { chart::CalculateCharts(state.charts); };
   program.items[4] = [&program] { shell::CustomSetupScreen(program); };
-  program.items[3] = [&state] { compare::FindCompatibleCharts(state.charts); };
+  program.items[3] =
+      HoldingDatabase(program, [&state] { compare::FindCompatibleCharts(state.charts); });
   state.charts.compareToFirst = [&state] { listings::CompareToFirstChart(state.charts); };
-  state.charts.saveChart = [&state] { database::SaveChart(state.charts); };
-  program.items[2] = [&state] { database::ReviewSavedCharts(state.charts); };
-  program.items[7] = [&state] { database::FileUtilitiesMenu(state.charts); };
-  program.items[5] = [&state] { listings::RunTransitsList(state.charts); };
+  state.charts.saveChart =
+      HoldingDatabase(program, [&state] { database::SaveChart(state.charts); });
+  program.items[2] =
+      HoldingDatabase(program, [&state] { database::ReviewSavedCharts(state.charts); });
+  program.items[7] =
+      HoldingDatabase(program, [&state] { database::FileUtilitiesMenu(state.charts); });
+  program.items[5] =
+      HoldingDatabase(program, [&state] { listings::RunTransitsList(state.charts); });
   program.items[0] = [&program] {
     shell::ProgramAssistance(program.console, program.handler, program.console.MonochromeFlag(),
                              program.settings.foreground, program.settings.background);

@@ -6,6 +6,7 @@
 #include "app/command_line.hpp"
 #include "chart/birth_data.hpp"
 #include "database/chart_file.hpp"
+#include "database/db_command.hpp"
 #include "engine/failure.hpp"
 #include "listings/transits_list.hpp"
 #include "listings/transits_output.hpp"
@@ -19,6 +20,8 @@
 
 namespace celestra::app {
 namespace {
+
+constexpr const char* kCommand = "celestra transits";
 
 // A whole number option within [low, high]; throws UsageError naming the option.
 int WholeArgument(const std::string& name, const std::string& text, int low, int high) {
@@ -71,24 +74,35 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
   platform::Screen screen;
   platform::Printer printer;
   platform::Files files(screen, printer);
-  database::ChartFile chartFile(files, 1);
-  try {
-    chartFile.OpenExisting(steps::kChartFileOpen);
-  } catch (const Failure&) {
-    std::cerr << "celestra transits: CHART.ZOD file not present.\n";
-    return 3;
-  }
   std::optional<database::ChartRecord> saved;
-  try {
-    saved = chartFile.ReadSavedChart(record, steps::kChartFileRead);
-  } catch (const Failure& failure) {
-    std::cerr << "celestra transits: cannot read CHART.ZOD (error " << failure.code << ")\n";
-    return 3;
-  }
-  if (!saved) {
-    std::cerr << "celestra transits: record " << record << " is not a saved chart\n";
-    return 3;
-  }
+  const int read = database::WithDatabaseHeld(kCommand, [&] {
+    database::ChartFile chartFile(files, 1);
+    try {
+      chartFile.OpenExisting(steps::kChartFileOpen);
+    } catch (const Failure& failure) {
+      if (failure.code == platform::errors::kFileNotFound)
+        std::cerr << kCommand << ": CHART.ZOD file not present.\n";
+      else
+        std::cerr << kCommand
+                  << ": cannot open CHART.ZOD: " << database::FileErrorText(failure.code)
+                  << " (error " << failure.code << ")\n";
+      return 3;
+    }
+    try {
+      saved = chartFile.ReadSavedChart(record, steps::kChartFileRead);
+    } catch (const Failure& failure) {
+      std::cerr << kCommand << ": cannot read CHART.ZOD: " << database::FileErrorText(failure.code)
+                << " (error " << failure.code << ")\n";
+      return 3;
+    }
+    files.CloseAll();
+    if (!saved) {
+      std::cerr << kCommand << ": record " << record << " is not a saved chart\n";
+      return 3;
+    }
+    return 0;
+  });
+  if (read != 0) return read;
   chart.SavedChartMode = 1;
   chart.ChartSlot = 0;
   database::LoadChartFromRecord(*saved, chart, settings);

@@ -2,6 +2,7 @@
 
 #include "compare/compatibility_search.hpp"
 #include "database/chart_file.hpp"
+#include "database/database_lock.hpp"
 #include "database/selection.hpp"
 #include "engine/failure.hpp"
 #include "shell/format.hpp"
@@ -254,14 +255,18 @@ void RunSearch(chart::ChartSession& session) {
   const int report = files.FreeNumber();
   files.Open(report, target, platform::FileMode::kOutput, steps::kSearchOutput);
   ShowSearching(console);
-  database::ChartFile chartFile(files, files.FreeNumber());
-  chartFile.Open(steps::kChartFileOpen);
-  const std::int32_t count = chartFile.RecordCount(steps::kSearchRecordRead);
-  // Every record is decoded once; the loops then compare in memory.
-  std::vector<SearchRecord> records(static_cast<std::size_t>(count) + 1);
-  for (std::int32_t n = 1; n <= count; ++n)
-    records[static_cast<std::size_t>(n)] =
-        DecodeSearchRecord(chartFile.Read(n, steps::kSearchRecordRead));
+  // Every record is decoded once, while the database is held; the loops then compare in memory.
+  std::vector<SearchRecord> records;
+  {
+    database::ReadHold hold(files, session.program.handler.flags(), steps::kIndexRecovery);
+    database::ChartFile chartFile(files, files.FreeNumber());
+    chartFile.Open(steps::kChartFileOpen);
+    const std::int32_t count = chartFile.RecordCount(steps::kSearchRecordRead);
+    records.resize(static_cast<std::size_t>(count) + 1);
+    for (std::int32_t n = 1; n <= count; ++n)
+      records[static_cast<std::size_t>(n)] =
+          DecodeSearchRecord(chartFile.Read(n, steps::kSearchRecordRead));
+  }
   ReportChannel channel(console, report, kind, selection.pairing);
   RunCompatibilitySearch(records, selection, criteria, SwitchesFrom(session.settings()), channel);
   files.Close(report, steps::kSearchOutput);

@@ -73,6 +73,53 @@ void CommitChange(platform::Files& files, shell::FailureFlags& flags, const Data
   files.Delete(kJournalName, step);
 }
 
+std::string JournalProblem(const DatabaseChange& change, std::int32_t recordCount) {
+  // Records are written in order, and a record just past the end is appended.
+  std::int64_t count = recordCount;
+  for (const auto& write : change.records) {
+    if (write.number > count + 1)
+      return "record " + std::to_string(write.number) + " is past the end of CHART.ZOD (" +
+             std::to_string(recordCount) + " records)";
+    if (write.number == count + 1) ++count;
+  }
+  return "";
+}
+
+namespace {
+
+// Reads the journal and checks that it can be applied; throws JournalUnusable when not.
+DatabaseChange ReadJournal(platform::Files& files, int step) {
+  DatabaseChange change;
+  const int number = files.FreeNumber();
+  files.Open(number, kJournalName, platform::FileMode::kInput, step);
+  const std::string text = files.ReadAll(number, step);
+  files.Close(number, step);
+  if (!ParseJournal(text, change))
+    throw JournalUnusable{"it is damaged or not a journal of this program"};
+  std::int32_t count = 0;
+  if (files.Exists(kChartFileName)) {
+    ChartFile chart(files, files.FreeNumber());
+    chart.Open(step);
+    count = chart.RecordCount(step);
+    chart.Close(step);
+  }
+  std::string problem = JournalProblem(change, count);
+  if (!problem.empty()) throw JournalUnusable{problem};
+  return change;
+}
+
+// Working files of a change that never reached its journal, or whose journal is done.
+void RemoveLeftovers(platform::Files& files, int step) {
+  const bool index = files.Exists(kIndexFileName);
+  for (const char* name : {kJournalTempName, kWriteTestName, kIndexTempName, kSortOutputName}) {
+    // Without POINTER.ZOD, a copy of the index may be the only one left: it stays.
+    const bool indexCopy = name == kIndexTempName || name == kSortOutputName;
+    if (files.Exists(name) && (index || !indexCopy)) files.Delete(name, step);
+  }
+}
+
+}  // namespace
+
 bool RecoverDatabase(platform::Files& files, shell::FailureFlags& flags, int step) {
   bool completed = false;
   if (flags.saveInProgress) {
@@ -83,27 +130,36 @@ bool RecoverDatabase(platform::Files& files, shell::FailureFlags& flags, int ste
     }
     flags.saveInProgress = false;
   }
-  if (!files.Exists(kJournalName)) return completed;
-  DatabaseChange change;
-  const int number = files.FreeNumber();
-  files.Open(number, kJournalName, platform::FileMode::kInput, step);
-  const std::string text = files.ReadAll(number, step);
-  files.Close(number, step);
-  if (!ParseJournal(text, change)) {
-    // Not a journal this program finished writing: there is nothing to complete.
+  if (files.Exists(kJournalName)) {
+    const DatabaseChange change = ReadJournal(files, step);
+    if (!change.records.empty()) {
+      ChartFile chart(files, files.FreeNumber());
+      chart.Open(step);
+      for (const auto& write : change.records) chart.Write(write.number, write.record, step);
+      chart.Close(step);
+    }
+    if (!change.newIndex.empty() && files.Exists(change.newIndex))
+      InstallIndex(files, flags, change.newIndex, step);
     files.Delete(kJournalName, step);
-    return completed;
+    completed = true;
   }
-  if (!change.records.empty()) {
-    ChartFile chart(files, files.FreeNumber());
-    chart.Open(step);
-    for (const auto& write : change.records) chart.Write(write.number, write.record, step);
-    chart.Close(step);
+  RemoveLeftovers(files, step);
+  return completed;
+}
+
+bool RecoveryNeeded(const platform::Files& files, const shell::FailureFlags& flags) {
+  return flags.saveInProgress || files.Exists(kJournalName);
+}
+
+bool DiscardUnusableJournal(platform::Files& files, const std::string& copyName, int step) {
+  if (!files.Exists(kJournalName)) return false;
+  try {
+    ReadJournal(files, step);
+    return false;
+  } catch (const JournalUnusable&) {
+    files.Rename(kJournalName, copyName, step);
+    return true;
   }
-  if (!change.newIndex.empty() && files.Exists(change.newIndex))
-    InstallIndex(files, flags, change.newIndex, step);
-  files.Delete(kJournalName, step);
-  return true;
 }
 
 }  // namespace celestra::database

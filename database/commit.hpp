@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "database/chart_file.hpp"
+#include "database/database_files.hpp"
 #include "platform/files.hpp"
 #include "shell/failure_handler.hpp"
 
 namespace celestra::database {
-
-inline constexpr const char* kJournalName = "JOURNAL.ZOD";
-inline constexpr const char* kJournalTempName = "JOURNAL.TMP";
 
 struct RecordWrite {
   std::int32_t number = 0;
@@ -39,9 +37,28 @@ bool ParseJournal(const std::string& text, DatabaseChange& change);
 void CommitChange(platform::Files& files, shell::FailureFlags& flags, const DatabaseChange& change,
                   ChartFile* chartFile, int step);
 
+// A journal that cannot be applied (damaged, or naming records the chart file cannot take).
+// Nothing has been changed; `problem` says what is wrong with it.
+struct JournalUnusable {
+  std::string problem;
+  std::string Message() const { return "JOURNAL.ZOD cannot be applied: " + problem; }
+};
+
+// What a journal's change would do wrong to a chart file of `recordCount` records; empty when
+// it can be applied.
+std::string JournalProblem(const DatabaseChange& change, std::int32_t recordCount);
+
 // Completes a change that was cut short: a pending rename of TEMP1.ZOD (the save-in-progress
-// flag) and a journal left behind. Run before a database operation opens any file; returns true
-// when something was completed.
+// flag) and a journal left behind; then removes the working files a change cut short left.
+// Runs under the exclusive database lock before a database operation opens any file; returns
+// true when a change was completed. Throws JournalUnusable for a journal it cannot apply.
 bool RecoverDatabase(platform::Files& files, shell::FailureFlags& flags, int step);
+
+// Whether a reader must wait for RecoverDatabase: a change is pending.
+bool RecoveryNeeded(const platform::Files& files, const shell::FailureFlags& flags);
+
+// Sets JOURNAL.ZOD aside under `copyName` when it cannot be applied; returns false (and changes
+// nothing) when there is no journal or it can be applied.
+bool DiscardUnusableJournal(platform::Files& files, const std::string& copyName, int step);
 
 }  // namespace celestra::database

@@ -1,5 +1,6 @@
 #include "database/db_command.hpp"
 
+#include <cerrno>
 #include <charconv>
 #include <fstream>
 #include <iostream>
@@ -8,8 +9,10 @@
 #include "chart/tabular_report.hpp"
 #include "database/chart_file.hpp"
 #include "database/commit.hpp"
+#include "database/database_lock.hpp"
 #include "database/names_index.hpp"
 #include "engine/failure.hpp"
+#include "platform/clock.hpp"
 #include "platform/cp437.hpp"
 #include "platform/printer.hpp"
 #include "platform/screen.hpp"
@@ -22,7 +25,9 @@ namespace celestra::database {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: celestra db list | db show N [--custom P1,P2,...] | db export\n";
+    "usage: celestra db list | db show N [--custom P1,P2,...] | db export | "
+    "db recover [--discard]\n";
+constexpr const char* kCommand = "celestra db";
 
 std::string CsvText(const std::string& cp437) {
   std::string text = platform::Cp437ToUtf8(cp437);
@@ -66,29 +71,55 @@ shell::Settings SettingsFor(const std::string& custom) {
   return settings;
 }
 
-// Completes a change a crash left behind, so that what is printed is the database's state.
-bool Recover() {
+// The name JOURNAL.ZOD is set aside under: dated, and not taken yet.
+std::string DiscardedJournalName(platform::Files& files) {
+  platform::RealClock clock;
+  int month = 0, day = 0, year = 0;
+  clock.Today(month, day, year);
+  const int seconds = static_cast<int>(clock.SecondsSinceMidnight());
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", year % 10000, month, day,
+                seconds / 3600 % 100, seconds / 60 % 60, seconds % 60);
+  std::string name = std::string("JOURNAL-") + stamp + ".BAD";
+  for (int n = 2; files.Exists(name); ++n)
+    name = std::string("JOURNAL-") + stamp + "-" + std::to_string(n) + ".BAD";
+  return name;
+}
+
+// `db recover`: completes a change cut short; with `discard`, a journal that cannot be applied
+// is set aside first.
+int Recover(bool discard) {
   platform::Screen screen;
   platform::Printer printer;
   platform::Files files(screen, printer);
   shell::FailureFlags flags;
   try {
-    RecoverDatabase(files, flags, steps::kIndexRecovery);
-    return true;
+    DatabaseLock lock(LockKind::kExclusive, steps::kIndexRecovery);
+    if (discard) {
+      const std::string copy = DiscardedJournalName(files);
+      if (DiscardUnusableJournal(files, copy, steps::kIndexRecovery))
+        std::cout << "JOURNAL.ZOD could not be applied; it is kept as " << copy << ".\n";
+    }
+    const bool completed = RecoverDatabase(files, flags, steps::kIndexRecovery);
+    std::cout << (completed ? "An interrupted change was completed.\n" : "Nothing to recover.\n");
+    return 0;
+  } catch (const LockWaitAbandoned&) {
+    std::cerr << kCommand << ": the chart file is in use by another process; gave up after "
+              << LockTimeoutSeconds() << " s\n";
+  } catch (const JournalUnusable& unusable) {
+    std::cerr << kCommand << ": " << unusable.Message() << ".\nNothing was changed. "
+              << "'celestra db recover --discard' sets the journal aside (a copy is kept).\n";
   } catch (const Failure& failure) {
-    std::cerr << "celestra db: cannot complete an interrupted change (error " << failure.code
-              << ")\n";
-    return false;
+    std::cerr << kCommand
+              << ": cannot complete an interrupted change: " << FileErrorText(failure.code)
+              << " (error " << failure.code << ")\n";
   }
+  return 3;
 }
 
 int List() {
-  bool present = false;
-  const std::string text = ReadWholeFile(kIndexFileName, present);
-  if (!present) {
-    std::cerr << "celestra db: POINTER.ZOD file not present.\n";
-    return 3;
-  }
+  std::string text;
+  if (!ReadDatabaseFile(kCommand, kIndexFileName, text)) return 3;
   std::size_t start = 0;
   std::string lines;
   while (start < text.size()) {
@@ -110,12 +141,8 @@ int Show(const std::string& numberText, const std::string& custom) {
     std::cerr << "celestra db show: bad record number '" << numberText << "'\n";
     return 2;
   }
-  bool present = false;
-  const std::string bytes = ReadWholeFile(kChartFileName, present);
-  if (!present) {
-    std::cerr << "celestra db: CHART.ZOD file not present.\n";
-    return 3;
-  }
+  std::string bytes;
+  if (!ReadDatabaseFile(kCommand, kChartFileName, bytes)) return 3;
   const auto n = static_cast<std::size_t>(value);
   const std::size_t count = bytes.size() / kRecordLength;
   std::optional<ChartRecord> record;
@@ -137,17 +164,84 @@ int Show(const std::string& numberText, const std::string& custom) {
 }
 
 int Export() {
-  bool present = false;
-  const std::string bytes = ReadWholeFile(kChartFileName, present);
-  if (!present) {
-    std::cerr << "celestra db: CHART.ZOD file not present.\n";
-    return 3;
-  }
+  std::string bytes;
+  if (!ReadDatabaseFile(kCommand, kChartFileName, bytes)) return 3;
   std::cout << ExportCsv(bytes);
   return 0;
 }
 
 }  // namespace
+
+std::string FileErrorText(int code) {
+  namespace e = platform::errors;
+  switch (code) {
+    case e::kFileNotFound:
+      return "file not found";
+    case e::kDeviceIo:
+      return "device I/O error";
+    case e::kDiskFull:
+      return "disk full";
+    case e::kAccessDenied:
+      return "access denied (read-only file or directory)";
+    case e::kDiskNotReady:
+      return "disk not ready";
+    case e::kDiskMedia:
+      return "disk media error";
+    case e::kPathFileAccess:
+      return "path/file access error";
+    case e::kPathNotFound:
+      return "path not found";
+    default:
+      return "file error";
+  }
+}
+
+bool ReadDatabaseFile(const std::string& command, const char* name, std::string& bytes) {
+  errno = 0;
+  std::ifstream in(name, std::ios::binary);
+  if (!in) {
+    const int err = errno;
+    if (err == ENOENT || err == 0) {
+      std::cerr << command << ": " << name << " file not present.\n";
+    } else {
+      const int code = platform::ErrorNumberForErrno(err);
+      std::cerr << command << ": cannot open " << name << ": " << FileErrorText(code) << " (error "
+                << code << ")\n";
+    }
+    return false;
+  }
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    std::cerr << command << ": cannot read " << name << "\n";
+    return false;
+  }
+  return true;
+}
+
+int WithDatabaseHeld(const std::string& command, const std::function<int()>& body) {
+  platform::Screen screen;
+  platform::Printer printer;
+  platform::Files files(screen, printer);
+  shell::FailureFlags flags;
+  std::unique_ptr<ReadHold> hold;
+  try {
+    hold = std::make_unique<ReadHold>(files, flags, steps::kIndexRecovery);
+  } catch (const LockWaitAbandoned&) {
+    std::cerr << command << ": the chart file is in use by another process; gave up after "
+              << LockTimeoutSeconds() << " s\n";
+    return 3;
+  } catch (const JournalUnusable& unusable) {
+    std::cerr << command << ": " << unusable.Message() << ".\nNothing was changed. "
+              << "'celestra db recover --discard' sets the journal aside (a copy is kept).\n";
+    return 3;
+  } catch (const Failure& failure) {
+    std::cerr << command
+              << ": cannot complete an interrupted change: " << FileErrorText(failure.code)
+              << " (error " << failure.code << ")\n";
+    return 3;
+  }
+  return body();
+}
 
 std::string ExportCsv(const std::string& bytes) {
   std::string out =
@@ -199,7 +293,7 @@ int RunDbCommand(const std::vector<std::string>& args, const std::string&) {
     return 2;
   }
   const std::string& verb = args[0];
-  if (verb != "list" && verb != "show" && verb != "export") {
+  if (verb != "list" && verb != "show" && verb != "export" && verb != "recover") {
     std::cerr << "celestra db: unknown command '" << verb << "'\n" << kUsage;
     return 2;
   }
@@ -216,16 +310,20 @@ int RunDbCommand(const std::vector<std::string>& args, const std::string&) {
       rest.push_back(args[i]);
     }
   }
+  const bool discard = verb == "recover" && rest.size() == 1 && rest[0] == "--discard";
   const bool fits = (verb == "list" && rest.empty()) || (verb == "show" && rest.size() == 1) ||
-                    (verb == "export" && rest.empty());
+                    (verb == "export" && rest.empty()) ||
+                    (verb == "recover" && (rest.empty() || discard));
   if (!fits) {
     std::cerr << "celestra db: unexpected arguments\n" << kUsage;
     return 2;
   }
-  if (!Recover()) return 3;
-  if (verb == "list") return List();
-  if (verb == "show") return Show(rest[0], custom);
-  return Export();
+  if (verb == "recover") return Recover(discard);
+  return WithDatabaseHeld(kCommand, [&] {
+    if (verb == "list") return List();
+    if (verb == "show") return Show(rest[0], custom);
+    return Export();
+  });
 }
 
 }  // namespace celestra::database

@@ -1,12 +1,29 @@
 #pragma once
-// `celestra db list|show N|export`: the saved-chart database on standard output.
+// `celestra db list|show N|export|recover [--discard]`: the saved-chart database on standard
+// output, and the completion of a change cut short. Also what every batch command that reads
+// the database shares: the lock held while it reads, and the messages for its files.
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace celestra::database {
 
-// Returns the exit status: 0, 2 for bad arguments, 3 when the files cannot be read.
+// Returns the exit status: 0, 2 for bad arguments, 3 when the files cannot be read, the lock
+// wait timed out or a journal cannot be applied.
 int RunDbCommand(const std::vector<std::string>& args, const std::string& printer);
+
+// Runs `body` while the database is held for reading, after any change cut short has been
+// completed. Returns body's status, or 3 with a message on standard error (prefixed by
+// `command`, such as "celestra compare") when the lock could not be had in time, the recovery
+// failed or the journal cannot be applied.
+int WithDatabaseHeld(const std::string& command, const std::function<int()>& body);
+
+// Reads a whole database file; false after a message naming the real error ("file not
+// present." only when it is missing).
+bool ReadDatabaseFile(const std::string& command, const char* name, std::string& bytes);
+
+// The words for one of the program's file error numbers, such as "access denied".
+std::string FileErrorText(int code);
 
 // The CSV text of every used record of a chart file's bytes, with its header row.
 std::string ExportCsv(const std::string& chartFileBytes);

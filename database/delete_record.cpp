@@ -2,6 +2,7 @@
 
 #include "database/chart_file.hpp"
 #include "database/commit.hpp"
+#include "database/database_lock.hpp"
 #include "database/names_index.hpp"
 #include "database/selection.hpp"
 #include "engine/failure.hpp"
@@ -69,7 +70,9 @@ DeleteOutcome DeleteRecords(chart::ChartSession& session) {
   console.ScreenReset();
   session.chart.TransitStartMode = 0;
   try {
-    RecoverDatabase(files, flags, steps::kIndexRecovery);
+    // The chosen record must stay the one confirmed until the change is made: the whole
+    // dialogue holds the database.
+    ChangeHold hold(files, flags, steps::kIndexRecovery);
     ChartFile chartFile(files, files.FreeNumber());
     chartFile.Open(steps::kChartFileOpen);
     for (;;) {

@@ -3,6 +3,7 @@
 #include "chart/tabular_report.hpp"
 #include "database/chart_file.hpp"
 #include "database/commit.hpp"
+#include "database/database_lock.hpp"
 #include "database/delete_record.hpp"
 #include "database/names_index.hpp"
 #include "engine/failure.hpp"
@@ -19,6 +20,7 @@ constexpr int kPaperBatch = 25;
 void PrintBirthDataPass(chart::ChartSession& session) {
   auto& console = session.console();
   auto& files = console.pc().files();
+  ReadHold hold(files, session.program.handler.flags(), steps::kIndexRecovery);
   ChartFile chartFile(files, files.FreeNumber());
   chartFile.OpenExisting(steps::kChartFileOpen);
   const int index = files.FreeNumber();
@@ -46,7 +48,7 @@ void PrintBirthDataPass(chart::ChartSession& session) {
 
 void Sorted(chart::ChartSession& session) {
   auto& files = session.console().pc().files();
-  RecoverDatabase(files, session.program.handler.flags(), steps::kIndexRecovery);
+  ChangeHold hold(files, session.program.handler.flags(), steps::kIndexRecovery);
   const int index = files.FreeNumber();
   files.Open(index, kIndexFileName, platform::FileMode::kInput, steps::kSortIndex);
   const std::string text = files.ReadAll(index, steps::kSortIndex);
@@ -123,7 +125,6 @@ void PrintBirthDataHardcopy(chart::ChartSession& session) {
   console.NewLine();
   if (go != 1) return;
 
-  RecoverDatabase(files, handler.flags(), steps::kIndexRecovery);
   handler.flags().birthDataPrintoutRunning = true;
   for (;;) {
     try {
@@ -190,7 +191,7 @@ void RecreatePointerFile(chart::ChartSession& session) {
   if (console.AskYesNo() != 1) return;
   console.screen().Clear();
   try {
-    RecoverDatabase(files, flags, steps::kIndexRecovery);
+    ChangeHold hold(files, flags, steps::kIndexRecovery);
     ChartFile chartFile(files, files.FreeNumber());
     std::int32_t count = 0;
     // A missing chart file is not created here: there is nothing to rebuild from.
@@ -248,21 +249,27 @@ void FileUtilitiesMenu(chart::ChartSession& session) {
       if (choice >= 1 && choice <= 5) break;
       console.PrintAt(24, 49, "NOT AN OPTION - REENTER CHOICE");
     }
-    switch (choice) {
-      case 1:
-        PrintBirthDataHardcopy(session);
-        break;
-      case 2:
-        if (DeleteRecords(session) == DeleteOutcome::kMainMenu) return;
-        break;
-      case 3:
-        SortChartNames(session);
-        break;
-      case 4:
-        RecreatePointerFile(session);
-        break;
-      default:
-        return;
+    try {
+      switch (choice) {
+        case 1:
+          PrintBirthDataHardcopy(session);
+          break;
+        case 2:
+          if (DeleteRecords(session) == DeleteOutcome::kMainMenu) return;
+          break;
+        case 3:
+          SortChartNames(session);
+          break;
+        case 4:
+          RecreatePointerFile(session);
+          break;
+        default:
+          return;
+      }
+    } catch (const LockWaitAbandoned&) {
+      // Esc while another instance held the chart file: back to this menu.
+      session.console().pc().files().CloseAll();
+      session.program.handler.flags().birthDataPrintoutRunning = false;
     }
   }
 }

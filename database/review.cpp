@@ -5,6 +5,7 @@
 #include "chart/midpoints.hpp"
 #include "database/chart_file.hpp"
 #include "database/commit.hpp"
+#include "database/database_lock.hpp"
 #include "database/save_chart.hpp"
 #include "database/selection.hpp"
 #include "engine/failure.hpp"
@@ -135,17 +136,20 @@ void ReviewSavedCharts(chart::ChartSession& session) {
   chart.SavedChartMode = 1;
   chart.TransitStartMode = 0;
   try {
-    RecoverDatabase(files, flags, steps::kIndexRecovery);
     chart.ChartSlot = 0;
     for (bool again = true; again;) {
       shell::DeriveSettings(session.settings());
-      // The chart file is open only while a chart is chosen: the reports close every file when
-      // they retry after a printer fault.
-      ChartFile chartFile(files, files.FreeNumber());
-      chartFile.Open(steps::kChartFileOpen);
-      std::int32_t record = 0;
-      auto saved = SelectSavedChart(session, chartFile, SelectionMode::kReview, record);
-      chartFile.Close(steps::kChartFileRead);
+      // The chart file is open, and the database held, only while a chart is chosen: the
+      // reports close every file when they retry after a printer fault.
+      std::optional<ChartRecord> saved;
+      {
+        ReadHold hold(files, flags, steps::kIndexRecovery);
+        ChartFile chartFile(files, files.FreeNumber());
+        chartFile.Open(steps::kChartFileOpen);
+        std::int32_t record = 0;
+        saved = SelectSavedChart(session, chartFile, SelectionMode::kReview, record);
+        chartFile.Close(steps::kChartFileRead);
+      }
       if (!saved) break;
       LoadSavedChart(session, *saved);
       console.screen().Clear();

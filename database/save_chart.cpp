@@ -2,6 +2,7 @@
 
 #include "database/chart_file.hpp"
 #include "database/commit.hpp"
+#include "database/database_lock.hpp"
 #include "database/names_index.hpp"
 #include "engine/failure.hpp"
 #include "shell/steps.hpp"
@@ -9,7 +10,6 @@
 namespace celestra::database {
 namespace {
 
-constexpr const char* kWriteTestName = "WRITE.TST";
 constexpr int kRemarksWidth = 20;
 
 // The save ends without writing anything: the copy of the index is dropped (POINTER.ZOD was
@@ -21,6 +21,17 @@ void DropIndexCopy(platform::Files& files) {
   } catch (const Failure&) {
     // A stale copy does no harm: it is rewritten by the next save.
   }
+}
+
+[[noreturn]] void ShowIndexMissing(shell::Console& console, platform::Files& files) {
+  console.screen().Clear();
+  console.PrintAt(10, 10, "File CHART.ZOD present, but POINTER.ZOD file missing!!");
+  console.PrintAt(12, 10, "Recreate POINTER.ZOD file with utility in File Utilities Menu!!");
+  console.NewLine();
+  console.NewLine();
+  console.NewLine();
+  files.CloseAll();
+  throw shell::EndProgram{};
 }
 
 // A name for the index line. The line cannot hold a comma, so a quoted answer with one is
@@ -63,14 +74,13 @@ bool AskNames(shell::Console& console, chart::BirthData& birth) {
   }
 }
 
-// The save from the write test on; returns normally when the user left or the chart is saved.
-void SaveSteps(chart::ChartSession& session) {
+// Checks, before the names are asked, that the disk takes a new file and that the chart file
+// and the index belong together; stops the program when they do not and the user keeps them.
+void CheckDatabase(chart::ChartSession& session) {
   auto& console = session.console();
   auto& files = console.pc().files();
   auto& handler = session.program.handler;
-  auto& chart = session.chart;
-
-  RecoverDatabase(files, handler.flags(), steps::kIndexRecovery);
+  ChangeHold hold(files, handler.flags(), steps::kIndexRecovery);
 
   // The disk must take a new file.
   int test = files.FreeNumber();
@@ -78,30 +88,20 @@ void SaveSteps(chart::ChartSession& session) {
   files.Close(test, steps::kSaveOpen);
   files.Delete(kWriteTestName, steps::kSaveOpen);
 
-  // The new copy of the index starts as a copy of the old one; POINTER.ZOD stays as it is until
-  // the new copy is complete.
   bool indexMissing = false;
   const int index = files.FreeNumber();
   try {
     files.Open(index, kIndexFileName, platform::FileMode::kInput, steps::kSaveOpen);
+    files.Close(index, steps::kSaveOpen);
   } catch (const Failure& failure) {
     if (shell::MatchFailureCase(failure.code, failure.step, handler.flags()) != 15) throw;
     handler.Handle(failure);  // no index yet: a new one is started
     indexMissing = true;
   }
-  const int temp = files.FreeNumber();
-  files.Open(temp, kIndexTempName, platform::FileMode::kOutput, steps::kSaveOpen);
-  if (!indexMissing) {
-    IndexReader reader(files, index);
-    while (auto entry = reader.Next(steps::kSaveOpen))
-      files.Write(temp, IndexLine(*entry), steps::kSaveWrite);
-    files.Close(index, steps::kSaveOpen);
-  }
-
   ChartFile chartFile(files, files.FreeNumber());
   chartFile.Open(steps::kChartFileOpen);
   const std::int32_t count = chartFile.RecordCount(steps::kChartFileRead);
-  std::int32_t nextRecord = 1;
+  chartFile.Close(steps::kChartFileRead);
   if (count == 0 && !indexMissing) {
     console.FlushKeys();
     console.screen().Clear();
@@ -112,32 +112,50 @@ void SaveSteps(chart::ChartSession& session) {
     console.NewLine();
     if (kill != 1) {
       // The index stays as it was, and the program ends.
-      DropIndexCopy(files);
+      files.CloseAll();
       throw shell::EndProgram{};
     }
-    files.Close(temp, steps::kSaveOpen);
-    files.Open(temp, kIndexTempName, platform::FileMode::kOutput, steps::kSaveOpen);
-  } else if (count > 0) {
-    nextRecord = chartFile.LastUsedRecord(steps::kChartFileRead) + 1;
-    if (indexMissing) {
-      console.screen().Clear();
-      console.PrintAt(10, 10, "File CHART.ZOD present, but POINTER.ZOD file missing!!");
-      console.PrintAt(12, 10, "Recreate POINTER.ZOD file with utility in File Utilities Menu!!");
-      console.NewLine();
-      console.NewLine();
-      console.NewLine();
-      DropIndexCopy(files);
-      throw shell::EndProgram{};
-    }
+  } else if (count > 0 && indexMissing) {
+    ShowIndexMissing(console, files);
   }
+}
 
-  auto& birth = chart.birth;
-  if (!AskNames(console, birth)) {
-    DropIndexCopy(files);
-    return;
+// Writes the chart: the record number is chosen, the record written and the index rewritten
+// under one exclusive hold, so that two savers never take one slot.
+void WriteChart(chart::ChartSession& session) {
+  auto& console = session.console();
+  auto& files = console.pc().files();
+  auto& handler = session.program.handler;
+  auto& birth = session.chart.birth;
+  ChangeHold hold(files, handler.flags(), steps::kIndexRecovery);
+
+  ChartFile chartFile(files, files.FreeNumber());
+  chartFile.Open(steps::kChartFileOpen);
+  const std::int32_t count = chartFile.RecordCount(steps::kChartFileRead);
+  const std::int32_t nextRecord =
+      count == 0 ? 1 : chartFile.LastUsedRecord(steps::kChartFileRead) + 1;
+  // The new copy of the index starts as a copy of the old one; POINTER.ZOD stays as it is until
+  // the new copy is complete. Without a chart file the old index names nothing and is dropped.
+  const int temp = files.FreeNumber();
+  files.Open(temp, kIndexTempName, platform::FileMode::kOutput, steps::kSaveOpen);
+  if (count > 0) {
+    const int index = files.FreeNumber();
+    try {
+      files.Open(index, kIndexFileName, platform::FileMode::kInput, steps::kSaveOpen);
+    } catch (const Failure& failure) {
+      if (failure.code != platform::errors::kFileNotFound) throw;
+      // Lost while the names were asked: the same stop as before them.
+      files.Close(temp, steps::kSaveOpen);
+      DropIndexCopy(files);
+      ShowIndexMissing(console, files);
+    }
+    IndexReader reader(files, index);
+    while (auto entry = reader.Next(steps::kSaveOpen))
+      files.Write(temp, IndexLine(*entry), steps::kSaveWrite);
+    files.Close(index, steps::kSaveOpen);
   }
-  shell::UpperCaseInPlace(birth.FirstName, birth.LastName, birth.Sex, birth.Remarks);
-  const ChartRecord record = RecordFromChart(chart, session.settings(), steps::kSaveRecordFill);
+  const ChartRecord record =
+      RecordFromChart(session.chart, session.settings(), steps::kSaveRecordFill);
   files.Write(
       temp, IndexLine({IndexSafeName(birth.LastName), IndexSafeName(birth.FirstName), nextRecord}),
       steps::kSaveWrite);
@@ -145,6 +163,15 @@ void SaveSteps(chart::ChartSession& session) {
   CommitChange(files, handler.flags(), {kIndexTempName, {{nextRecord, record}}}, &chartFile,
                steps::kSaveWrite);
   chartFile.Close(steps::kSaveClose);
+}
+
+// The save from the write test on; returns normally when the user left or the chart is saved.
+void SaveSteps(chart::ChartSession& session) {
+  CheckDatabase(session);
+  auto& birth = session.chart.birth;
+  if (!AskNames(session.console(), birth)) return;
+  shell::UpperCaseInPlace(birth.FirstName, birth.LastName, birth.Sex, birth.Remarks);
+  WriteChart(session);
 }
 
 }  // namespace
@@ -159,8 +186,14 @@ void SaveChart(chart::ChartSession& session) {
   }
   try {
     SaveSteps(session);
+  } catch (const LockWaitAbandoned&) {
+    console.pc().files().CloseAll();
+    return;
   } catch (const Failure& failure) {
     console.pc().files().CloseAll();
+    // A rename left pending is completed from the journal under the lock by the next operation.
+    if (console.pc().files().Exists(kJournalName))
+      session.program.handler.flags().saveInProgress = false;
     if (session.program.handler.Handle(failure) == shell::Resume::kOptionsMenu) return;
     throw shell::BackToMainMenu{};
   }

@@ -7,6 +7,7 @@
 
 #include "chart/birth_data.hpp"
 #include "database/chart_file.hpp"
+#include "database/database_lock.hpp"
 #include "database/review.hpp"
 #include "database/selection.hpp"
 #include "engine/failure.hpp"
@@ -187,7 +188,9 @@ void RunTransitsList(chart::ChartSession& session) {
   TransitModeScope transitMode(chart);
   chart.ChartSlot = 0;
 
-  // 1. The chart.
+  // 1. The chart, chosen while the database is held.
+  std::optional<database::ReadHold> hold;
+  hold.emplace(files, session.program.handler.flags(), steps::kIndexRecovery);
   database::ChartFile chartFile(files, files.FreeNumber());
   chartFile.OpenExisting(steps::kChartFileOpen);
   std::optional<database::ChartRecord> saved;
@@ -201,6 +204,7 @@ void RunTransitsList(chart::ChartSession& session) {
     return;
   }
   chartFile.Close(steps::kChartFileRead);
+  hold.reset();
   database::LoadSavedChart(session, *saved);
 
   // 2.-6. Start planet, months, aspects, the estimate and the status row.

@@ -160,10 +160,18 @@ void Files::Open(int number, const std::string& name, FileMode mode, int step, i
     if (mode == FileMode::kOutput) how = "wb";
     if (mode == FileMode::kAppend) how = "ab";
     if (mode == FileMode::kRandom) {
-      // A random-access file is created when it does not exist yet.
+      // A random-access file is created when it does not exist yet. One that exists but cannot
+      // be written (a read-only file or directory) is opened for reading; writing a record to
+      // it then fails with "access denied".
       int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+      if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        const int denied = errno;
+        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        f.readOnly = fd >= 0;
+        if (fd < 0) errno = denied;
+      }
       if (fd < 0) FailErrno(step);
-      f.file = fdopen(fd, "r+b");
+      f.file = fdopen(fd, f.readOnly ? "rb" : "r+b");
       if (f.file == nullptr) {
         ::close(fd);
         FailErrno(step);
@@ -275,6 +283,7 @@ void Files::PutRecord(int number, long record, const std::string& bytes, int ste
   OpenFile& f = Get(number, step);
   if (f.mode != FileMode::kRandom) Fail(errors::kBadFileMode, step);
   if (record < 1) Fail(errors::kBadRecordNumber, step);
+  if (f.readOnly) Fail(errors::kAccessDenied, step);
   std::string padded = bytes;
   padded.resize(static_cast<std::size_t>(f.recordLength), ' ');
   if (std::fseek(f.file, (record - 1) * f.recordLength, SEEK_SET) != 0) FailErrno(step);

@@ -100,6 +100,7 @@ class Files {
     std::string name;
     FileMode mode;
     int recordLength = 128;
+    bool readOnly = false;  // a random-access file that could only be opened for reading
     enum class Kind { kFile, kScreen, kPrinter } kind = Kind::kFile;
     std::FILE* file = nullptr;
   };

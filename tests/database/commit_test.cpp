@@ -203,17 +203,69 @@ TEST(RecoverDatabase, PendingRenameOfTheSaveInProgressFlag) {
   EXPECT_EQ(s.Read("POINTER.ZOD"), "SMITH,JOHN, 1 \r\n");
 }
 
-TEST(RecoverDatabase, ADamagedJournalIsDroppedAndNothingChanges) {
+TEST(RecoverDatabase, AJournalThatCannotBeAppliedIsKeptAndNothingChanges) {
+  const std::string whole = JournalText({kIndexTempName, {{1, kAnn}}});
+  struct Case {
+    const char* name;
+    std::string journal;
+    const char* problem;  // part of what the recovery says is wrong
+  } cases[] = {
+      {"cut short", whole.substr(0, 40), "damaged"},
+      {"a record past the end", JournalText({kIndexTempName, {{3, kAnn}}}), "record 3 is past"},
+      {"a gap after an append", JournalText({kIndexTempName, {{2, kAnn}, {4, kJane}}}),
+       "record 4 is past"},
+  };
+  for (const auto& c : cases) {
+    testing::ScratchFiles s;
+    s.Write("CHART.ZOD", Records({kJohn}));
+    s.Write("POINTER.ZOD", "SMITH,JOHN, 1 \r\n");
+    s.Write("TEMP1.ZOD", "OTHER,INDEX, 1 \r\n");
+    s.Write("JOURNAL.ZOD", c.journal);
+    shell::FailureFlags flags;
+    try {
+      RecoverDatabase(s.files, flags, 1);
+      ADD_FAILURE() << c.name << ": applied";
+    } catch (const JournalUnusable& unusable) {
+      EXPECT_NE(unusable.Message().find(c.problem), std::string::npos)
+          << c.name << ": " << unusable.Message();
+    }
+    EXPECT_EQ(s.Read("JOURNAL.ZOD"), c.journal) << c.name;
+    EXPECT_EQ(s.Read("POINTER.ZOD"), "SMITH,JOHN, 1 \r\n") << c.name;
+    EXPECT_EQ(s.Read("CHART.ZOD"), Records({kJohn})) << c.name;
+    // Set aside, the journal is kept under the new name and the database is usable again.
+    EXPECT_TRUE(DiscardUnusableJournal(s.files, "JOURNAL.BAD", 1)) << c.name;
+    EXPECT_EQ(s.Read("JOURNAL.BAD"), c.journal) << c.name;
+    EXPECT_FALSE(RecoverDatabase(s.files, flags, 1)) << c.name;
+    EXPECT_FALSE(s.Exists("JOURNAL.ZOD")) << c.name;
+  }
+  // A journal that can be applied is not set aside.
   testing::ScratchFiles s;
   s.Write("CHART.ZOD", Records({kJohn}));
-  s.Write("POINTER.ZOD", "SMITH,JOHN, 1 \r\n");
-  s.Write("TEMP1.ZOD", "OTHER,INDEX, 1 \r\n");
-  s.Write("JOURNAL.ZOD", JournalText({kIndexTempName, {{1, kAnn}}}).substr(0, 40));
-  shell::FailureFlags flags;
-  EXPECT_FALSE(RecoverDatabase(s.files, flags, 1));
-  EXPECT_FALSE(s.Exists("JOURNAL.ZOD"));
-  EXPECT_EQ(s.Read("POINTER.ZOD"), "SMITH,JOHN, 1 \r\n");
-  EXPECT_EQ(s.Read("CHART.ZOD"), Records({kJohn}));
+  s.Write("JOURNAL.ZOD", JournalText({"", {{2, kAnn}}}));
+  EXPECT_FALSE(DiscardUnusableJournal(s.files, "JOURNAL.BAD", 1));
+  EXPECT_TRUE(s.Exists("JOURNAL.ZOD"));
+  EXPECT_FALSE(s.Exists("JOURNAL.BAD"));
+}
+
+TEST(RecoverDatabase, WorkingFilesOfAChangeCutShortAreRemoved) {
+  struct Case {
+    const char* name;
+    bool index;        // POINTER.ZOD present
+    bool tempRemains;  // TEMP1.ZOD and POINTER.TMP stay: they may be the only index left
+  } cases[] = {{"with the index", true, false}, {"without the index", false, true}};
+  for (const auto& c : cases) {
+    testing::ScratchFiles s;
+    s.Write("CHART.ZOD", Records({kJohn}));
+    if (c.index) s.Write("POINTER.ZOD", "SMITH,JOHN, 1 \r\n");
+    for (const char* name : {"TEMP1.ZOD", "POINTER.TMP", "JOURNAL.TMP", "WRITE.TST"})
+      s.Write(name, "x");
+    shell::FailureFlags flags;
+    EXPECT_FALSE(RecoverDatabase(s.files, flags, 1)) << c.name;
+    EXPECT_EQ(s.Exists("TEMP1.ZOD"), c.tempRemains) << c.name;
+    EXPECT_EQ(s.Exists("POINTER.TMP"), c.tempRemains) << c.name;
+    EXPECT_FALSE(s.Exists("JOURNAL.TMP")) << c.name;
+    EXPECT_FALSE(s.Exists("WRITE.TST")) << c.name;
+  }
 }
 
 }  // namespace

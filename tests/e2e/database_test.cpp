@@ -627,7 +627,7 @@ TEST(DatabaseFaults, DiskFullAndWriteProtectedGiveTheirMessages) {
   } cases[] = {
       {"write-protected", "fsync:1:70",
        "ERROR - WRITE-PROTECT LABEL OR DISK FULL - COPY TO WORKING DISKETTE", ""},
-      {"disk full copying the index", "write:1:61", "ERROR - DISK FULL", ""},
+      {"disk full copying the index", "write:1:61", "ERROR - DISK FULL", "New\nOne\nm\n\ny"},
       {"disk full on the new index line", "write:3:61", "ERROR - DISK FULL", "New\nOne\nm\n\ny"},
       {"disk full on the record", "fsync:4:61", "ERROR - DISK FULL", "New\nOne\nm\n\ny"},
       {"disk full renaming the index", "rename:2:61", "ERROR - DISK FULL", "New\nOne\nm\n\ny"},

@@ -1,0 +1,192 @@
+#include "database/database_lock.hpp"
+
+#include <cstdlib>
+
+#include "database/commit.hpp"
+#include "engine/failure.hpp"
+#include "platform/file_lock.hpp"
+#include "shell/console.hpp"
+
+namespace celestra::database {
+namespace {
+
+// The process's one hold of the lock file; nested holds count on it.
+struct ProcessHold {
+  platform::FileLock file;
+  int depth = 0;
+  LockKind kind = LockKind::kShared;
+  bool locked = false;  // false for a shared hold where the lock file cannot exist
+};
+
+ProcessHold& Hold() {
+  static ProcessHold hold;
+  return hold;
+}
+
+std::unique_ptr<LockWaiter>& CurrentWaiter() {
+  static std::unique_ptr<LockWaiter> waiter;
+  return waiter;
+}
+
+platform::LockMode ModeOf(LockKind kind) {
+  return kind == LockKind::kShared ? platform::LockMode::kShared : platform::LockMode::kExclusive;
+}
+
+// Takes the lock, asking the waiter between tries.
+void Take(platform::FileLock& file, LockKind kind, int step) {
+  if (!CurrentWaiter()) CurrentWaiter() = std::make_unique<TimeoutWaiter>();
+  LockWaiter& waiter = *CurrentWaiter();
+  bool first = true;
+  for (;;) {
+    const int result = file.TryLock(ModeOf(kind));
+    if (result == 0) break;
+    if (result > 0) throw Failure{result, step};
+    if (!waiter.Wait(first)) {
+      if (!first) waiter.Done();
+      throw LockWaitAbandoned{};
+    }
+    first = false;
+  }
+  if (!first) waiter.Done();
+}
+
+constexpr const char* kWaitingText = "Chart file in use - waiting...";
+
+class ScreenWaiter : public LockWaiter {
+ public:
+  explicit ScreenWaiter(shell::Console& console) : console_(console) {}
+  bool Wait(bool first) override {
+    auto& screen = console_.screen();
+    if (first) {
+      saved_ = screen.RowText(platform::Screen::kRows);
+      row_ = screen.Row();
+      col_ = screen.Col();
+      console_.PrintAt(platform::Screen::kRows, 1, kWaitingText);
+      console_.Locate(row_, col_);
+    }
+    if (console_.pc().EscapePressed()) return false;
+    platform::PauseForLock();
+    return true;
+  }
+  void Done() override {
+    auto& screen = console_.screen();
+    const int width = static_cast<int>(std::string_view(kWaitingText).size());
+    for (int col = 1; col <= width; ++col)
+      screen.PutCell(platform::Screen::kRows, col,
+                     static_cast<std::uint8_t>(saved_[static_cast<std::size_t>(col - 1)]));
+    console_.Locate(row_, col_);
+  }
+
+ private:
+  shell::Console& console_;
+  std::string saved_;
+  int row_ = 1;
+  int col_ = 1;
+};
+
+}  // namespace
+
+void SetLockWaiter(std::unique_ptr<LockWaiter> waiter) {
+  CurrentWaiter() = std::move(waiter);
+}
+
+double LockTimeoutSeconds() {
+  const char* text = std::getenv("CELESTRA_LOCK_TIMEOUT");
+  if (text == nullptr || *text == '\0') return 10;
+  char* end = nullptr;
+  const double seconds = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !(seconds >= 0) || seconds > 86400) return 10;
+  return seconds;
+}
+
+TimeoutWaiter::TimeoutWaiter() : seconds_(LockTimeoutSeconds()) {}
+
+bool TimeoutWaiter::Wait(bool first) {
+  if (first) deadline_ = platform::MonotonicSeconds() + seconds_;
+  if (platform::MonotonicSeconds() >= deadline_) return false;
+  platform::PauseForLock();
+  return true;
+}
+
+void ShowJournalUnusable(shell::Console& console, const std::string& problem) {
+  console.screen().Clear();
+  console.PrintAt(10, 1, "JOURNAL.ZOD cannot be applied:");
+  console.PrintAt(11, 1, problem.substr(0, platform::Screen::kCols - 1));
+  console.PrintAt(13, 1, "Nothing was changed.  To set the journal aside, keeping a copy, run");
+  console.PrintAt(14, 1, "   celestra db recover --discard");
+  console.Locate(16, 1);
+  console.FlushKeys();
+  console.PressAnyKey(shell::kReturnSuffix);
+}
+
+std::unique_ptr<LockWaiter> MakeScreenWaiter(shell::Console& console) {
+  return std::make_unique<ScreenWaiter>(console);
+}
+
+DatabaseLock::DatabaseLock(LockKind kind, int step) {
+  ProcessHold& hold = Hold();
+  if (hold.depth > 0) {
+    if (kind == LockKind::kExclusive && hold.kind == LockKind::kShared) {
+      if (!hold.locked) {
+        const int opened = hold.file.Open(kLockFileName);
+        if (opened != 0) throw Failure{opened, step};
+        hold.locked = true;
+      }
+      Take(hold.file, kind, step);
+      hold.kind = kind;
+      upgraded_ = true;
+    }
+    ++hold.depth;
+    return;
+  }
+  const int opened = hold.file.Open(kLockFileName);
+  if (opened != 0) {
+    // Where the lock file can be neither created nor read, nothing can be changed either.
+    if (kind == LockKind::kExclusive) throw Failure{opened, step};
+    hold.locked = false;
+  } else {
+    try {
+      Take(hold.file, kind, step);
+    } catch (...) {
+      hold.file.Close();
+      throw;
+    }
+    hold.locked = true;
+  }
+  hold.kind = kind;
+  hold.depth = 1;
+}
+
+DatabaseLock::~DatabaseLock() {
+  ProcessHold& hold = Hold();
+  if (--hold.depth == 0) {
+    hold.file.Close();
+    hold.locked = false;
+    return;
+  }
+  if (upgraded_) {
+    // Back to the shared hold of the outer holder; converting can only fail when the file is
+    // gone, and the exclusive hold then lasts until the outer one ends.
+    if (hold.file.TryLock(platform::LockMode::kShared) == 0) hold.kind = LockKind::kShared;
+  }
+}
+
+bool DatabaseLock::HeldExclusive() {
+  return Hold().depth > 0 && Hold().kind == LockKind::kExclusive;
+}
+
+ReadHold::ReadHold(platform::Files& files, shell::FailureFlags& flags, int step) {
+  for (;;) {
+    lock_ = std::make_unique<DatabaseLock>(LockKind::kShared, step);
+    if (!RecoveryNeeded(files, flags)) return;
+    lock_.reset();
+    { ChangeHold change(files, flags, step); }
+  }
+}
+
+ChangeHold::ChangeHold(platform::Files& files, shell::FailureFlags& flags, int step)
+    : lock_(LockKind::kExclusive, step) {
+  RecoverDatabase(files, flags, step);
+}
+
+}  // namespace celestra::database

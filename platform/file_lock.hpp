@@ -1,0 +1,37 @@
+#pragma once
+// Advisory whole-file locks between processes (flock), and the real-time pause and timer that
+// waiting for one needs whatever clock the program runs on.
+#include <string>
+
+namespace celestra::platform {
+
+enum class LockMode { kShared, kExclusive };
+
+class FileLock {
+ public:
+  FileLock() = default;
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  // Opens (creating it when it is missing) the lock file. Returns 0, or the program's error
+  // number; a file that cannot be created but exists is opened for reading, which can still
+  // be locked.
+  int Open(const std::string& name);
+  bool IsOpen() const { return fd_ >= 0; }
+  // Takes or converts the lock without waiting: 0 when had, -1 when another process holds it,
+  // or the program's error number.
+  int TryLock(LockMode mode);
+  // Gives the lock up and closes the file.
+  void Close();
+
+ private:
+  int fd_ = -1;
+};
+
+// Sleeps about a tenth of a second of real time.
+void PauseForLock();
+// Seconds of real time from an arbitrary start, never going back.
+double MonotonicSeconds();
+
+}  // namespace celestra::platform
