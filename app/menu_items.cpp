@@ -24,8 +24,10 @@ std::function<void()> HoldingDatabase(shell::Program& program, std::function<voi
       item();
     } catch (const database::LockWaitAbandoned&) {
       program.console.pc().files().CloseAll();
+      program.handler.flags().birthDataPrintoutRunning = false;
     } catch (const database::JournalUnusable& unusable) {
       program.console.pc().files().CloseAll();
+      program.handler.flags().birthDataPrintoutRunning = false;
       database::ShowJournalUnusable(program.console, unusable.problem);
     }
   };

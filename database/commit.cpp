@@ -9,12 +9,19 @@ namespace {
 constexpr const char* kMagic = "CELESTRA JOURNAL 1\r\n";
 constexpr const char* kEnd = "END\r\n";
 
-// Replaces POINTER.ZOD by the finished copy `from`.
+// Replaces POINTER.ZOD by the finished copy `from`. The journal is still there: when the
+// rename fails, the recovery completes it under the lock, so no pending rename is left to the
+// failure handler, which would make it outside the lock.
 void InstallIndex(platform::Files& files, shell::FailureFlags& flags, const std::string& from,
                   int step) {
   if (files.Exists(kIndexFileName)) files.Delete(kIndexFileName, step);
   flags.saveInProgress = true;
-  files.Rename(from, kIndexFileName, step);
+  try {
+    files.Rename(from, kIndexFileName, step);
+  } catch (...) {
+    flags.saveInProgress = false;
+    throw;
+  }
   flags.saveInProgress = false;
 }
 

@@ -41,11 +41,12 @@ void Take(platform::FileLock& file, LockKind kind, int step) {
     const int result = file.TryLock(ModeOf(kind));
     if (result == 0) break;
     if (result > 0) throw Failure{result, step};
-    if (!waiter.Wait(first)) {
-      if (!first) waiter.Done();
+    const bool going = waiter.Wait(first);
+    first = false;
+    if (!going) {
+      waiter.Done();
       throw LockWaitAbandoned{};
     }
-    first = false;
   }
   if (!first) waiter.Done();
 }

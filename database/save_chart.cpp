@@ -191,9 +191,6 @@ void SaveChart(chart::ChartSession& session) {
     return;
   } catch (const Failure& failure) {
     console.pc().files().CloseAll();
-    // A rename left pending is completed from the journal under the lock by the next operation.
-    if (console.pc().files().Exists(kJournalName))
-      session.program.handler.flags().saveInProgress = false;
     if (session.program.handler.Handle(failure) == shell::Resume::kOptionsMenu) return;
     throw shell::BackToMainMenu{};
   }
