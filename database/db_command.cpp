@@ -117,7 +117,7 @@ int Recover(bool discard) {
   return 3;
 }
 
-int List() {
+int List(std::string& out) {
   std::string text;
   if (!ReadDatabaseFile(kCommand, kIndexFileName, text)) return 3;
   std::size_t start = 0;
@@ -130,11 +130,11 @@ int List() {
     if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n')
       ++start;
   }
-  std::cout << platform::Cp437ToUtf8(lines);
+  out = platform::Cp437ToUtf8(lines);
   return 0;
 }
 
-int Show(const std::string& numberText, const std::string& custom) {
+int Show(const std::string& numberText, const std::string& custom, std::string& out) {
   double value = 0;
   if (!shell::ParseNumber(numberText, value) || value != static_cast<std::int32_t>(value) ||
       value < 1) {
@@ -159,14 +159,14 @@ int Show(const std::string& numberText, const std::string& custom) {
   chart.SavedChartMode = 1;
   chart.ChartSlot = 0;
   LoadChartFromRecord(*record, chart, settings);
-  std::cout << shell::ReportTextForStdout(chart::TableHardcopyText(chart, settings));
+  out = shell::ReportTextForStdout(chart::TableHardcopyText(chart, settings));
   return 0;
 }
 
-int Export() {
+int Export(std::string& out) {
   std::string bytes;
   if (!ReadDatabaseFile(kCommand, kChartFileName, bytes)) return 3;
-  std::cout << ExportCsv(bytes);
+  out = ExportCsv(bytes);
   return 0;
 }
 
@@ -319,11 +319,16 @@ int RunDbCommand(const std::vector<std::string>& args, const std::string&) {
     return 2;
   }
   if (verb == "recover") return Recover(discard);
-  return WithDatabaseHeld(kCommand, [&] {
-    if (verb == "list") return List();
-    if (verb == "show") return Show(rest[0], custom);
-    return Export();
+  // The report is made while the database is held and printed after, so that a slow reader
+  // of the output keeps no one waiting.
+  std::string out;
+  const int status = WithDatabaseHeld(kCommand, [&] {
+    if (verb == "list") return List(out);
+    if (verb == "show") return Show(rest[0], custom, out);
+    return Export(out);
   });
+  std::cout << out;
+  return status;
 }
 
 }  // namespace celestra::database
