@@ -142,8 +142,10 @@ DatabaseLock::DatabaseLock(LockKind kind, int step) {
   }
   const int opened = hold.file.Open(kLockFileName);
   if (opened != 0) {
-    // Where the lock file can be neither created nor read, nothing can be changed either.
-    if (kind == LockKind::kExclusive) throw Failure{opened, step};
+    // Where the lock file may not be created, nothing can be changed either: a reader goes on
+    // without it. Any other error, and any change, stops here.
+    if (kind == LockKind::kExclusive || opened != platform::errors::kAccessDenied)
+      throw Failure{opened, step};
     hold.locked = false;
   } else {
     try {
