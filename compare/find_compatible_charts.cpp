@@ -254,6 +254,8 @@ void RunSearch(chart::ChartSession& session) {
   const int report = files.FreeNumber();
   files.Open(report, target, platform::FileMode::kOutput, steps::kSearchOutput);
   ShowSearching(console);
+  // The search screen is shown at once, not at the first keyboard check.
+  console.pc().Present(true);
   database::ChartFile chartFile(files, files.FreeNumber());
   chartFile.Open(steps::kChartFileOpen);
   const std::int32_t count = chartFile.RecordCount(steps::kSearchRecordRead);
