@@ -535,8 +535,10 @@ TEST(CompatibilitySearch, WorkersFollowTheProcessorsTheProcessMayUse) {
       return ++checks == 4;
     }
   };
-  CompatibilityCriteria none;
-  none.minHarmonious = 32001;
+  CompatibilityCriteria rare;
+  rare.minHarmonious = 6000;
+  rare.minTotal = 7000;
+  rare.minCompatibility = 3;
   for (std::size_t n = 1; n <= cpus.size(); ++n) {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -545,7 +547,7 @@ TEST(CompatibilitySearch, WorkersFollowTheProcessorsTheProcessMayUse) {
     ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
     const int before = ThreadsOfThisProcess();
     Counter counter;
-    RunCompatibilitySearch(charts, {}, none, {true, true, false}, counter, 0);
+    RunCompatibilitySearch(charts, {}, rare, {true, true, false}, counter, 0);
     sched_setaffinity(0, sizeof allowed, &allowed);
     EXPECT_EQ(counter.most, before + static_cast<int>(n)) << "one worker for each of " << n;
   }
