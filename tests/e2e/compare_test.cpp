@@ -2,8 +2,10 @@
 // its answers, the record-number listing, the report to a file, the printer and the screen,
 // Esc, and the compare and search batch commands.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include "tests/compare/chart_records.hpp"
+#include "tests/compare/generated_charts.hpp"
 #include "tests/e2e/headless_run.hpp"
 
 namespace celestra::testing {
@@ -153,6 +155,27 @@ TEST(FindCompatibleChartsRun, EscStopsAnAllSearchOtherKeysDoNot) {
 
   RunResult went = RunHeadless(dir, "4\nALL\n" + Criteria() + "F\nout.txt\nq");
   EXPECT_EQ(Count(dir.Read("out.txt"), "MATCH #"), 6);
+}
+
+TEST(FindCompatibleChartsRun, EscStopsALongSearchWithoutAMatchAtOnce) {
+  ScratchDir dir;
+  // 144 million pairs, none of which reaches a harmonious index of 32001: on one processor the
+  // whole search is a minute's work or more.
+  dir.Write("CHART.ZOD",
+            compare::testing::ChartFileBytes(compare::testing::GeneratedChartRecords(12000, 5)));
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  RunLimits limits;
+  limits.seconds = 20;
+  for (int cpu = 0; cpu < CPU_SETSIZE && limits.cpus.empty(); ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) limits.cpus.push_back(cpu);
+  RunResult run = RunProgram(dir, {"--keys", "-"},
+                             "4\nALL\n" + Criteria("32001") + "F\nout.txt\n{ESC}", limits);
+  ASSERT_FALSE(run.killed) << "the search was not stopped within " << limits.seconds << " s";
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_LT(run.seconds, 10) << "Esc is read before the first pair";
+  EXPECT_TRUE(run.RowContains(4, "MAIN MENU")) << run.out;
+  EXPECT_EQ(dir.Read("out.txt"), "");
 }
 
 TEST(FindCompatibleChartsRun, ScreenTargetPausesAfterEachEntry) {
