@@ -71,6 +71,22 @@ Pairs Reported(const std::vector<SearchRecord>& records, const SearchSelection& 
   return recorder.pairs;
 }
 
+// Minimums that about one pair of generated charts in a thousand reaches.
+CompatibilityCriteria RareMatches() {
+  CompatibilityCriteria criteria;
+  criteria.minHarmonious = 6000;
+  criteria.minTotal = 7000;
+  criteria.minCompatibility = 3;
+  return criteria;
+}
+
+// Minimums that no pair reaches (the harmonious index is at most 32000).
+CompatibilityCriteria NoMatch() {
+  CompatibilityCriteria criteria;
+  criteria.minHarmonious = 32001;
+  return criteria;
+}
+
 TEST(CompatibilitySearch, PairLoopsVisitTheirSecondariesInOrder) {
   const auto four =
       People({{"M", "1.1.1950"}, {"F", "1.1.1951"}, {"M", "1.1.1952"}, {"F", "1.1.1953"}});
@@ -255,8 +271,7 @@ TEST(CompatibilitySearch, EscStopsAtTheKeyboardCheck) {
   const auto people =
       People({{"M", "1.1.1950"}, {"F", "1.1.1951"}, {"M", "1.1.1952"}, {"F", "1.1.1953"}});
   const CompatibilityCriteria any;
-  CompatibilityCriteria none;  // minimums no pair reaches
-  none.minHarmonious = 32001;
+  const CompatibilityCriteria none = NoMatch();
   CompatibilityCriteria late;  // record 1 is left out: its first pairs are no matches
   late.maleOldestYear = 1952;
   struct Case {
@@ -464,21 +479,15 @@ std::string OneThreadReportOf(const std::vector<SearchRecord>& records,
 TEST(CompatibilitySearch, EscDuringALongSearchStopsEveryWorkerPromptly) {
   using Clock = std::chrono::steady_clock;
   using Seconds = std::chrono::duration<double>;
-  // 16 million comparisons: many seconds of work for four threads, however fast the machine.
+  // 16 million comparisons: some two seconds for four threads of a fast idle machine, far
+  // beyond the Esc.
   const auto charts = testing::DecodedRecords(testing::GeneratedChartRecords(4000, 11));
-  CompatibilityCriteria rare;  // about one pair in a thousand
-  rare.minHarmonious = 6000;
-  rare.minTotal = 7000;
-  rare.minCompatibility = 3;
-  CompatibilityCriteria none;
-  none.minHarmonious = 32001;
   // The user presses Esc 0.3 s into the search, as a report to a file runs.
   struct EscAfter : SearchListener {
     Clock::time_point start = Clock::now();
     Clock::time_point last = start;
     Clock::time_point pressed{};
     double longestGap = 0;  // seconds between two keyboard checks
-    int checks = 0;
     std::string text;
     std::size_t matches = 0;
     void Match(const SearchMatch& match) override {
@@ -489,13 +498,13 @@ TEST(CompatibilitySearch, EscDuringALongSearchStopsEveryWorkerPromptly) {
       const Clock::time_point now = Clock::now();
       longestGap = std::max(longestGap, Seconds(now - last).count());
       last = now;
-      ++checks;
       if (now - start < std::chrono::milliseconds(300)) return false;
       pressed = now;
       return true;
     }
   };
-  for (const auto& [what, criteria] : {std::pair{"rare matches", rare}, {"no match", none}}) {
+  for (const auto& [what, criteria, matching] :
+       {std::tuple{"rare matches", RareMatches(), true}, {"no match", NoMatch(), false}}) {
     EscAfter user;
     RunCompatibilitySearch(charts, {}, criteria, {true, true, false}, user, 4);
     const Clock::time_point returned = Clock::now();
@@ -504,7 +513,7 @@ TEST(CompatibilitySearch, EscDuringALongSearchStopsEveryWorkerPromptly) {
     EXPECT_LT(user.longestGap, 0.5) << what;
     EXPECT_LT(Seconds(returned - user.pressed).count(), 1.0) << what << ": workers not stopped";
     EXPECT_EQ(user.text, OneThreadReportOf(charts, criteria, user.matches)) << what;
-    if (criteria.minHarmonious == rare.minHarmonious) {
+    if (matching) {
       EXPECT_GT(user.matches, 0u) << "no match before the Esc: the comparison shows nothing";
     }
   }
@@ -535,10 +544,10 @@ TEST(CompatibilitySearch, WorkersFollowTheProcessorsTheProcessMayUse) {
       return ++checks == 4;
     }
   };
-  CompatibilityCriteria rare;
-  rare.minHarmonious = 6000;
-  rare.minTotal = 7000;
-  rare.minCompatibility = 3;
+  struct Restore {
+    cpu_set_t mask;
+    ~Restore() { sched_setaffinity(0, sizeof mask, &mask); }
+  } restore{allowed};
   for (std::size_t n = 1; n <= cpus.size(); ++n) {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -547,8 +556,7 @@ TEST(CompatibilitySearch, WorkersFollowTheProcessorsTheProcessMayUse) {
     ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
     const int before = ThreadsOfThisProcess();
     Counter counter;
-    RunCompatibilitySearch(charts, {}, rare, {true, true, false}, counter, 0);
-    sched_setaffinity(0, sizeof allowed, &allowed);
+    RunCompatibilitySearch(charts, {}, RareMatches(), {true, true, false}, counter, 0);
     EXPECT_EQ(counter.most, before + static_cast<int>(n)) << "one worker for each of " << n;
   }
 }
