@@ -159,18 +159,19 @@ TEST(FindCompatibleChartsRun, EscStopsAnAllSearchOtherKeysDoNot) {
   EXPECT_EQ(Count(dir.Read("out.txt"), "MATCH #"), 6);
 }
 
-TEST(FindCompatibleChartsRun, EscStopsALongSearchWithoutAMatchAtOnce) {
-  ScratchDir dir;
-  // 144 million pairs, none of which reaches a harmonious index of 32001: on one processor the
-  // whole search is a minute's work or more.
+// A chart file of 144 million pairs, none of which reaches a harmonious index of 32001: on one
+// processor the whole search is a minute's work or more.
+void WriteLongSearch(const ScratchDir& dir) {
   dir.Write("CHART.ZOD",
             compare::testing::ChartFileBytes(compare::testing::GeneratedChartRecords(12000, 5)));
-  cpu_set_t allowed;
-  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+}
+
+TEST(FindCompatibleChartsRun, EscStopsALongSearchWithoutAMatchAtOnce) {
+  ScratchDir dir;
+  WriteLongSearch(dir);
   RunLimits limits;
   limits.seconds = 20;
-  for (int cpu = 0; cpu < CPU_SETSIZE && limits.cpus.empty(); ++cpu)
-    if (CPU_ISSET(cpu, &allowed)) limits.cpus.push_back(cpu);
+  limits.cpus = {sched_getcpu()};
   RunResult run = RunProgram(dir, {"--keys", "-"},
                              "4\nALL\n" + Criteria("32001") + "F\nout.txt\n{ESC}", limits);
   ASSERT_FALSE(run.killed) << "the search was not stopped within " << limits.seconds << " s";
@@ -183,11 +184,10 @@ TEST(FindCompatibleChartsRun, EscStopsALongSearchWithoutAMatchAtOnce) {
 TEST(FindCompatibleChartsRun, TerminalShowsTheSearchAndTakesEscBeforeAnyMatch) {
   if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux missing";
   ScratchDir dir;
-  dir.Write("CHART.ZOD",
-            compare::testing::ChartFileBytes(compare::testing::GeneratedChartRecords(12000, 5)));
+  WriteLongSearch(dir);
   const std::string tmux = "tmux -S " + dir.path() + "/tmux.sock ";
   auto pane = [&] { return Capture(tmux + "capture-pane -p"); };
-  // On one processor, so that the whole search is a minute's work or more.
+  // On one processor, as the run above.
   Capture(tmux + "new-session -d -x 80 -y 25 'cd " + dir.path() +
           " && TERM=xterm-256color taskset -c " + std::to_string(sched_getcpu()) + " " +
           CELESTRA_BINARY + "; sleep 30'");
