@@ -1,15 +1,15 @@
 // Timings of the compatibility search over a chart file of 10,000 generated charts: one pair
-// scored on one core, the file decoded once, and the search on one thread and on every core,
-// as comparisons per second and per second and core.
+// scored on one core, the file decoded once, and the search on one thread and on every
+// processor the process may use, as comparisons per second and per second and core.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "compare/compatibility_search.hpp"
+#include "platform/cpus.hpp"
 #include "tests/compare/generated_charts.hpp"
 
 namespace {
@@ -61,8 +61,7 @@ compare::CompatibilityCriteria StrictCriteria() {
 }
 
 unsigned Threads(const benchmark::State& state) {
-  return state.range(0) > 0 ? static_cast<unsigned>(state.range(0))
-                            : std::max(1u, std::thread::hardware_concurrency());
+  return state.range(0) > 0 ? static_cast<unsigned>(state.range(0)) : platform::UsableCpuCount();
 }
 
 void SetRates(benchmark::State& state, double comparisons, unsigned threads) {

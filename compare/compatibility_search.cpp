@@ -4,13 +4,16 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "chart/aspects.hpp"
 #include "compare/print_zones.hpp"
 #include "engine/failure.hpp"
+#include "platform/cpus.hpp"
 #include "shell/format.hpp"
 #include "shell/steps.hpp"
 
@@ -18,7 +21,7 @@ namespace celestra::compare {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// The keyboard and the progress lines are looked at no more often than this.
+// The reporting thread wakes this often while it waits for the workers.
 constexpr auto kPollInterval = std::chrono::milliseconds(5);
 // Workers publish the secondary they have reached, and look for a cancel, this often.
 constexpr std::int64_t kWorkerStride = 256;
@@ -64,17 +67,47 @@ class PairLoops {
     return all;
   }
 
+  // The first pair the loops compare, if any comes before a failing record number: the place of
+  // the first keyboard check.
+  std::optional<SearchProgress> FirstPair(const std::vector<std::int32_t>& primaries) const {
+    for (std::int32_t p : primaries) {
+      if (p < 1) return std::nullopt;
+      if (!Processed(p)) continue;
+      switch (selection_.pairing) {
+        case Pairing::kAll:
+          if (p != 1 && count_ >= 1) return SearchProgress{p, 1};
+          for (std::int32_t j = 2; j <= count_; ++j)
+            if (j != p && !Record(j).empty) return SearchProgress{p, j};
+          break;
+        case Pairing::kAgainstDatabase:
+          for (std::int32_t j = 1; j <= count_; ++j)
+            if (j != p && !Record(j).empty) return SearchProgress{p, j};
+          break;
+        case Pairing::kAmongSelected:
+          for (std::int32_t q : selection_.records) {
+            if (q < 1) return std::nullopt;
+            if (q != p && !Record(q).empty) return SearchProgress{p, q};
+          }
+          break;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // The loops of primary p, ended early when `cancel` is set or after `limit` comparisons.
   PrimaryResult Run(std::int32_t p, const std::atomic<bool>& cancel,
-                    std::atomic<std::int32_t>* reached) const {
+                    std::atomic<std::int32_t>* reached,
+                    std::int64_t limit = std::numeric_limits<std::int64_t>::max()) const {
     PrimaryResult result;
     if (p < 1) {
       result.failed = true;
       return result;
     }
+    if (!Processed(p)) return result;
     const SearchRecord& primary = Record(p);
-    if (primary.empty || !PassesYearLimits(primary, criteria_)) return result;
     auto visit = [&](std::int32_t j) {
       Compare(primary, p, j, result);
+      if (result.comparisons >= limit) return false;
       if (result.comparisons % kWorkerStride == 0) {
         if (reached != nullptr) reached->store(j, std::memory_order_relaxed);
         return !cancel.load(std::memory_order_relaxed);
@@ -107,6 +140,12 @@ class PairLoops {
   }
 
  private:
+  // Whether a primary is compared at all: its record is used and its birth year within limits.
+  bool Processed(std::int32_t p) const {
+    const SearchRecord& primary = Record(p);
+    return !primary.empty && PassesYearLimits(primary, criteria_);
+  }
+
   // Records beyond the end of the file read as empty.
   const SearchRecord& Record(std::int32_t n) const {
     return n >= 1 && n <= count_ ? records_[static_cast<std::size_t>(n)] : RecordBeyondTheFile();
@@ -157,28 +196,40 @@ class PairLoops {
   bool oppositeSexOnly_;
 };
 
-// Hands the results to the listener in primary order, with the keyboard checks at the places a
-// pair-by-pair run makes them.
+// Hands the results to the listener in primary order, with the keyboard checks at places where
+// a pair-by-pair run makes them, so that a stopped search has reported exactly what that run
+// would have: the first check before the first pair (ALL) or right after it (DB), then one after
+// every match that waited for a key, and otherwise one every few milliseconds at the point the
+// report has reached.
 class Reporter {
  public:
   Reporter(SearchListener& listener, Pairing pairing)
-      : listener_(listener),
-        keyboard_(pairing != Pairing::kAmongSelected),
-        // ALL looks at the keyboard before each pair, DB after each.
-        firstCheckBefore_(pairing == Pairing::kAll ? 0 : 1) {}
+      : listener_(listener), pairing_(pairing), keyboard_(pairing != Pairing::kAmongSelected) {}
+
+  // The first keyboard check, made whether any match comes before it or not; in DB mode the
+  // first pair is compared and reported here. False when the user stopped the search.
+  bool Start(const PairLoops& loops, const std::vector<std::int32_t>& primaries) {
+    if (!keyboard_) return true;
+    const std::optional<SearchProgress> first = loops.FirstPair(primaries);
+    if (!first) return true;  // nothing is compared: the keyboard is never looked at
+    checking_ = true;
+    if (pairing_ == Pairing::kAll) return !Check(*first);
+    // Every primary before the first pair's has no comparisons, so the pair is the run's first.
+    const std::atomic<bool> never{false};
+    const PrimaryResult result = loops.Run(first->primary, never, nullptr, 1);
+    for (const SearchMatch& match : result.matches) listener_.Match(match);
+    reported_ = result.comparisons;
+    return !Check(*first);
+  }
 
   // Reports one primary's matches; false when the user stopped the search. A failed primary
   // throws the bad-record-number failure after its matches.
   bool Take(std::int32_t primary, const PrimaryResult& result) {
     for (const SearchMatch& match : result.matches) {
-      if (keyboard_ && !firstCheckDone_ && done_ + match.pairIndex >= firstCheckBefore_) {
-        firstCheckDone_ = true;
-        if (Check({primary, match.secondary})) return false;
-      }
+      if (done_ + match.pairIndex < reported_) continue;  // reported by Start
       listener_.Match(match);
-      if (!keyboard_) continue;
-      if (listener_.WaitsAfterEachMatch() || !firstCheckDone_) {
-        firstCheckDone_ = true;
+      if (!checking_) continue;
+      if (listener_.WaitsAfterEachMatch()) {
         if (Check({primary, match.secondary})) return false;
       } else if (!Idle({primary, match.secondary})) {
         return false;
@@ -191,8 +242,8 @@ class Reporter {
 
   // Between results: the keyboard now and then, once the first check has been made.
   bool Idle(const SearchProgress& progress) {
-    if (!keyboard_ || !firstCheckDone_) return true;
-    if (Clock::now() - lastCheck_ < kPollInterval) return true;
+    if (!checking_) return true;
+    if (Clock::now() - lastCheck_ < listener_.CheckInterval()) return true;
     return !Check(progress);
   }
 
@@ -203,10 +254,11 @@ class Reporter {
   }
 
   SearchListener& listener_;
+  Pairing pairing_;
   bool keyboard_;
-  std::int64_t firstCheckBefore_;
-  bool firstCheckDone_ = false;
-  std::int64_t done_ = 0;  // comparisons of the primaries already reported
+  bool checking_ = false;      // the first check has been made
+  std::int64_t done_ = 0;      // comparisons of the primaries already reported
+  std::int64_t reported_ = 0;  // comparisons from the start whose matches Start reported
   Clock::time_point lastCheck_{};
 };
 
@@ -390,10 +442,12 @@ void RunCompatibilitySearch(const std::vector<SearchRecord>& records,
   const PairLoops loops(records, selection, criteria, switches);
   std::vector<std::int32_t> primaries = loops.Primaries();
   Reporter reporter(listener, selection.pairing);
-  unsigned workers = threads > 0 ? static_cast<unsigned>(threads)
-                                 : std::max(1u, std::thread::hardware_concurrency());
+  if (!reporter.Start(loops, primaries)) return;
+  // Without a count of its own the search takes every processor it may run on. Even a single
+  // worker leaves this thread free to look at the keyboard while a long primary is compared.
+  unsigned workers = threads > 0 ? static_cast<unsigned>(threads) : platform::UsableCpuCount();
   workers = static_cast<unsigned>(std::min<std::size_t>(workers, primaries.size()));
-  if (workers <= 1) {
+  if (workers == 0 || threads == 1) {
     const std::atomic<bool> never{false};
     for (std::int32_t p : primaries) {
       if (!reporter.Take(p, loops.Run(p, never, nullptr))) return;

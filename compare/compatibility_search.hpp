@@ -4,6 +4,7 @@
 // indexes reach the minimums is reported with its four indexes and its three strongest aspects.
 // The primaries are spread over worker threads; the report comes out in exactly the order a
 // single thread produces.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -89,20 +90,23 @@ class SearchListener {
   virtual ~SearchListener() = default;
   virtual void Match(const SearchMatch& match) = 0;
   // The keyboard check: true ends the search. Called before the first comparison (ALL) or after
-  // it (DB), then every few milliseconds, and after every match when the listener waits for a
-  // key after each one; never for J.
+  // it (DB), whether a match has come or not, then every few milliseconds while the search
+  // runs, and after every match when the listener waits for a key after each one; never for J.
   virtual bool Stop(const SearchProgress& progress) = 0;
   // Whether Match waits for a key (the report on the screen): the keyboard is then looked at
   // right after, before the next pair, as a pair-by-pair run does.
   virtual bool WaitsAfterEachMatch() const { return false; }
+  // How long the search may run between two keyboard checks (it also refreshes the screen).
+  virtual std::chrono::milliseconds CheckInterval() const { return std::chrono::milliseconds(5); }
 };
 
 // Thrown (as the failure of a record read) when the loops reach a selected record number
 // below 1, after every match before it has been reported.
 inline constexpr int kBadRecordNumber = 63;
 
-// Runs the pair loops over records[1..N] (records[0] unused). `threads` 0 uses every core;
-// 1 runs on the calling thread alone.
+// Runs the pair loops over records[1..N] (records[0] unused). `threads` 0 uses one worker for
+// each processor the process may run on, the calling thread reporting and looking at the
+// keyboard; 1 runs on the calling thread alone.
 void RunCompatibilitySearch(const std::vector<SearchRecord>& records,
                             const SearchSelection& selection, const CompatibilityCriteria& criteria,
                             const ComparisonSwitches& switches, SearchListener& listener,

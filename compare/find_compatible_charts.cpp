@@ -255,6 +255,8 @@ void RunSearch(chart::ChartSession& session) {
   const int report = files.FreeNumber();
   files.Open(report, target, platform::FileMode::kOutput, steps::kSearchOutput);
   ShowSearching(console);
+  // The search screen is shown at once, not at the first keyboard check.
+  console.pc().Present(true);
   // Every record is decoded once, while the database is held; the loops then compare in memory.
   std::vector<SearchRecord> records;
   {

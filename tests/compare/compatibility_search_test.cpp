@@ -1,8 +1,12 @@
 #include "compare/compatibility_search.hpp"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <filesystem>
 #include <tuple>
 #include <utility>
 
@@ -17,7 +21,8 @@ namespace {
 using testing::SavedChart;
 using Pairs = std::vector<std::pair<int, int>>;
 
-// Collects the reported pairs; can stop the search at its n-th keyboard check.
+// Collects the reported pairs; can stop the search at its n-th keyboard check. It is asked
+// only at the checks a pair-by-pair run makes, never merely because time has passed.
 struct Recorder : SearchListener {
   Pairs pairs;
   std::vector<SearchMatch> matches;
@@ -25,6 +30,7 @@ struct Recorder : SearchListener {
   int stopAtCheck = 0;  // 0: never
   bool waits = true;    // as the screen report, which waits for a key after each match
   bool WaitsAfterEachMatch() const override { return waits; }
+  std::chrono::milliseconds CheckInterval() const override { return std::chrono::hours(1); }
   void Match(const SearchMatch& match) override {
     pairs.emplace_back(match.primary, match.secondary);
     matches.push_back(match);
@@ -63,6 +69,22 @@ Pairs Reported(const std::vector<SearchRecord>& records, const SearchSelection& 
   Recorder recorder;
   RunCompatibilitySearch(records, selection, criteria, {true, true, false}, recorder, threads);
   return recorder.pairs;
+}
+
+// Minimums that about one pair of generated charts in a thousand reaches.
+CompatibilityCriteria RareMatches() {
+  CompatibilityCriteria criteria;
+  criteria.minHarmonious = 6000;
+  criteria.minTotal = 7000;
+  criteria.minCompatibility = 3;
+  return criteria;
+}
+
+// Minimums that no pair reaches (the harmonious index is at most 32000).
+CompatibilityCriteria NoMatch() {
+  CompatibilityCriteria criteria;
+  criteria.minHarmonious = 32001;
+  return criteria;
 }
 
 TEST(CompatibilitySearch, PairLoopsVisitTheirSecondariesInOrder) {
@@ -246,29 +268,67 @@ TEST(CompatibilitySearch, ASelectedRecordNumberBelowOneFailsAfterTheMatchesBefor
 }
 
 TEST(CompatibilitySearch, EscStopsAtTheKeyboardCheck) {
-  const auto people = People({{"M", "1.1.1950"}, {"F", "1.1.1951"}, {"M", "1.1.1952"}});
+  const auto people =
+      People({{"M", "1.1.1950"}, {"F", "1.1.1951"}, {"M", "1.1.1952"}, {"F", "1.1.1953"}});
+  const CompatibilityCriteria any;
+  const CompatibilityCriteria none = NoMatch();
+  CompatibilityCriteria late;  // record 1 is left out: its first pairs are no matches
+  late.maleOldestYear = 1952;
   struct Case {
+    const char* what;
     SearchSelection selection;
+    const CompatibilityCriteria* criteria;
     int stopAt;
     Pairs pairs;
+    int checks;  // the check that stopped the search, or 0 for none
   } cases[] = {
-      // ALL looks before each pair: the first check comes before any comparison.
-      {{}, 1, {}},
-      // ... and after each match: the second check ends the search after one match.
-      {{}, 2, {{1, 2}}},
-      // DB looks after each pair: the first pair is compared and reported.
-      {Among({2, 3}, Pairing::kAgainstDatabase), 1, {{2, 1}}},
-      // J never looks at the keyboard.
-      {Among({1, 2, 3}, Pairing::kAmongSelected),
+      {"ALL looks before each pair: the first check comes before any comparison",
+       {},
+       &any,
        1,
-       {{1, 2}, {1, 3}, {2, 1}, {2, 3}, {3, 1}, {3, 2}}},
+       {},
+       1},
+      {"... and after each match: the second check ends the search after one match",
+       {},
+       &any,
+       2,
+       {{1, 2}},
+       2},
+      {"ALL: the first check is made when no pair matches", {}, &none, 1, {}, 1},
+      {"ALL: the first check is made before a first pair that is no match", {}, &late, 1, {}, 1},
+      {"DB looks after each pair: the first pair is compared and reported",
+       Among({2, 3}, Pairing::kAgainstDatabase),
+       &any,
+       1,
+       {{2, 1}},
+       1},
+      {"DB: the first check follows the first pair when no pair matches",
+       Among({2, 3}, Pairing::kAgainstDatabase),
+       &none,
+       1,
+       {},
+       1},
+      {"DB: the first pair is that of the first primary compared at all",
+       Among({1, 2, 3}, Pairing::kAgainstDatabase),
+       &late,
+       2,
+       {{2, 3}},
+       2},
+      {"J never looks at the keyboard",
+       Among({1, 2, 3}, Pairing::kAmongSelected),
+       &any,
+       1,
+       {{1, 2}, {1, 3}, {2, 1}, {2, 3}, {3, 1}, {3, 2}},
+       0},
   };
   for (const auto& c : cases) {
-    for (int threads : {1, 3}) {
+    for (int threads : {1, 3, 0}) {
       Recorder recorder;
       recorder.stopAtCheck = c.stopAt;
-      RunCompatibilitySearch(people, c.selection, {}, {true, true, false}, recorder, threads);
-      EXPECT_EQ(recorder.pairs, c.pairs) << c.stopAt << " on " << threads << " threads";
+      RunCompatibilitySearch(people, c.selection, *c.criteria, {true, true, false}, recorder,
+                             threads);
+      EXPECT_EQ(recorder.pairs, c.pairs) << c.what << " on " << threads << " threads";
+      EXPECT_EQ(recorder.checks, c.checks) << c.what << " on " << threads << " threads";
     }
   }
 }
@@ -396,6 +456,108 @@ TEST(CompatibilitySearch, EveryThreadCountWritesTheSingleThreadedReport) {
         ASSERT_EQ(SearchReportText(charts, selection, criteria, switches, threads), single)
             << threads << " threads, nodes " << nodes;
     }
+  }
+}
+
+// The report of a one-thread run stopped once it has `matches` matches.
+std::string OneThreadReportOf(const std::vector<SearchRecord>& records,
+                              const CompatibilityCriteria& criteria, std::size_t matches) {
+  struct Collect : Recorder {
+    std::string text;
+    std::size_t wanted = 0;
+    void Match(const SearchMatch& match) override {
+      Recorder::Match(match);
+      text += match.entry;
+    }
+    bool Stop(const SearchProgress&) override { return this->matches.size() >= wanted; }
+  } collect;
+  collect.wanted = matches;
+  RunCompatibilitySearch(records, {}, criteria, {true, true, false}, collect, 1);
+  return collect.text;
+}
+
+TEST(CompatibilitySearch, EscDuringALongSearchStopsEveryWorkerPromptly) {
+  using Clock = std::chrono::steady_clock;
+  using Seconds = std::chrono::duration<double>;
+  // 16 million comparisons: some two seconds for four threads of a fast idle machine, far
+  // beyond the Esc.
+  const auto charts = testing::DecodedRecords(testing::GeneratedChartRecords(4000, 11));
+  // The user presses Esc 0.3 s into the search, as a report to a file runs.
+  struct EscAfter : SearchListener {
+    Clock::time_point start = Clock::now();
+    Clock::time_point last = start;
+    Clock::time_point pressed{};
+    double longestGap = 0;  // seconds between two keyboard checks
+    std::string text;
+    std::size_t matches = 0;
+    void Match(const SearchMatch& match) override {
+      text += match.entry;
+      ++matches;
+    }
+    bool Stop(const SearchProgress&) override {
+      const Clock::time_point now = Clock::now();
+      longestGap = std::max(longestGap, Seconds(now - last).count());
+      last = now;
+      if (now - start < std::chrono::milliseconds(300)) return false;
+      pressed = now;
+      return true;
+    }
+  };
+  for (const auto& [what, criteria, matching] :
+       {std::tuple{"rare matches", RareMatches(), true}, {"no match", NoMatch(), false}}) {
+    EscAfter user;
+    RunCompatibilitySearch(charts, {}, criteria, {true, true, false}, user, 4);
+    const Clock::time_point returned = Clock::now();
+    ASSERT_NE(user.pressed, Clock::time_point{}) << what << ": the search never saw the Esc";
+    // Generous bounds for a loaded machine; the checks come every few milliseconds.
+    EXPECT_LT(user.longestGap, 0.5) << what;
+    EXPECT_LT(Seconds(returned - user.pressed).count(), 1.0) << what << ": workers not stopped";
+    EXPECT_EQ(user.text, OneThreadReportOf(charts, criteria, user.matches)) << what;
+    if (matching) {
+      EXPECT_GT(user.matches, 0u) << "no match before the Esc: the comparison shows nothing";
+    }
+  }
+}
+
+// The threads of this process, as the kernel lists them.
+int ThreadsOfThisProcess() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+    ++count;
+  return count;
+}
+
+TEST(CompatibilitySearch, WorkersFollowTheProcessorsTheProcessMayUse) {
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  std::vector<int> cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 2; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
+  const auto charts = testing::DecodedRecords(testing::GeneratedChartRecords(600, 3));
+  // Counts the threads at every keyboard check; stops after a few.
+  struct Counter : SearchListener {
+    int most = 0;
+    int checks = 0;
+    void Match(const SearchMatch&) override {}
+    bool Stop(const SearchProgress&) override {
+      most = std::max(most, ThreadsOfThisProcess());
+      return ++checks == 4;
+    }
+  };
+  struct Restore {
+    cpu_set_t mask;
+    ~Restore() { sched_setaffinity(0, sizeof mask, &mask); }
+  } restore{allowed};
+  for (std::size_t n = 1; n <= cpus.size(); ++n) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (std::size_t k = 0; k < n; ++k) CPU_SET(cpus[k], &set);
+    // Threads started from here inherit the mask, as those of a process started under taskset.
+    ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
+    const int before = ThreadsOfThisProcess();
+    Counter counter;
+    RunCompatibilitySearch(charts, {}, RareMatches(), {true, true, false}, counter, 0);
+    EXPECT_EQ(counter.most, before + static_cast<int>(n)) << "one worker for each of " << n;
   }
 }
 

@@ -2,8 +2,12 @@
 // its answers, the record-number listing, the report to a file, the printer and the screen,
 // Esc, and the compare and search batch commands.
 #include <gtest/gtest.h>
+#include <sched.h>
+
+#include <cstdlib>
 
 #include "tests/compare/chart_records.hpp"
+#include "tests/compare/generated_charts.hpp"
 #include "tests/e2e/headless_run.hpp"
 
 namespace celestra::testing {
@@ -153,6 +157,56 @@ TEST(FindCompatibleChartsRun, EscStopsAnAllSearchOtherKeysDoNot) {
 
   RunResult went = RunHeadless(dir, "4\nALL\n" + Criteria() + "F\nout.txt\nq");
   EXPECT_EQ(Count(dir.Read("out.txt"), "MATCH #"), 6);
+}
+
+// A chart file of 144 million pairs, none of which reaches a harmonious index of 32001: on one
+// processor the whole search is a minute's work or more.
+void WriteLongSearch(const ScratchDir& dir) {
+  dir.Write("CHART.ZOD",
+            compare::testing::ChartFileBytes(compare::testing::GeneratedChartRecords(12000, 5)));
+}
+
+TEST(FindCompatibleChartsRun, EscStopsALongSearchWithoutAMatchAtOnce) {
+  ScratchDir dir;
+  WriteLongSearch(dir);
+  RunLimits limits;
+  limits.seconds = 20;
+  limits.cpus = {sched_getcpu()};
+  RunResult run = RunProgram(dir, {"--keys", "-"},
+                             "4\nALL\n" + Criteria("32001") + "F\nout.txt\n{ESC}", limits);
+  ASSERT_FALSE(run.killed) << "the search was not stopped within " << limits.seconds << " s";
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_LT(run.seconds, 10) << "Esc is read before the first pair";
+  EXPECT_TRUE(run.RowContains(4, "MAIN MENU")) << run.out;
+  EXPECT_EQ(dir.Read("out.txt"), "");
+}
+
+TEST(FindCompatibleChartsRun, TerminalShowsTheSearchAndTakesEscBeforeAnyMatch) {
+  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux missing";
+  ScratchDir dir;
+  WriteLongSearch(dir);
+  const std::string tmux = "tmux -S " + dir.path() + "/tmux.sock ";
+  auto pane = [&] { return Capture(tmux + "capture-pane -p"); };
+  // On one processor, as the run above.
+  Capture(tmux + "new-session -d -x 80 -y 25 'cd " + dir.path() +
+          " && TERM=xterm-256color taskset -c " + std::to_string(sched_getcpu()) + " " +
+          CELESTRA_BINARY + "; sleep 30'");
+  struct KillServer {
+    std::string tmux;
+    ~KillServer() { Capture(tmux + "kill-server 2>/dev/null"); }
+  } killServer{tmux};
+  ASSERT_TRUE(WaitFor([&] { return pane().find("MAIN MENU") != std::string::npos; })) << pane();
+  Capture(tmux + "send-keys 4 Enter ALL Enter N Enter Enter Enter Enter Enter 32001 Enter " +
+          "0000 Enter 0 Enter F Enter out.txt Enter");
+  ASSERT_TRUE(WaitFor([&] {
+    const std::string shown = pane();
+    return shown.find("Searching...") != std::string::npos &&
+           shown.find("Primary chart =") != std::string::npos &&
+           shown.find("Secondary chart =") != std::string::npos;
+  })) << pane();
+  Capture(tmux + "send-keys Escape");
+  EXPECT_TRUE(WaitFor([&] { return pane().find("MAIN MENU") != std::string::npos; }, 5)) << pane();
+  EXPECT_EQ(dir.Read("out.txt"), "");
 }
 
 TEST(FindCompatibleChartsRun, ScreenTargetPausesAfterEachEntry) {

@@ -1,10 +1,12 @@
 #include "tests/e2e/headless_run.hpp"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -78,8 +80,9 @@ bool ScratchDir::Exists(const std::string& name) const {
 }
 
 RunResult RunProgram(const ScratchDir& dir, const std::vector<std::string>& args,
-                     const std::string& stdinText) {
+                     const std::string& stdinText, const RunLimits& limits) {
   RunResult result;
+  const auto started = std::chrono::steady_clock::now();
   const std::string in = dir.path() + "/.stdin";
   const std::string out = dir.path() + "/.stdout";
   const std::string err = dir.path() + "/.stderr";
@@ -87,6 +90,12 @@ RunResult RunProgram(const ScratchDir& dir, const std::vector<std::string>& args
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.path().c_str()) != 0) _exit(126);
+    if (!limits.cpus.empty()) {
+      cpu_set_t set;
+      CPU_ZERO(&set);
+      for (int cpu : limits.cpus) CPU_SET(cpu, &set);
+      if (sched_setaffinity(0, sizeof set, &set) != 0) _exit(126);
+    }
     int fdIn = open(in.c_str(), O_RDONLY);
     int fdOut = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int fdErr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -102,7 +111,22 @@ RunResult RunProgram(const ScratchDir& dir, const std::vector<std::string>& args
     _exit(127);
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (limits.seconds > 0) {
+    const auto deadline = started + std::chrono::duration<double>(limits.seconds);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        result.killed = true;
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  } else {
+    waitpid(pid, &status, 0);
+  }
+  result.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.out = Slurp(out);
   result.err = Slurp(err);

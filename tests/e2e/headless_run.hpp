@@ -8,6 +8,8 @@ namespace celestra::testing {
 
 struct RunResult {
   int status = -1;
+  bool killed = false;  // still running at the end of its time limit
+  double seconds = 0;   // wall time of the run
   std::string out;
   std::string err;
   std::vector<std::string> rows;  // 25 screen rows, each padded to 80 columns (UTF-8)
@@ -33,9 +35,16 @@ class ScratchDir {
   std::string path_;
 };
 
+// What one run may take: the wall time after which it is killed, and the processors it may
+// run on (as under taskset).
+struct RunLimits {
+  double seconds = 0;     // 0: no limit
+  std::vector<int> cpus;  // empty: those of the test
+};
+
 // Runs `celestra <args>` in dir, typing keys; args are passed without a shell.
 RunResult RunProgram(const ScratchDir& dir, const std::vector<std::string>& args,
-                     const std::string& stdinText = "");
+                     const std::string& stdinText = "", const RunLimits& limits = {});
 // Shorthand for a headless run: celestra --keys - <extra args>, the keys on standard input.
 RunResult RunHeadless(const ScratchDir& dir, const std::string& keys,
                       const std::vector<std::string>& extraArgs = {});
