@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+#include "platform/screen.hpp"
 #include "shell/format.hpp"
 
 namespace celestra::chart {
@@ -10,9 +12,53 @@ namespace {
 constexpr float kNonZero = 1.7E-9f;
 constexpr const char* kUnknownTimeHint = "If birthtime is unknown, enter ";
 
+// The hints and warnings of row 24 stay fixed while the dialogue's lines scroll above them.
+constexpr int kHintRow = 24;
+constexpr int kLastDialogueRow = kHintRow - 1;
+
 int Sign(float x) {
   return x > 0 ? 1 : (x < 0 ? -1 : 0);
 }
+
+// Narrows the scrolling rows to those above the hint row for the dialogue's lifetime, so that
+// neither a hint written there lands on a typed line nor its erasure wipes one.
+class DialogueWindow {
+ public:
+  explicit DialogueWindow(platform::Screen& screen)
+      : screen_(screen), top_(screen.WindowTop()), bottom_(screen.WindowBottom()) {
+    // A dialogue that starts lower first moves the screen up to bring its cursor inside.
+    while (screen.Row() > kLastDialogueRow) {
+      const int row = screen.Row();
+      const int col = screen.Col();
+      screen.Locate(platform::Screen::kRows, 1);
+      screen.NewLine();
+      screen.Locate(row - 1, col);
+    }
+    screen.SetTextWindow(1, kLastDialogueRow);
+  }
+  ~DialogueWindow() { screen_.SetTextWindow(top_, bottom_); }
+  DialogueWindow(const DialogueWindow&) = delete;
+  DialogueWindow& operator=(const DialogueWindow&) = delete;
+
+ private:
+  platform::Screen& screen_;
+  int top_;
+  int bottom_;
+};
+
+// A row remembered for later printing or erasing. It moves up with the lines each time the
+// window scrolls; once scrolled off the top it is gone (row 0 or less).
+class RememberedRow {
+ public:
+  RememberedRow(const platform::Screen& screen, int row)
+      : screen_(&screen), row_(row), scrolls_(screen.Scrolls()) {}
+  int Now() const { return row_ - static_cast<int>(screen_->Scrolls() - scrolls_); }
+
+ private:
+  const platform::Screen* screen_;
+  int row_;
+  std::uint64_t scrolls_;
+};
 }  // namespace
 
 bool ParseDateText(const std::string& text, float& month, float& day, float& year) {
@@ -93,20 +139,25 @@ void ConvertBirthData(BirthData& birth, bool transitStartMode) {
 
 void BirthDataEntry(shell::Console& c, BirthData& birth, int chartSlot, int transitStartMode) {
   auto& screen = c.screen();
+  DialogueWindow window(screen);
+  auto remember = [&] { return RememberedRow(screen, screen.Row()); };
+  auto printAt = [&](const RememberedRow& row, int col, const std::string& text) {
+    if (row.Now() >= 1) c.PrintAt(row.Now(), col, text);
+  };
   auto blank = [&](int row, int col, int count) { c.PrintAt(row, col, std::string(count, ' ')); };
   for (;;) {  // one pass of the whole dialogue
     // 1. Date.
-    int currentRow = 0;
+    RememberedRow currentRow = remember();
     for (;;) {
       std::string answer = c.PromptLine("DATE: MM.DD.YYYY ");
-      currentRow = screen.Row();
+      currentRow = remember();
       if (answer == "X" || answer == "x") {
         birth.DateText = "X";
         return;
       }
       if (answer.empty()) {
         c.PrintAt(3, 60, "X to Exit");
-        c.Locate(currentRow, 1);
+        c.Locate(currentRow.Now(), 1);
         continue;
       }
       float month = 0, day = 0, year = 0;
@@ -132,52 +183,52 @@ void BirthDataEntry(shell::Console& c, BirthData& birth, int chartSlot, int tran
     if (transitStartMode == 0) {
       // 3. Hints.
       if (birth.Month >= 4 && birth.Month <= 10)
-        c.PrintAt(24, 1, "Summertime - Daylight Savings Time may be in effect");
-      c.PrintAt(currentRow, 45, std::string(kUnknownTimeHint) + "PM");
-      int hintRow = currentRow;
+        c.PrintAt(kHintRow, 1, "Summertime - Daylight Savings Time may be in effect");
+      RememberedRow hintRow = currentRow;
+      printAt(hintRow, 45, std::string(kUnknownTimeHint) + "PM");
       birth.FirstName.clear();
       birth.LastName.clear();
       // 4. AM or PM.
-      c.Locate(currentRow, 1);
+      c.Locate(currentRow.Now(), 1);
       c.ShowCursor(true);
       birth.AmPm = NormalizeAmPm(c.PromptLine("AM*PM "));
-      currentRow = screen.Row();
-      blank(hintRow, 45, 34);
+      currentRow = remember();
+      printAt(hintRow, 45, std::string(34, ' '));
       hintRow = currentRow;
-      if (birth.AmPm == "PM") c.PrintAt(hintRow, 45, std::string(kUnknownTimeHint) + "0 ");
+      if (birth.AmPm == "PM") printAt(hintRow, 45, std::string(kUnknownTimeHint) + "0 ");
       // 5. Time.
-      c.Locate(currentRow, 1);
+      c.Locate(currentRow.Now(), 1);
       c.ShowCursor(true);
       birth.TimeEntered = static_cast<float>(c.PromptNumber("TIME: HH.MM "));
-      currentRow = screen.Row();
-      blank(hintRow, 45, 34);
+      currentRow = remember();
+      printAt(hintRow, 45, std::string(34, ' '));
       // 6. Zone.
-      c.Locate(currentRow, 1);
+      c.Locate(currentRow.Now(), 1);
       c.ShowCursor(true);
       birth.ZoneEntered = static_cast<float>(c.PromptNumber("TIME ZONE IN HOURS:  HH.MM "));
-      currentRow = screen.Row();
-      blank(24, 1, 52);
+      currentRow = remember();
+      blank(kHintRow, 1, 52);
     }
     // 7. Longitude, with the sign check.
-    c.Locate(currentRow, 1);
+    c.Locate(currentRow.Now(), 1);
     for (;;) {
       c.ShowCursor(true);
       birth.LongitudeEntered = static_cast<float>(c.PromptNumber("LONGITUDE: DDD.MM "));
-      int promptRow = std::max(1, screen.Row() - 1);
+      RememberedRow promptRow(screen, std::max(1, screen.Row() - 1));
       if (transitStartMode != 0 || SignCheckPasses(birth.ZoneEntered, birth.LongitudeEntered))
         break;
       c.FlushKeys();
-      c.Locate(24, 1);
+      c.Locate(kHintRow, 1);
       c.ShowCursor(true);
       c.Print("Sign of longitude does not match sign of time zone.  Continue (Y/N) ? ");
       int yes = c.AskYesNo();
-      blank(24, 1, 79);
+      blank(kHintRow, 1, 79);
       if (yes == 1) {
-        c.Locate(promptRow + 1, 1);
+        c.Locate(promptRow.Now() + 1, 1);
         break;
       }
-      blank(promptRow, 20, 10);
-      c.Locate(promptRow, 1);
+      printAt(promptRow, 20, std::string(10, ' '));
+      c.Locate(promptRow.Now(), 1);
     }
     if (transitStartMode == 0) {
       // 11. Latitude.

@@ -73,6 +73,32 @@ std::string TableHardcopyText(const ChartData& chart, const shell::Settings& set
          TableBody(chart, settings, "\r\n");
 }
 
+namespace {
+// The number of line ends in a screen text: LF, CR LF, or a lone CR.
+int LineEnds(const std::string& text) {
+  int ends = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+      ++ends;
+  }
+  return ends;
+}
+
+// The first display follows the birth-data dialogue on the same screen. When the table would
+// reach the row of the hardcopy question, the screen first moves up far enough for the whole
+// table to stay above it.
+void MakeRoomAboveHardcopyPrompt(shell::Console& console, const std::string& text) {
+  auto& screen = console.screen();
+  const int excess = screen.Row() + LineEnds(text) - shell::kHardcopyPromptRow;
+  if (excess <= 0) return;
+  const int row = screen.Row();
+  const int col = screen.Col();
+  console.Locate(platform::Screen::kRows, 1);
+  for (int i = 0; i < excess; ++i) console.NewLine();
+  console.Locate(row - excess, col);
+}
+}  // namespace
+
 void TabularReport(ChartSession& session) {
   auto& console = session.console();
   auto& settings = session.settings();
@@ -88,8 +114,10 @@ void TabularReport(ChartSession& session) {
         shell::WriteReportLine(console, out, "", steps::kTableOutputWrite);
         shell::WriteReportLine(console, out, HeaderLine(chart.birth), steps::kTableOutputWrite);
       }
-      shell::WriteReport(console, out, TableBody(chart, settings, out.Separator()),
-                         steps::kTableOutputTitle);
+      const std::string body = TableBody(chart, settings, out.Separator());
+      const bool firstDisplay = !(chart.SavedChartMode == 1 || chart.FreshChartFlag == 0);
+      if (firstDisplay && out.hardcopyAnswer == 0) MakeRoomAboveHardcopyPrompt(console, body);
+      shell::WriteReport(console, out, body, steps::kTableOutputTitle);
       shell::HardcopyPrompt(console, settings, out, steps::kTableOutputOpen);
     } catch (const Failure& failure) {
       console.pc().files().CloseAll();

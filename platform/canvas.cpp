@@ -491,10 +491,15 @@ void Canvas::DrawTextCell(int row, int col, std::uint8_t code) {
   }
 }
 
-void Canvas::ScrollTextUp() {
+void Canvas::ScrollTextUp(int topRow, int bottomRow) {
   const int w = Width();
-  std::copy(pixels_.begin() + 8 * w, pixels_.begin() + Height() * w, pixels_.begin());
-  std::fill(pixels_.begin() + (Height() - 8) * w, pixels_.begin() + Height() * w, 0);
+  const int top = std::clamp(topRow - 1, 0, Height() / 8) * 8;
+  const int bottom = std::clamp(bottomRow * 8, top, Height());
+  if (bottom - top < 8) return;
+  const auto first = pixels_.begin() + top * w;
+  const auto end = pixels_.begin() + bottom * w;
+  std::copy(first + 8 * w, end, first);
+  std::fill(end - 8 * w, end, 0);
   ++version_;
 }
 

@@ -155,8 +155,9 @@ class Canvas {
   // others 0, without regard to the view port. On the 320x200 page, whose grid is 40 cells
   // wide, cells past column 40 have no pixels and are not drawn.
   void DrawTextCell(int row, int col, std::uint8_t code);
-  // Moves the page up by one text row (8 pixels), blanking the bottom row.
-  void ScrollTextUp();
+  // Moves the text rows top..bottom (1-based) of the page up by one text row (8 pixels),
+  // blanking the bottom one; by default the whole page.
+  void ScrollTextUp(int topRow = 1, int bottomRow = 25);
   // Colour used for text drawn into the page.
   void SetTextColor(int color) { textColor_ = color; }
 

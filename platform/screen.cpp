@@ -65,7 +65,7 @@ void Screen::Print(std::string_view text) {
 
 void Screen::NewLine() {
   col_ = 1;
-  if (row_ == kRows) {
+  if (row_ == windowBottom_ || row_ == kRows) {
     ScrollUp();
   } else {
     ++row_;
@@ -83,11 +83,19 @@ void Screen::NextZone() {
   ++version_;
 }
 
+void Screen::SetTextWindow(int top, int bottom) {
+  windowTop_ = std::clamp(top, 1, kRows);
+  windowBottom_ = std::clamp(bottom, windowTop_, kRows);
+}
+
 void Screen::ScrollUp() {
-  std::copy(cells_.begin() + kCols, cells_.end(), cells_.begin());
+  const auto first = cells_.begin() + Index(windowTop_, 1);
+  const auto end = cells_.begin() + Index(windowBottom_, 1) + kCols;
+  std::copy(first + kCols, end, first);
   Cell blank{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
-  std::fill(cells_.end() - kCols, cells_.end(), blank);
-  if (canvas_ != nullptr && canvas_->IsGraphics()) canvas_->ScrollTextUp();
+  std::fill(end - kCols, end, blank);
+  if (canvas_ != nullptr && canvas_->IsGraphics()) canvas_->ScrollTextUp(windowTop_, windowBottom_);
+  ++scrolls_;
 }
 
 std::string Screen::RowText(int row) const {

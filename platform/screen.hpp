@@ -41,8 +41,17 @@ class Screen {
   // Prints CP437 text at the cursor. Carriage return and line feed end the line; the bell
   // character rings; every other code is shown as its glyph.
   void Print(std::string_view text);
-  // Ends the line: cursor to column 1 of the next row, scrolling when it was on the last row.
+  // Ends the line: cursor to column 1 of the next row, scrolling the text window when it was
+  // on the window's last row (or on the screen's last row).
   void NewLine();
+  // The rows that scroll, top to bottom (the whole screen unless narrowed); rows outside keep
+  // what is written there, so fixed hints below the window stay put while lines scroll above.
+  void SetTextWindow(int top, int bottom);
+  int WindowTop() const { return windowTop_; }
+  int WindowBottom() const { return windowBottom_; }
+  // How often the text window has scrolled; a row remembered inside the window has moved up by
+  // the difference since.
+  std::uint64_t Scrolls() const { return scrolls_; }
   // Moves to the start of the next 14-column print zone, or to the next line past the last one.
   void NextZone();
   // Writes one cell without moving the cursor (used by the line editor and by tests).
@@ -68,6 +77,9 @@ class Screen {
   std::array<Cell, kRows * kCols> cells_{};
   int row_ = 1;
   int col_ = 1;
+  int windowTop_ = 1;
+  int windowBottom_ = kRows;
+  std::uint64_t scrolls_ = 0;
   int fg_ = 7;
   int bg_ = 0;
   bool cursorVisible_ = false;

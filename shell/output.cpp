@@ -52,7 +52,7 @@ void HardcopyPrompt(Console& console, const Settings& settings, ReportOutput& ou
   console.pc().files().Close(out.fileNumber, printerStep);
   if (out.hardcopyAnswer != 0) return;
   console.FlushKeys();
-  console.Locate(23, 1);
+  console.Locate(kHardcopyPromptRow - 1, 1);
   console.ShowCursor(true);
   console.NewLine();
   console.Print("Print " + noun + "?  Y/N  ");

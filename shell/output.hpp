@@ -43,6 +43,8 @@ void WriteReport(Console& console, const ReportOutput& out, std::string_view tex
 // Writes text and ends the line (CR LF in a file or on the printer, a new line on the screen).
 void WriteReportLine(Console& console, const ReportOutput& out, std::string_view text, int step);
 
+// The screen row of the hardcopy question.
+inline constexpr int kHardcopyPromptRow = 24;
 // Closes the report output and, after the screen pass, asks once whether a hardcopy is wanted.
 // `printerStep` is the step a printer that is off is reported at.
 void HardcopyPrompt(Console& console, const Settings& settings, ReportOutput& out, int printerStep);

@@ -96,6 +96,94 @@ TEST(BirthDataDialogue, NoAtAllOkAsksEverythingAgain) {
   EXPECT_EQ(run.At(9, 1, 19), "DATE: MM.DD.YYYY ? ");
 }
 
+// The screen rows without their trailing blanks.
+std::vector<std::string> TrimmedRows(const RunResult& run) {
+  std::vector<std::string> rows;
+  for (const std::string& row : run.rows)
+    rows.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
+  return rows;
+}
+
+// A dialogue line with a hint from column 45.
+std::string WithHint(const std::string& line, const std::string& hint) {
+  return line + std::string(44 - line.size(), ' ') + hint;
+}
+
+// Three passes answered N fill the screen, so the fourth runs at the bottom and every line
+// scrolls. The typed lines above the fixed row 24 stay intact, the hints beside the prompts are
+// erased where they have moved to, and the row-24 hints never land on a typed line.
+TEST(BirthDataDialogue, ScrolledDialogueKeepsItsLinesAndErasesItsHints) {
+  const std::vector<std::string> pass = {"DATE: MM.DD.YYYY ? 7.4.1976",
+                                         "AM*PM ? pm",
+                                         "TIME: HH.MM ? 3.30",
+                                         "TIME ZONE IN HOURS:  HH.MM ? 5",
+                                         "LONGITUDE: DDD.MM ? 74.00",
+                                         "LATITUDE:   DD.MM ? 40.45",
+                                         "",
+                                         "All OK?  Y/N  N"};
+  const std::string summertime = "Summertime - Daylight Savings Time may be in effect";
+  const std::string unknownTime = "If birthtime is unknown, enter ";
+  const std::string date = "DATE: MM.DD.YYYY ? 7.4.1976";
+  const std::string pm = "AM*PM ? pm";
+  const std::string time = "TIME: HH.MM ? 3.30";
+  const std::string zone = "TIME ZONE IN HOURS:  HH.MM ? 5";
+  struct Case {
+    const char* keys;                // typed in the fourth pass
+    std::vector<std::string> lines;  // its lines, the last one the cursor's row
+    std::string row24;
+  } cases[] = {
+      {"7.4.1976\n", {date, WithHint("AM*PM ?", unknownTime + "PM")}, summertime},
+      {"7.4.1976\npm\n", {date, pm, WithHint("TIME: HH.MM ?", unknownTime + "0")}, summertime},
+      {"7.4.1976\nam\n", {date, "AM*PM ? am", "TIME: HH.MM ?"}, summertime},
+      {"7.4.1976\npm\n3.30\n", {date, pm, time, "TIME ZONE IN HOURS:  HH.MM ?"}, summertime},
+      {"7.4.1976\npm\n3.30\n5\n", {date, pm, time, zone, "LONGITUDE: DDD.MM ?"}, ""},
+      {"7.4.1976\npm\n3.30\n5\n-74.00\n",
+       {date, pm, time, zone, "LONGITUDE: DDD.MM ? -74.00", ""},
+       "Sign of longitude does not match sign of time zone.  Continue (Y/N) ?"},
+      {"7.4.1976\npm\n3.30\n5\n-74.00\nn", {date, pm, time, zone, "LONGITUDE: DDD.MM ?", ""}, ""},
+      {"7.4.1976\npm\n3.30\n5\n-74.00\ny40.45\n",
+       {date, pm, time, zone, "LONGITUDE: DDD.MM ? -74.00", "LATITUDE:   DD.MM ? 40.45", "",
+        "All OK?  Y/N"},
+       ""},
+  };
+  std::string rounds = "2\n";
+  for (int i = 0; i < 3; ++i) rounds += "7.4.1976\npm\n3.30\n5\n74.00\n40.45\nn";
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    auto run = RunHeadless(dir, rounds + c.keys);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3; ++i) lines.insert(lines.end(), pass.begin(), pass.end());
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    std::vector<std::string> expected(lines.end() - 23, lines.end());
+    expected.push_back(c.row24);
+    expected.push_back("");
+    EXPECT_EQ(TrimmedRows(run), expected) << c.keys;
+  }
+}
+
+// The first display writes the table below the dialogue without clearing the screen. After a
+// rejected date, or after passes that filled the screen, the table still ends above the
+// hardcopy question: the screen moves up and the table is the one of an undisturbed run.
+TEST(ChartTable, FirstDisplayStaysAboveTheHardcopyQuestion) {
+  ScratchDir dir;
+  const auto plain = TrimmedRows(RunHeadless(dir, kNewYorkChart));
+  ASSERT_EQ(plain.size(), 25u);
+  ASSERT_EQ(plain[9], "Calculating...");
+  ASSERT_EQ(plain[23], "Print hardcopy?  Y/N");
+  const std::vector<std::string> table(plain.begin() + 10, plain.begin() + 21);
+  std::string rounds;
+  for (int i = 0; i < 3; ++i) rounds += "7.4.1976\npm\n3.30\n5\n74.00\n40.45\nn";
+  const std::string chart = std::string(kNewYorkChart).substr(2);
+  for (const std::string& keys : {"2\n1990\n" + chart, "2\n" + rounds + chart}) {
+    const auto rows = TrimmedRows(RunHeadless(dir, keys));
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[11], "Calculating...") << keys;
+    EXPECT_EQ(std::vector<std::string>(rows.begin() + 12, rows.begin() + 23), table) << keys;
+    EXPECT_EQ(rows[23], "Print hardcopy?  Y/N") << keys;
+    EXPECT_EQ(rows[24], "") << keys;
+  }
+}
+
 TEST(ChartTable, FirstDisplayFollowsTheDialogue) {
   ScratchDir dir;
   auto run = RunHeadless(dir, kNewYorkChart);

@@ -756,6 +756,48 @@ TEST(CanvasText, ScreenPrintsIntoThePage) {
             ".##.##..\n");
 }
 
+// A narrowed text window scrolls only its rows, on the text screen and in the page; the rows
+// below keep what was written there, and every scroll is counted.
+TEST(CanvasText, TextWindowScrollsOnlyItsRows) {
+  Canvas c = Hires();
+  Screen screen;
+  screen.AttachCanvas(&c);
+  screen.SetTextWindow(1, 23);
+  for (int row = 1; row <= 24; ++row) {
+    screen.Locate(row, 1);
+    screen.Print(std::string(1, static_cast<char>('A' + row - 1)));
+  }
+  const auto before = screen.Scrolls();
+  screen.Locate(23, 5);
+  screen.NewLine();  // on the window's last row: the window scrolls, the cursor stays there
+  EXPECT_EQ(screen.Scrolls(), before + 1);
+  EXPECT_EQ(screen.Row(), 23);
+  EXPECT_EQ(screen.Col(), 1);
+  EXPECT_EQ(screen.At(1, 1).code, 'B');
+  EXPECT_EQ(screen.At(22, 1).code, 'W');
+  EXPECT_EQ(screen.At(23, 1).code, ' ');
+  EXPECT_EQ(screen.At(24, 1).code, 'X');
+  Canvas reference = Hires();
+  reference.DrawTextCell(1, 1, 'B');
+  reference.DrawTextCell(24, 1, 'X');
+  EXPECT_EQ(Art(c, 0, 0, 7, 7), Art(reference, 0, 0, 7, 7));
+  EXPECT_EQ(Art(c, 0, 176, 7, 183), Art(reference, 0, 176, 7, 183));  // blank row 23
+  EXPECT_EQ(Art(c, 0, 184, 7, 191), Art(reference, 0, 184, 7, 191));  // row 24 unmoved
+  // Below the window a line end moves down a row, and on the last row scrolls the window.
+  screen.Locate(24, 1);
+  screen.NewLine();
+  EXPECT_EQ(screen.Row(), 25);
+  screen.NewLine();
+  EXPECT_EQ(screen.Row(), 25);
+  EXPECT_EQ(screen.Scrolls(), before + 2);
+  EXPECT_EQ(screen.At(24, 1).code, 'X');
+  // Back to the whole screen: the last row scrolls everything.
+  screen.SetTextWindow(1, Screen::kRows);
+  screen.Locate(25, 1);
+  screen.NewLine();
+  EXPECT_EQ(screen.At(23, 1).code, 'X');
+}
+
 // ---------------------------------------------------------------- PNG
 
 struct Picture {
