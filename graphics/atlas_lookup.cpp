@@ -197,8 +197,12 @@ std::string ZoneLookup(const std::string& state, float x, float y) {
   // The panhandle and the counties west of Lincoln County, and the Sandhills west of Thomas
   // County.
   if (state == "NEBRASKA" && (lon > 101.25f || (lat > 41.7f && lon > 100.85f))) return kMountain;
-  // The four counties on the Colorado border.
-  if (state == "KANSAS" && lon > 101.47f) return kMountain;
+  // Sherman, Wallace, Greeley and Hamilton counties on the Colorado border; Cheyenne County to
+  // their north and Stanton and Morton counties to their south keep Central time.
+  if (state == "KANSAS" && lat > 37.737f && lat < 39.568f &&
+      ((lat > 39.134f && lon > 101.39f) || (lat > 38.7f && lon > 101.48f) ||
+       (lat > 38.263f && lon > 101.568f) || lon > 101.543f))
+    return kMountain;
   // El Paso and Hudspeth counties.
   if (state == "TEXAS" && lon > 104.92f) return kMountain;
   // The south-west, beyond the Missouri: Stark, Billings, Golden Valley, Slope, Bowman,
@@ -217,9 +221,13 @@ std::string ZoneLookup(const std::string& state, float x, float y) {
                              (lat < 38.2f && lon > 86.43f) || (lat < 38.53f && lon > 87.47f)))
     return kCentral;
   // Only the Upper Peninsula counties on the Wisconsin border: Menominee, Dickinson, Iron and
-  // Gogebic.
-  if (state == "MICHIGAN" && ((lon > 87.25f && lat < 45.8f) || (lon > 87.6f && lat < 46.25f) ||
-                              (lon > 88 && lat < 46.45f) || (lon > 89 && lat < 46.9f)))
+  // Gogebic, the line stepping west and north from Green Bay to Lake Superior. Ontonagon County,
+  // which wraps round Gogebic on the north and east, keeps Eastern time.
+  if (state == "MICHIGAN" &&
+      ((lon > 87.265f && lat < 45.552f) || (lon > 87.326f && lat < 45.899f) ||
+       (lon > 87.369f && lat < 45.985f) || (lon > 87.617f && lat < 46.247f) ||
+       (lon > 88.116f && lon < 88.991f && lat < 46.42f) || (lon > 88.991f && lat < 46.333f) ||
+       (lon > 89.365f && lat < 46.506f) || (lon > 89.742f && lat < 46.593f) || lon > 89.864f))
     return kCentral;
   if (state == "KENTUCKY" && (x > 86.1f || (x > 85 && y < 36))) return kCentral;
   if (state == "TENNESSEE" && ((x > 85 && y > 34.8f) || (x > 85.8f && y < 34.8f))) return kCentral;

@@ -178,6 +178,51 @@ float MapYForLatitude(double latitude) {
   return lo;
 }
 
+// Kansas and the Upper Peninsula of Michigan change zone along county lines; towns on both
+// sides of each line, at their true longitude (west) and latitude.
+TEST(ZoneLookup, TownsOnBothSidesOfTheCountyLines) {
+  struct Town {
+    const char* name;  // and its county
+    double west, north;
+    const char* state;
+    const char* zone;
+  } towns[] = {
+      {"St. Francis, Cheyenne", 101.80, 39.77, "KANSAS", kCentral},
+      {"Bird City, Cheyenne", 101.53, 39.75, "KANSAS", kCentral},
+      {"Goodland, Sherman", 101.71, 39.35, "KANSAS", kMountain},
+      {"Brewster, Thomas", 101.38, 39.36, "KANSAS", kCentral},
+      {"Sharon Springs, Wallace", 101.75, 38.90, "KANSAS", kMountain},
+      {"Winona, Logan", 101.24, 39.06, "KANSAS", kCentral},
+      {"Tribune, Greeley", 101.75, 38.47, "KANSAS", kMountain},
+      {"Leoti, Wichita", 101.36, 38.48, "KANSAS", kCentral},
+      {"Syracuse, Hamilton", 101.75, 37.98, "KANSAS", kMountain},
+      {"Lakin, Kearny", 101.26, 37.94, "KANSAS", kCentral},
+      {"Johnson City, Stanton", 101.75, 37.57, "KANSAS", kCentral},
+      {"Richfield, Morton", 101.78, 37.27, "KANSAS", kCentral},
+      {"Elkhart, Morton", 101.89, 37.01, "KANSAS", kCentral},
+      {"Ironwood, Gogebic", 90.17, 46.45, "MICHIGAN", kCentral},
+      {"Wakefield, Gogebic", 89.94, 46.48, "MICHIGAN", kCentral},
+      {"Marenisco, Gogebic", 89.69, 46.38, "MICHIGAN", kCentral},
+      {"Watersmeet, Gogebic", 89.18, 46.27, "MICHIGAN", kCentral},
+      {"White Pine, Ontonagon", 89.58, 46.76, "MICHIGAN", kEastern},
+      {"Bergland, Ontonagon", 89.57, 46.59, "MICHIGAN", kEastern},
+      {"Ewen, Ontonagon", 89.28, 46.53, "MICHIGAN", kEastern},
+      {"Paulding, Ontonagon", 89.18, 46.40, "MICHIGAN", kEastern},
+      {"Ontonagon, Ontonagon", 89.31, 46.87, "MICHIGAN", kEastern},
+      {"Iron River, Iron", 88.64, 46.09, "MICHIGAN", kCentral},
+      {"Amasa, Iron", 88.45, 46.23, "MICHIGAN", kCentral},
+      {"Kenton, Houghton", 88.89, 46.48, "MICHIGAN", kEastern},
+      {"Sagola, Dickinson", 88.06, 46.09, "MICHIGAN", kCentral},
+      {"Republic, Marquette", 87.98, 46.37, "MICHIGAN", kEastern},
+      {"Hermansville, Menominee", 87.61, 45.71, "MICHIGAN", kCentral},
+      {"Bark River, Delta", 87.31, 45.71, "MICHIGAN", kEastern},
+  };
+  for (const auto& town : towns) {
+    const float x = static_cast<float>(town.west) + 0.3333f;
+    EXPECT_EQ(ZoneLookup(town.state, x, MapYForLatitude(town.north)), town.zone) << town.name;
+  }
+}
+
 // The keys that take the United States map's cursor from its start to the point of its grid
 // nearest to a place: a key that does not move first (the first key after the start counts as
 // quick repetition), then single steps.
@@ -220,6 +265,10 @@ TEST(UnitedStatesMap, StateAndZoneOfRealPlaces) {
       {"North Platte", 100.77, 41.12, "NEBRASKA", kCentral},
       {"Lincoln", 96.70, 40.81, "NEBRASKA", kCentral},
       {"Dodge City", 100.02, 37.75, "KANSAS", kCentral},
+      {"Goodland", 101.71, 39.35, "KANSAS", kMountain},
+      {"Syracuse", 101.75, 37.98, "KANSAS", kMountain},
+      {"St. Francis", 101.80, 39.77, "KANSAS", kCentral},
+      {"Johnson City", 101.75, 37.57, "KANSAS", kCentral},
       {"Wichita", 97.34, 37.69, "KANSAS", kCentral},
       {"Oklahoma City", 97.52, 35.47, "OKLAHOMA", kCentral},
       {"Dallas", 96.81, 32.78, "TEXAS", kCentral},
@@ -238,6 +287,7 @@ TEST(UnitedStatesMap, StateAndZoneOfRealPlaces) {
       {"Ishpeming", 87.67, 46.49, "MICHIGAN", kEastern},
       {"Crystal Falls", 88.33, 46.10, "MICHIGAN", kCentral},
       {"Ironwood", 90.17, 46.45, "MICHIGAN", kCentral},
+      {"Ontonagon", 89.31, 46.87, "MICHIGAN", kEastern},
       {"Columbus", 83.00, 39.96, "OHIO", kEastern},
       {"Louisville (south)", 85.70, 38.15, "KENTUCKY", kEastern},
       {"Paducah", 88.60, 37.08, "KENTUCKY", kCentral},
