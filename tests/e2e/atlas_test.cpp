@@ -9,56 +9,53 @@
 namespace celestra::testing {
 namespace {
 
-std::string TrimRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 TEST(AtlasE2e, MenuLayoutBadChoiceAndReturn) {
-  ScratchDir dir;
-  const RunResult run = RunHeadless(dir, "7\n9\n");
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.At(4, 30, 10), "ATLAS MENU");
-  EXPECT_EQ(run.At(5, 30, 10), "----------");
-  EXPECT_EQ(run.At(7, 20, 29), " 1   MAP OF THE UNITED STATES");
-  EXPECT_EQ(run.At(9, 20, 35), " 2   LONG. & LAT. OF 50 U.S. CITIES");
-  EXPECT_EQ(run.At(11, 20, 21), " 3   MAP OF THE WORLD");
-  EXPECT_EQ(run.At(13, 20, 36), " 4   LONG. & LAT. OF 50 WORLD CITIES");
-  EXPECT_EQ(run.At(15, 20, 24), " 5   RETURN TO MAIN MENU");
-  EXPECT_EQ(run.At(23, 29, 11), "CHOICE ? 9 ");
-  EXPECT_EQ(run.At(24, 49, 30), "NOT AN OPTION - REENTER CHOICE");
-
-  const RunResult back = RunHeadless(dir, "7\n5\n");
-  ASSERT_EQ(back.status, 0) << back.err;
-  EXPECT_EQ(back.At(4, 31, 9), "MAIN MENU");
+  ExpectScreens({
+      {"menu and a bad choice",
+       "7\n9\n",
+       {{4, 30, "ATLAS MENU"},
+        {5, 30, "----------"},
+        {7, 20, " 1   MAP OF THE UNITED STATES"},
+        {9, 20, " 2   LONG. & LAT. OF 50 U.S. CITIES"},
+        {11, 20, " 3   MAP OF THE WORLD"},
+        {13, 20, " 4   LONG. & LAT. OF 50 WORLD CITIES"},
+        {15, 20, " 5   RETURN TO MAIN MENU"},
+        {23, 29, "CHOICE ? 9 "},
+        {24, 49, "NOT AN OPTION - REENTER CHOICE"}}},
+      {"return", "7\n5\n", {{4, 31, "MAIN MENU"}}},
+  });
 }
 
 TEST(AtlasE2e, UnitedStatesMapStartsInNebraskaAndEscReturns) {
   ScratchDir dir;
-  const RunResult run = RunHeadless(dir, "7\n1\n", {"--png", "us.png"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(TrimRight(run.rows[17]), "NEBRASKA");
-  EXPECT_EQ(TrimRight(run.rows[19]), "MOUNTAIN ZONE  7 HRS");
-  EXPECT_EQ(run.At(22, 1, 20), "LONGITUDE = 100   0'");
-  EXPECT_EQ(run.At(23, 1, 20), "LATITUDE  =  42   0'");
-  EXPECT_EQ(run.At(25, 23, 11), "Esc to Exit");
-  EXPECT_EQ(run.At(21, 38, 1), "↑");
-  EXPECT_EQ(run.At(22, 37, 3), "← →");
+  const auto row = [](const std::string& text) {
+    return text + std::string(80 - text.size(), ' ');
+  };
+  ExpectScreens(dir,
+                {
+                    {"start",
+                     "7\n1\n",
+                     {{18, 1, row("NEBRASKA")},
+                      {20, 1, row("MOUNTAIN ZONE  7 HRS")},
+                      {22, 1, "LONGITUDE = 100   0'"},
+                      {23, 1, "LATITUDE  =  42   0'"},
+                      {25, 23, "Esc to Exit"},
+                      {21, 38, "↑"},
+                      {22, 37, "← →"}}},
+                    // Headless keys come one right after the other, so each moves four steps:
+                    // 8 goes 0.6668 north, which reads out as 42 deg 30'. The key before it
+                    // does not move but looks up the place: east of the Sandhills Nebraska
+                    // keeps Central time.
+                    {"moved north",
+                     "7\n1\n 8",
+                     {{22, 1, "LONGITUDE = 100   0'"},
+                      {23, 1, "LATITUDE  =  42  30'"},
+                      {18, 1, row("NEBRASKA")},
+                      {20, 1, row("CENTRAL ZONE  6 HRS")}}},
+                    {"Esc", "7\n1\n{ESC}", {{4, 30, "ATLAS MENU"}}},
+                },
+                {"--png", "us.png"});
   EXPECT_TRUE(dir.Exists("us.png"));
-
-  // Headless keys come one right after the other, so each moves four steps: 8 goes 0.6668
-  // north, which reads out as 42 deg 30'. The key before it does not move but looks up the
-  // place: east of the Sandhills Nebraska keeps Central time.
-  const RunResult moved = RunHeadless(dir, "7\n1\n 8");
-  ASSERT_EQ(moved.status, 0) << moved.err;
-  EXPECT_EQ(moved.At(22, 1, 20), "LONGITUDE = 100   0'");
-  EXPECT_EQ(moved.At(23, 1, 20), "LATITUDE  =  42  30'");
-  EXPECT_EQ(TrimRight(moved.rows[17]), "NEBRASKA");
-  EXPECT_EQ(TrimRight(moved.rows[19]), "CENTRAL ZONE  6 HRS");
-
-  const RunResult left = RunHeadless(dir, "7\n1\n{ESC}");
-  ASSERT_EQ(left.status, 0) << left.err;
-  EXPECT_EQ(left.At(4, 30, 10), "ATLAS MENU");
 }
 
 TEST(AtlasE2e, WorldMapReadout) {

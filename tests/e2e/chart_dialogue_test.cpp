@@ -9,99 +9,70 @@ namespace {
 constexpr const char* kNewYorkChart = "2\n7.4.1976\npm\n3.30\n5\n74.00\n40.45\ny";
 
 TEST(BirthDataDialogue, XAtTheDateReturnsToTheMainMenu) {
-  for (const char* x : {"X", "x"}) {
-    ScratchDir dir;
-    auto run = RunHeadless(dir, std::string("2\n") + x + "\n");
-    EXPECT_EQ(run.At(4, 31, 9), "MAIN MENU") << x;
-  }
+  ExpectScreens({
+      {"X", "2\nX\n", {{4, 31, "MAIN MENU"}}},
+      {"x", "2\nx\n", {{4, 31, "MAIN MENU"}}},
+  });
 }
 
 TEST(BirthDataDialogue, DateFormChecks) {
-  struct Case {
-    const char* name;
-    const char* keys;
-    int row, col;
-    const char* text;
-  } cases[] = {
-      {"empty date", "2\n\n", 3, 60, "X to Exit"},
-      {"empty date asks again", "2\n\n", 2, 1, "DATE: MM.DD.YYYY ? "},
-      {"year only", "2\n1990\n", 3, 50, "Must use MM.DD.YYYY format"},
-      {"one dot", "2\n1.1990\n", 3, 50, "Must use MM.DD.YYYY format"},
-      {"asked again below", "2\n1.1990\n", 4, 1, "DATE: MM.DD.YYYY ? "},
-      {"first century", "2\n12.25.0066\n", 3, 45, "1st century A.D. Correct Y/N ? "},
-      {"first century refused", "2\n12.25.0066\nn", 4, 1, "DATE: MM.DD.YYYY ? "},
-      {"first century kept", "2\n12.25.0066\ny", 2, 1, "AM*PM ? "},
-      {"year zero taken", "2\n1.1.0\n", 2, 1, "AM*PM ? "},
-      {"negative year taken", "2\n1.1.-44\n", 2, 1, "AM*PM ? "},
-      {"month and day unchecked", "2\n13.45.2000\n", 2, 1, "AM*PM ? "},
-  };
-  for (const auto& c : cases) {
-    ScratchDir dir;
-    auto run = RunHeadless(dir, c.keys);
-    std::string text = c.text;
-    EXPECT_EQ(run.At(c.row, c.col, text.size()), text) << c.name;
-  }
-  ScratchDir dir;
-  auto refused = RunHeadless(dir, "2\n12.25.0066\nn");
-  EXPECT_EQ(refused.At(3, 45, 34), std::string(34, ' '));
+  ExpectScreens({
+      {"empty date, asked again", "2\n\n", {{3, 60, "X to Exit"}, {2, 1, "DATE: MM.DD.YYYY ? "}}},
+      {"year only", "2\n1990\n", {{3, 50, "Must use MM.DD.YYYY format"}}},
+      {"one dot, asked again below",
+       "2\n1.1990\n",
+       {{3, 50, "Must use MM.DD.YYYY format"}, {4, 1, "DATE: MM.DD.YYYY ? "}}},
+      {"first century", "2\n12.25.0066\n", {{3, 45, "1st century A.D. Correct Y/N ? "}}},
+      {"first century refused",
+       "2\n12.25.0066\nn",
+       {{4, 1, "DATE: MM.DD.YYYY ? "}, {3, 45, std::string(34, ' ')}}},
+      {"first century kept", "2\n12.25.0066\ny", {{2, 1, "AM*PM ? "}}},
+      {"year zero taken", "2\n1.1.0\n", {{2, 1, "AM*PM ? "}}},
+      {"negative year taken", "2\n1.1.-44\n", {{2, 1, "AM*PM ? "}}},
+      {"month and day unchecked", "2\n13.45.2000\n", {{2, 1, "AM*PM ? "}}},
+  });
 }
 
 TEST(BirthDataDialogue, HintsComeAndGo) {
-  struct Case {
-    const char* name;
-    const char* keys;
-    int row, col;
-    std::string text;
-  } cases[] = {
-      {"summertime", "2\n7.4.1976\n", 24, 1, "Summertime - Daylight Savings Time may be in effect"},
-      {"no summertime in winter", "2\n1.4.1976\n", 24, 1, "          "},
-      {"unknown time hint", "2\n7.4.1976\n", 2, 45, "If birthtime is unknown, enter PM"},
-      {"after PM", "2\n7.4.1976\npm\n", 3, 45, "If birthtime is unknown, enter 0 "},
-      {"PM hint gone", "2\n7.4.1976\npm\n", 2, 45, std::string(34, ' ')},
-      {"after AM", "2\n7.4.1976\nam\n", 3, 45, std::string(34, ' ')},
-      {"summertime until the zone", "2\n7.4.1976\npm\n3.30\n", 24, 1, "Summertime"},
-      {"summertime gone after the zone", "2\n7.4.1976\npm\n3.30\n5\n", 24, 1, std::string(52, ' ')},
-      {"time must be a number", "2\n1.4.1976\npm\nabc\n", 4, 1, "?Redo from start"},
-  };
-  for (const auto& c : cases) {
-    ScratchDir dir;
-    auto run = RunHeadless(dir, c.keys);
-    EXPECT_EQ(run.At(c.row, c.col, c.text.size()), c.text) << c.name;
-  }
+  ExpectScreens({
+      {"summertime and the unknown time hint",
+       "2\n7.4.1976\n",
+       {{24, 1, "Summertime - Daylight Savings Time may be in effect"},
+        {2, 45, "If birthtime is unknown, enter PM"}}},
+      {"no summertime in winter", "2\n1.4.1976\n", {{24, 1, "          "}}},
+      {"after PM the hint moves to the time",
+       "2\n7.4.1976\npm\n",
+       {{3, 45, "If birthtime is unknown, enter 0 "}, {2, 45, std::string(34, ' ')}}},
+      {"after AM", "2\n7.4.1976\nam\n", {{3, 45, std::string(34, ' ')}}},
+      {"summertime until the zone", "2\n7.4.1976\npm\n3.30\n", {{24, 1, "Summertime"}}},
+      {"summertime gone after the zone",
+       "2\n7.4.1976\npm\n3.30\n5\n",
+       {{24, 1, std::string(52, ' ')}}},
+      {"time must be a number", "2\n1.4.1976\npm\nabc\n", {{4, 1, "?Redo from start"}}},
+  });
 }
 
 TEST(BirthDataDialogue, SignCheckAndItsNoBranch) {
-  ScratchDir dir;
-  auto warn = RunHeadless(dir, "2\n1.4.1976\npm\n3.30\n5\n-74.00\n");
-  EXPECT_EQ(warn.At(24, 1, 70),
-            "Sign of longitude does not match sign of time zone.  Continue (Y/N) ? ");
-  auto no = RunHeadless(dir, "2\n1.4.1976\npm\n3.30\n5\n-74.00\nn");
-  // The typed value is erased and the longitude is asked again on its row.
-  EXPECT_EQ(no.At(5, 1, 30), "LONGITUDE: DDD.MM ?           ");
-  EXPECT_EQ(no.At(24, 1, 10), "          ");
-  auto yes = RunHeadless(dir, "2\n1.4.1976\npm\n3.30\n5\n-74.00\ny");
-  EXPECT_EQ(yes.At(6, 1, 20), "LATITUDE:   DD.MM ? ");
-  for (const char* pass : {"5\n74.00\n", "0\n0.10\n"}) {
-    auto ok = RunHeadless(dir, std::string("2\n1.4.1976\npm\n3.30\n") + pass);
-    EXPECT_EQ(ok.At(6, 1, 20), "LATITUDE:   DD.MM ? ") << pass;
-  }
-  auto zoneZero = RunHeadless(dir, "2\n1.4.1976\npm\n3.30\n0\n30\n");
-  EXPECT_TRUE(zoneZero.RowContains(24, "Sign of longitude")) << zoneZero.out;
+  const std::string toLongitude = "2\n1.4.1976\npm\n3.30\n";
+  const std::string latitude = "LATITUDE:   DD.MM ? ";
+  ExpectScreens({
+      {"warning",
+       toLongitude + "5\n-74.00\n",
+       {{24, 1, "Sign of longitude does not match sign of time zone.  Continue (Y/N) ? "}}},
+      {"no: the typed value is erased and the longitude asked again on its row",
+       toLongitude + "5\n-74.00\nn",
+       {{5, 1, "LONGITUDE: DDD.MM ?           "}, {24, 1, "          "}}},
+      {"yes", toLongitude + "5\n-74.00\ny", {{6, 1, latitude}}},
+      {"signs agree", toLongitude + "5\n74.00\n", {{6, 1, latitude}}},
+      {"zone 0 near Greenwich", toLongitude + "0\n0.10\n", {{6, 1, latitude}}},
+      {"zone 0 far from Greenwich", toLongitude + "0\n30\n", {{24, 1, "Sign of longitude"}}},
+  });
 }
 
 TEST(BirthDataDialogue, NoAtAllOkAsksEverythingAgain) {
-  ScratchDir dir;
-  auto run = RunHeadless(dir, "2\n1.4.1976\npm\n3.30\n5\n74\n40\nn");
-  EXPECT_EQ(run.At(8, 1, 15), "All OK?  Y/N  N");
-  EXPECT_EQ(run.At(9, 1, 19), "DATE: MM.DD.YYYY ? ");
-}
-
-// The screen rows without their trailing blanks.
-std::vector<std::string> TrimmedRows(const RunResult& run) {
-  std::vector<std::string> rows;
-  for (const std::string& row : run.rows)
-    rows.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
-  return rows;
+  ExpectScreens({{"N at All OK",
+                  "2\n1.4.1976\npm\n3.30\n5\n74\n40\nn",
+                  {{8, 1, "All OK?  Y/N  N"}, {9, 1, "DATE: MM.DD.YYYY ? "}}}});
 }
 
 // A dialogue line with a hint from column 45.
@@ -185,18 +156,17 @@ TEST(ChartTable, FirstDisplayStaysAboveTheHardcopyQuestion) {
 }
 
 TEST(ChartTable, FirstDisplayFollowsTheDialogue) {
-  ScratchDir dir;
-  auto run = RunHeadless(dir, kNewYorkChart);
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.At(1, 1, 19), "DATE: MM.DD.YYYY ? ");
-  EXPECT_EQ(run.At(10, 1, 14), "Calculating...");
-  EXPECT_EQ(run.At(12, 1, 53), "POSITIONS OF SUN, MOON, AND PLANETS   TROPICAL ZODIAC");
-  EXPECT_EQ(run.At(13, 1, 4), "SUN ");
-  EXPECT_EQ(run.At(16, 1, 4), "VEN ");
-  EXPECT_EQ(run.At(18, 1, 20), "PLACIDUS HOUSE CUSPS");
-  EXPECT_EQ(run.At(19, 1, 3), "1  ");
-  EXPECT_EQ(run.At(21, 43, 3), "12 ");
-  EXPECT_EQ(run.At(24, 1, 24), "Print hardcopy?  Y/N    ");
+  ExpectScreens({{"first display",
+                  kNewYorkChart,
+                  {{1, 1, "DATE: MM.DD.YYYY ? "},
+                   {10, 1, "Calculating..."},
+                   {12, 1, "POSITIONS OF SUN, MOON, AND PLANETS   TROPICAL ZODIAC"},
+                   {13, 1, "SUN "},
+                   {16, 1, "VEN "},
+                   {18, 1, "PLACIDUS HOUSE CUSPS"},
+                   {19, 1, "1  "},
+                   {21, 43, "12 "},
+                   {24, 1, "Print hardcopy?  Y/N    "}}}});
 }
 
 TEST(ChartTable, AsciiFileHardcopy) {

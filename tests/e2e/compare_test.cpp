@@ -70,27 +70,31 @@ std::string Criteria(const std::string& harmonious = "0000", const std::string& 
 TEST(FindCompatibleChartsRun, CriteriaScreen) {
   ScratchDir dir;
   WriteChartFile(dir, ThreeCharts());
-  RunResult run = RunHeadless(dir, "4\n");
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.At(1, 25, 29), "CRITERIA FOR CHART COMPARISON");
-  EXPECT_EQ(run.At(2, 25, 29), "-----------------------------");
-  EXPECT_EQ(run.At(4, 1, 58), "Select charts for comparison (enter ALL or R to Review) ? ");
-  EXPECT_EQ(run.At(6, 1, 51), "Compare selected chart(s) just among themselves (J)");
-  EXPECT_EQ(run.At(7, 1, 54), "or against the entire database as refined below (DB) ?");
-  EXPECT_EQ(run.At(9, 1, 36), "Only compare males to females  Y/N ?");
-  EXPECT_EQ(run.At(11, 8, 5), "MALES");
-  EXPECT_EQ(run.At(15, 7, 7), "FEMALES");
-  EXPECT_EQ(run.At(17, 1, 40), "Youngest birth-year limit (e.g., 1965) ?");
-  EXPECT_EQ(run.At(21, 1, 53), "Minimum Compatibility Index (H/I ratio) (e.g., 1.5) ?");
-  EXPECT_EQ(run.At(23, 1, 55), "Write results to File (F), Printer (P), or Screen (S) ?");
-
+  const std::vector<ScreenCase> cases = {
+      {"criteria screen",
+       "4\n",
+       {{1, 25, "CRITERIA FOR CHART COMPARISON"},
+        {2, 25, "-----------------------------"},
+        {4, 1, "Select charts for comparison (enter ALL or R to Review) ? "},
+        {6, 1, "Compare selected chart(s) just among themselves (J)"},
+        {7, 1, "or against the entire database as refined below (DB) ?"},
+        {9, 1, "Only compare males to females  Y/N ?"},
+        {11, 8, "MALES"},
+        {15, 7, "FEMALES"},
+        {17, 1, "Youngest birth-year limit (e.g., 1965) ?"},
+        {21, 1, "Minimum Compatibility Index (H/I ratio) (e.g., 1.5) ?"},
+        {23, 1, "Write results to File (F), Printer (P), or Screen (S) ?"}}},
+      {"two target letters",
+       "4\nALL\n" + Criteria() + "FS\n",
+       {{20, 55, "Select just one option..."}}},
+      {"file name",
+       "4\nALL\n" + Criteria() + "f\n",
+       {{24, 1, "Name of file (e.g., B:CLIENT54.ZOD) ? "}}},
+  };
+  ExpectScreens(dir, cases);
   // "x" at a question goes back to the main menu; a wrong answer asks again.
   RunResult left = RunHeadless(dir, "4\nsome\nALL\nx\n");
   EXPECT_TRUE(left.RowContains(4, "MAIN MENU")) << left.out;
-  RunResult twoLetters = RunHeadless(dir, "4\nALL\n" + Criteria() + "FS\n");
-  EXPECT_EQ(twoLetters.At(20, 55, 25), "Select just one option...");
-  RunResult fileName = RunHeadless(dir, "4\nALL\n" + Criteria() + "f\n");
-  EXPECT_EQ(fileName.At(24, 1, 38), "Name of file (e.g., B:CLIENT54.ZOD) ? ");
 }
 
 TEST(FindCompatibleChartsRun, AllChartsToAFileAsTheBatchCommandPrintsIt) {
@@ -212,20 +216,24 @@ TEST(FindCompatibleChartsRun, TerminalShowsTheSearchAndTakesEscBeforeAnyMatch) {
 TEST(FindCompatibleChartsRun, ScreenTargetPausesAfterEachEntry) {
   ScratchDir dir;
   WriteChartFile(dir, ThreeCharts());
-  RunResult first = RunHeadless(dir, "4\nALL\n" + Criteria("0001") + "S\n");
-  ASSERT_EQ(first.status, 0) << first.err;
-  EXPECT_EQ(first.At(1, 1, 12), "Searching...");
-  EXPECT_EQ(first.At(4, 1, 18), "Primary chart = 1 ");
-  EXPECT_EQ(first.At(6, 1, 20), "Secondary chart = 2 ");
-  EXPECT_EQ(first.At(9, 1, 35), "JOHN       SMITH        01.15.1950 ");
-  EXPECT_EQ(first.At(10, 1, 36), "MATCH #1,  MARY ANN JONES 03.20.1955");
-  EXPECT_EQ(first.At(12, 1, 48), "Communication Index (Harmonious):           +525");
-  EXPECT_EQ(first.At(23, 1, 28), "Press any key to continue...");
-
-  RunResult second = RunHeadless(dir, "4\nALL\n" + Criteria("0001") + "S\n ");
-  EXPECT_EQ(second.At(4, 1, 18), "Primary chart = 2 ");
-  EXPECT_EQ(second.At(6, 1, 20), "Secondary chart = 1 ");
-  EXPECT_EQ(second.At(10, 1, 32), "MATCH #1,  JOHN SMITH 01.15.1950");
+  const std::string toScreen = "4\nALL\n" + Criteria("0001") + "S\n";
+  const std::vector<ScreenCase> cases = {
+      {"first entry",
+       toScreen,
+       {{1, 1, "Searching..."},
+        {4, 1, "Primary chart = 1 "},
+        {6, 1, "Secondary chart = 2 "},
+        {9, 1, "JOHN       SMITH        01.15.1950 "},
+        {10, 1, "MATCH #1,  MARY ANN JONES 03.20.1955"},
+        {12, 1, "Communication Index (Harmonious):           +525"},
+        {23, 1, "Press any key to continue..."}}},
+      {"second entry",
+       toScreen + " ",
+       {{4, 1, "Primary chart = 2 "},
+        {6, 1, "Secondary chart = 1 "},
+        {10, 1, "MATCH #1,  JOHN SMITH 01.15.1950"}}},
+  };
+  ExpectScreens(dir, cases);
 }
 
 TEST(FindCompatibleChartsRun, PrinterTargetPrintsTheReport) {

@@ -309,28 +309,20 @@ TEST(ReviewSavedCharts, SecondChartIsComparedToTheFirst) {
 TEST(ReviewSavedCharts, GivingUpAndBadNumbers) {
   ScratchDir dir;
   Seed(dir, {kFive[0], kFive[1], {}});
-  struct Case {
-    const char* name;
-    const char* keys;
-    int row, col;
-    const char* text;
-  } cases[] = {
-      {"0 returns", "3\ny0\n", 4, 31, "MAIN MENU"},
-      {"X at the first name", "3\nnx\n", 4, 31, "MAIN MENU"},
-      {"unknown name", "3\nnzed\nnobody\n", 5, 1, "No such name on file!  Try again?  Y/N  "},
-      {"unknown name, no", "3\nnzed\nnobody\nn", 4, 31, "MAIN MENU"},
-      {"unknown name, again", "3\nnzed\nnobody\ny", 1, 1, "FIRST NAME ? "},
-      {"negative", "3\ny-3\n", 23, 1, "BAD RECORD NUMBER - REENTER CHOICE OR 0 TO EXIT"},
-      {"blank record", "3\ny3\n", 23, 1, "BAD RECORD NUMBER - REENTER CHOICE OR 0 TO EXIT"},
-      {"beyond the file", "3\ny9\n", 23, 1, "BAD RECORD NUMBER - REENTER CHOICE OR 0 TO EXIT"},
-      {"not a number", "3\nyabc\n", 4, 31, "MAIN MENU"},
-      {"asked again", "3\ny9\n ", 1, 1, "Review names on file?  Y/N  "},
+  const std::string badNumber = "BAD RECORD NUMBER - REENTER CHOICE OR 0 TO EXIT";
+  const std::vector<ScreenCase> cases = {
+      {"0 returns", "3\ny0\n", {{4, 31, "MAIN MENU"}}},
+      {"X at the first name", "3\nnx\n", {{4, 31, "MAIN MENU"}}},
+      {"unknown name", "3\nnzed\nnobody\n", {{5, 1, "No such name on file!  Try again?  Y/N  "}}},
+      {"unknown name, no", "3\nnzed\nnobody\nn", {{4, 31, "MAIN MENU"}}},
+      {"unknown name, again", "3\nnzed\nnobody\ny", {{1, 1, "FIRST NAME ? "}}},
+      {"negative", "3\ny-3\n", {{23, 1, badNumber}}},
+      {"blank record", "3\ny3\n", {{23, 1, badNumber}}},
+      {"beyond the file", "3\ny9\n", {{23, 1, badNumber}}},
+      {"not a number", "3\nyabc\n", {{4, 31, "MAIN MENU"}}},
+      {"asked again", "3\ny9\n ", {{1, 1, "Review names on file?  Y/N  "}}},
   };
-  for (const auto& c : cases) {
-    auto run = RunHeadless(dir, c.keys);
-    EXPECT_EQ(run.At(c.row, c.col, std::string(c.text).size()), c.text) << c.name << "\n"
-                                                                        << run.out;
-  }
+  ExpectScreens(dir, cases);
 }
 
 TEST(ReviewSavedCharts, PagesOfEighteenLines) {
@@ -441,24 +433,19 @@ TEST(DeleteRecord, RefusalsLeaveBothFiles) {
   Seed(dir, {kFive[0], kFive[1], {}});
   const std::string chart = dir.Read("CHART.ZOD");
   const std::string index = dir.Read("POINTER.ZOD");
-  struct Case {
-    const char* name;
-    const char* keys;
-    int row, col;
-    const char* text;
-  } cases[] = {
-      {"blank slot", "8\n2\ny3\n", 23, 1, "BAD RECORD NUMBER - MUST REENTER CHOICE OR 0 TO EXIT"},
-      {"beyond the file", "8\n2\ny7\n", 25, 1, "Press any key to continue..."},
-      {"negative", "8\n2\ny-1\n", 23, 1, "BAD RECORD NUMBER - MUST REENTER CHOICE OR 0 TO EXIT"},
-      {"selection again", "8\n2\ny7\n ", 1, 1, "Review names on file?  Y/N  "},
-      {"0 leaves", "8\n2\ny0\n", 4, 27, "FILE UTILITIES MENU"},
-      {"not sure", "8\n2\ny1\nn", 4, 27, "FILE UTILITIES MENU"},
-      {"by name", "8\n2\nnann\nalpha\n", 3, 1, "Record to delete is"},
+  const std::string badNumber = "BAD RECORD NUMBER - MUST REENTER CHOICE OR 0 TO EXIT";
+  const std::vector<ScreenCase> cases = {
+      {"blank slot", "8\n2\ny3\n", {{23, 1, badNumber}}},
+      {"beyond the file", "8\n2\ny7\n", {{25, 1, "Press any key to continue..."}}},
+      {"negative", "8\n2\ny-1\n", {{23, 1, badNumber}}},
+      {"selection again", "8\n2\ny7\n ", {{1, 1, "Review names on file?  Y/N  "}}},
+      {"0 leaves", "8\n2\ny0\n", {{4, 27, "FILE UTILITIES MENU"}}},
+      {"not sure", "8\n2\ny1\nn", {{4, 27, "FILE UTILITIES MENU"}}},
+      {"by name", "8\n2\nnann\nalpha\n", {{3, 1, "Record to delete is"}}},
   };
   for (const auto& c : cases) {
     auto run = RunHeadless(dir, c.keys);
-    EXPECT_EQ(run.At(c.row, c.col, std::string(c.text).size()), c.text) << c.name << "\n"
-                                                                        << run.out;
+    EXPECT_TRUE(ShowsAll(run, c.shows)) << c.name;
     EXPECT_EQ(dir.Read("CHART.ZOD"), chart) << c.name;
     EXPECT_EQ(dir.Read("POINTER.ZOD"), index) << c.name;
   }

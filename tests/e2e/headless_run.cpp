@@ -147,6 +147,54 @@ RunResult RunHeadless(const ScratchDir& dir, const std::string& keys,
   return RunProgram(dir, args, keys);
 }
 
+::testing::AssertionResult ShowsAll(const RunResult& run, const std::vector<TextAt>& texts) {
+  std::string wrong;
+  for (const TextAt& t : texts) {
+    const std::string seen = run.At(t.row, t.col, Utf8Length(t.text));
+    if (seen != t.text)
+      wrong += "  row " + std::to_string(t.row) + " column " + std::to_string(t.col) + ": \"" +
+               seen + "\" instead of \"" + t.text + "\"\n";
+  }
+  if (wrong.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "\n" << wrong << "the screen:\n" << run.out;
+}
+
+namespace {
+void ExpectScreen(const ScratchDir& dir, const ScreenCase& c,
+                  const std::vector<std::string>& extraArgs) {
+  SCOPED_TRACE(c.name);
+  const RunResult run = RunHeadless(dir, c.keys, extraArgs);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(ShowsAll(run, c.shows));
+}
+}  // namespace
+
+void ExpectScreens(const std::vector<ScreenCase>& cases,
+                   const std::function<void(const ScratchDir&)>& prepare,
+                   const std::vector<std::string>& extraArgs) {
+  for (const ScreenCase& c : cases) {
+    ScratchDir dir;
+    if (prepare) prepare(dir);
+    ExpectScreen(dir, c, extraArgs);
+  }
+}
+
+void ExpectScreens(const ScratchDir& dir, const std::vector<ScreenCase>& cases,
+                   const std::vector<std::string>& extraArgs) {
+  for (const ScreenCase& c : cases) ExpectScreen(dir, c, extraArgs);
+}
+
+std::string TrimRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::vector<std::string> TrimmedRows(const RunResult& run) {
+  std::vector<std::string> rows;
+  for (const std::string& row : run.rows) rows.push_back(TrimRight(row));
+  return rows;
+}
+
 std::string Capture(const std::string& command) {
   std::string out;
   FILE* pipe = popen(command.c_str(), "r");

@@ -1,5 +1,7 @@
 #pragma once
 // Runs the real program headless in a scratch directory and reads its screen dump.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,6 +50,38 @@ RunResult RunProgram(const ScratchDir& dir, const std::vector<std::string>& args
 // Shorthand for a headless run: celestra --keys - <extra args>, the keys on standard input.
 RunResult RunHeadless(const ScratchDir& dir, const std::string& keys,
                       const std::vector<std::string>& extraArgs = {});
+
+// Text a screen must show at a row and column (1-based), blanks included.
+struct TextAt {
+  int row;
+  int col;
+  std::string text;
+};
+
+// One headless run: the keys typed at the program and the texts its screen then shows.
+struct ScreenCase {
+  std::string name;  // names the case when it fails
+  std::string keys;
+  std::vector<TextAt> shows;
+};
+
+// Whether every text stands where expected; if not, the message names each one that does not
+// and shows the whole screen.
+::testing::AssertionResult ShowsAll(const RunResult& run, const std::vector<TextAt>& texts);
+
+// Runs each case headless (celestra --keys - <extraArgs>) in a fresh scratch directory, set up
+// by `prepare` when one is given, and expects a normal end and the case's texts.
+void ExpectScreens(const std::vector<ScreenCase>& cases,
+                   const std::function<void(const ScratchDir&)>& prepare = {},
+                   const std::vector<std::string>& extraArgs = {});
+// The same with every case in one directory (for runs that leave its files as they were).
+void ExpectScreens(const ScratchDir& dir, const std::vector<ScreenCase>& cases,
+                   const std::vector<std::string>& extraArgs = {});
+
+// The text without its trailing blanks.
+std::string TrimRight(std::string text);
+// The screen rows of a run without their trailing blanks.
+std::vector<std::string> TrimmedRows(const RunResult& run);
 
 // The standard output of a shell command line (for driving tmux and other tools).
 std::string Capture(const std::string& command);

@@ -31,21 +31,16 @@ std::vector<std::string> HelpLines(int topic) {
   return lines;
 }
 
-std::string TrimRight(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 TEST(HelpE2e, TopicMenuFromTheMainMenu) {
-  ScratchDir dir;
-  const RunResult run = RunHeadless(dir, "1\n");
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.At(1, 28, 18), "PROGRAM ASSISTANCE");
-  EXPECT_EQ(run.At(6, 7, 13), " 1   OVERVIEW");
-  EXPECT_EQ(run.At(13, 43, 18), " 11  TRANSITS LIST");
-  EXPECT_EQ(run.At(21, 31, 9), "CHOICE ? ");
-  const RunResult back = RunHeadless(dir, "1\n13\n");
-  EXPECT_EQ(back.At(4, 31, 9), "MAIN MENU");
+  ExpectScreens({
+      {"topic menu",
+       "1\n",
+       {{1, 28, "PROGRAM ASSISTANCE"},
+        {6, 7, " 1   OVERVIEW"},
+        {13, 43, " 11  TRANSITS LIST"},
+        {21, 31, "CHOICE ? "}}},
+      {"back to the main menu", "1\n13\n", {{4, 31, "MAIN MENU"}}},
+  });
 }
 
 TEST(HelpE2e, EveryTopicPagesToItsEnd) {
@@ -74,10 +69,7 @@ TEST(HelpE2e, EveryTopicPagesToItsEnd) {
 }
 
 TEST(HelpE2e, EscLeavesATopicAtOnce) {
-  ScratchDir dir;
-  const RunResult run = RunHeadless(dir, "1\n2\n{ESC}");
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.At(1, 28, 18), "PROGRAM ASSISTANCE");
+  ExpectScreens({{"Esc", "1\n2\n{ESC}", {{1, 28, "PROGRAM ASSISTANCE"}}}});
 }
 
 TEST(HelpE2e, HelpFileInTheWorkingDirectoryComesFirst) {

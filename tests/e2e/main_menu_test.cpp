@@ -11,34 +11,33 @@ TEST(MainMenu, LayoutAtItsRowsAndColumns) {
   auto run = RunHeadless(dir, "");
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(run.rows.size(), 25u);
-  EXPECT_EQ(run.At(4, 31, 9), "MAIN MENU");
-  EXPECT_EQ(run.At(5, 31, 9), "---------");
-  EXPECT_EQ(run.At(7, 7, 23), " 1   PROGRAM ASSISTANCE");
-  EXPECT_EQ(run.At(15, 7, 18), " 5   CUSTOM SET-UP");
-  EXPECT_EQ(run.At(7, 47, 18), " 6   TRANSITS LIST");
-  EXPECT_EQ(run.At(13, 47, 9), " 9   EXIT");
-  EXPECT_EQ(run.At(22, 30, 9), "CHOICE ? ");
+  EXPECT_TRUE(ShowsAll(run, {{4, 31, "MAIN MENU"},
+                             {5, 31, "---------"},
+                             {7, 7, " 1   PROGRAM ASSISTANCE"},
+                             {15, 7, " 5   CUSTOM SET-UP"},
+                             {7, 47, " 6   TRANSITS LIST"},
+                             {13, 47, " 9   EXIT"},
+                             {22, 30, "CHOICE ? "}}));
 }
 
 TEST(MainMenu, BadChoicesReaskWithoutClearing) {
-  for (const char* answer : {"0", "-1", "10", "", "abc"}) {
-    ScratchDir dir;
-    auto run = RunHeadless(dir, std::string(answer) + "\n");
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.At(23, 49, 30), "NOT AN OPTION - REENTER CHOICE") << answer;
+  std::vector<ScreenCase> cases;
+  for (const std::string answer : {"0", "-1", "10", "", "abc"}) {
     // The earlier answer is still on row 22: the screen was not cleared.
-    EXPECT_EQ(run.At(22, 30, 9 + std::string(answer).size()), "CHOICE ? " + std::string(answer))
-        << answer;
-    EXPECT_EQ(run.At(4, 31, 9), "MAIN MENU");
+    cases.push_back({answer,
+                     answer + "\n",
+                     {{23, 49, "NOT AN OPTION - REENTER CHOICE"},
+                      {22, 30, "CHOICE ? " + answer},
+                      {4, 31, "MAIN MENU"}}});
   }
+  ExpectScreens(cases);
 }
 
 TEST(MainMenu, AnswersThatSelectItemTwo) {
-  for (const char* answer : {"2", " 2", "2.9", "2abc"}) {
-    ScratchDir dir;
-    auto run = RunHeadless(dir, std::string(answer) + "\n");
-    EXPECT_EQ(run.At(1, 1, 19), "DATE: MM.DD.YYYY ? ") << answer;
-  }
+  std::vector<ScreenCase> cases;
+  for (const std::string answer : {"2", " 2", "2.9", "2abc"})
+    cases.push_back({answer, answer + "\n", {{1, 1, "DATE: MM.DD.YYYY ? "}}});
+  ExpectScreens(cases);
 }
 
 TEST(MainMenu, StarfieldIsDrawnOnTheGraphicsPageOnly) {
@@ -101,10 +100,10 @@ TEST(CustomSetup, ShowsTheParameters) {
     if (c.custom != nullptr) dir.Write("CUSTOM.ZOD", c.custom);
     auto run = RunHeadless(dir, "5\n");
     ASSERT_EQ(run.status, 0) << c.name << run.err;
-    EXPECT_EQ(run.At(1, 30, 13), "CUSTOM SET-UP") << c.name;
-    EXPECT_EQ(run.At(15, 12, 50), "Custom Parameters Set Through Running PARMEDIT.COM");
-    std::string text = c.text;
-    EXPECT_EQ(run.At(c.row, 1, text.size() + 1), text + " ") << c.name;
+    EXPECT_TRUE(ShowsAll(run, {{1, 30, "CUSTOM SET-UP"},
+                               {15, 12, "Custom Parameters Set Through Running PARMEDIT.COM"},
+                               {c.row, 1, std::string(c.text) + " "}}))
+        << c.name;
   }
 }
 

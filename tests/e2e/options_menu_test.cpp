@@ -28,25 +28,23 @@ std::string BatchReport(const ScratchDir& dir, const std::string& report) {
 }
 
 TEST(OptionsMenuRun, FirstChartThenAnotherChart) {
-  ScratchDir dir;
-  RunResult first = RunHeadless(dir, kChart);
-  ASSERT_EQ(first.status, 0) << first.err;
-  EXPECT_EQ(first.At(1, 22, 24), "CALCULATION OPTIONS MENU");
-  EXPECT_EQ(first.At(16, 20, 28), " 7   CALCULATE ANOTHER CHART");
-  EXPECT_EQ(first.At(18, 20, 24), " 8   RETURN TO MAIN MENU");
-  EXPECT_EQ(first.At(22, 28, 9), "CHOICE ? ");
-
-  RunResult refused = RunHeadless(dir, kChart + "9\n");
-  EXPECT_EQ(refused.At(24, 49, 30), "NOT AN OPTION - REENTER CHOICE");
-  EXPECT_EQ(refused.At(22, 28, 10), "CHOICE ? 9");
-
-  // The second chart of the run is offered the comparison.
-  RunResult second = RunHeadless(dir, kChart + "7\n1.1.1980\nam\n10.00\n5\n74.00\n40.45\nyn");
-  EXPECT_EQ(second.At(16, 20, 42), " 7   COMPARE THIS CHART TO THE FIRST CHART");
-  EXPECT_EQ(second.At(20, 20, 24), " 9   RETURN TO MAIN MENU");
-
-  RunResult back = RunHeadless(dir, kChart + "8\n");
-  EXPECT_EQ(back.At(4, 31, 9), "MAIN MENU");
+  ExpectScreens({
+      {"first chart",
+       kChart,
+       {{1, 22, "CALCULATION OPTIONS MENU"},
+        {16, 20, " 7   CALCULATE ANOTHER CHART"},
+        {18, 20, " 8   RETURN TO MAIN MENU"},
+        {22, 28, "CHOICE ? "}}},
+      {"refused choice",
+       kChart + "9\n",
+       {{24, 49, "NOT AN OPTION - REENTER CHOICE"}, {22, 28, "CHOICE ? 9"}}},
+      // The second chart of the run is offered the comparison.
+      {"second chart",
+       kChart + "7\n1.1.1980\nam\n10.00\n5\n74.00\n40.45\nyn",
+       {{16, 20, " 7   COMPARE THIS CHART TO THE FIRST CHART"},
+        {20, 20, " 9   RETURN TO MAIN MENU"}}},
+      {"back", kChart + "8\n", {{4, 31, "MAIN MENU"}}},
+  });
 }
 
 TEST(OptionsMenuRun, AspectsPauseAfterThe18thLine) {
@@ -68,17 +66,17 @@ TEST(OptionsMenuRun, AspectsPauseAfterThe18thLine) {
 }
 
 TEST(OptionsMenuRun, MidpointsThenConjunctions) {
-  ScratchDir dir;
-  RunResult list = RunHeadless(dir, kChart + "2\n");
-  ASSERT_EQ(list.status, 0) << list.err;
-  EXPECT_EQ(list.At(1, 1, 76),
-            "11Gem41  MER/JUP    19Leo46  MER/PLU    27Vir51  SAT/ASC                    ");
-  EXPECT_EQ(list.At(24, 1, 56), "Press any key to display midpoint/planet conjunctions...");
-
-  RunResult conjunctions = RunHeadless(dir, kChart + "2\nx");
-  EXPECT_EQ(conjunctions.At(1, 1, 39), "SUN 12Can58 conjunct JUP/MID at 13Can43");
-  EXPECT_EQ(conjunctions.At(8, 1, 39), "ASC 22Sco16 conjunct URA/NEP at 22Sco25");
-  EXPECT_EQ(conjunctions.At(24, 1, 22), "Print hardcopy?  Y/N  ");
+  ExpectScreens({
+      {"midpoints",
+       kChart + "2\n",
+       {{1, 1, "11Gem41  MER/JUP    19Leo46  MER/PLU    27Vir51  SAT/ASC                    "},
+        {24, 1, "Press any key to display midpoint/planet conjunctions..."}}},
+      {"conjunctions",
+       kChart + "2\nx",
+       {{1, 1, "SUN 12Can58 conjunct JUP/MID at 13Can43"},
+        {8, 1, "ASC 22Sco16 conjunct URA/NEP at 22Sco25"},
+        {24, 1, "Print hardcopy?  Y/N  "}}},
+  });
 }
 
 TEST(OptionsMenuRun, SupplementalTableAndMonochromeWheel) {

@@ -45,8 +45,7 @@ TEST(Parmedit, WhatItSavesTheSetUpScreenShows) {
     ASSERT_EQ(edit.status, 0) << c.name << edit.err;
     EXPECT_TRUE(edit.RowContains(2, "CUSTOM.ZOD saved")) << c.name;
     auto setup = RunHeadless(dir, "5\n");
-    std::string text = c.text;
-    EXPECT_EQ(setup.At(c.row, 1, text.size() + 1), text + " ") << c.name;
+    EXPECT_TRUE(ShowsAll(setup, {{c.row, 1, std::string(c.text) + " "}})) << c.name;
   }
 }
 

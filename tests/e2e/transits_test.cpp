@@ -165,32 +165,30 @@ TEST(TransitsList, FileThatCannotBeWritten) {
 }
 
 TEST(TransitsList, WaysOut) {
-  struct Case {
-    const char* name;
-    std::string keys;
-  };
-  for (const auto& c :
-       {Case{"record 0", "6\nY0\n"}, Case{"first name X", "6\nNX\n"},
-        Case{"date X", "6\nNJOHN\nDOE\nNX\n"}, Case{"target X", kToTarget + "X\n"}}) {
-    ScratchDir dir;
-    SeedJohnDoe(dir);
-    auto run = RunHeadless(dir, c.keys);
-    ASSERT_EQ(run.status, 0) << c.name << run.err;
-    EXPECT_EQ(run.At(4, 31, 9), "MAIN MENU") << c.name << "\n" << run.out;
-  }
+  ExpectScreens(
+      {
+          {"record 0", "6\nY0\n", {{4, 31, "MAIN MENU"}}},
+          {"first name X", "6\nNX\n", {{4, 31, "MAIN MENU"}}},
+          {"date X", "6\nNJOHN\nDOE\nNX\n", {{4, 31, "MAIN MENU"}}},
+          {"target X", kToTarget + "X\n", {{4, 31, "MAIN MENU"}}},
+      },
+      SeedJohnDoe);
 }
 
 TEST(TransitsList, TargetAnswers) {
   ScratchDir dir;
   SeedJohnDoe(dir);
-  auto twice = RunHeadless(dir, kToTarget + "FS\n");
-  EXPECT_EQ(twice.At(20, 55, 25), "Select just one option...");
-  EXPECT_EQ(twice.At(11, 1, 54), "Write results to File (F), Printer (P), or Screen (S) ");
-  auto other = RunHeadless(dir, kToTarget + "Q\n");
-  EXPECT_EQ(other.At(11, 1, 56), "Write results to File (F), Printer (P), or Screen (S) ? ");
-  EXPECT_EQ(other.At(20, 55, 25), std::string(25, ' '));
-  auto file = RunHeadless(dir, kToTarget + "f\n");
-  EXPECT_EQ(file.At(13, 1, 38), "Name of file (e.g., B:JOHN1287.TRN) ? ");
+  const std::string question = "Write results to File (F), Printer (P), or Screen (S) ";
+  ExpectScreens(
+      dir, {
+               {"two letters",
+                kToTarget + "FS\n",
+                {{20, 55, "Select just one option..."}, {11, 1, question}}},
+               {"another letter",
+                kToTarget + "Q\n",
+                {{11, 1, question + "? "}, {20, 55, std::string(25, ' ')}}},
+               {"file", kToTarget + "f\n", {{13, 1, "Name of file (e.g., B:JOHN1287.TRN) ? "}}},
+           });
 }
 
 TEST(TransitsList, NoTransitWritesNoFile) {
