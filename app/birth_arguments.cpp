@@ -69,14 +69,20 @@ void BirthFromArguments(const ParsedArguments& parsed, chart::BirthData& birth) 
 shell::Settings SettingsFromArguments(const ParsedArguments& parsed) {
   std::string text;
   auto custom = parsed.values.find("--custom");
-  if (custom != parsed.values.end()) {
+  const bool given = custom != parsed.values.end();
+  if (given) {
     text = custom->second;
   } else {
     std::ifstream in("CUSTOM.ZOD", std::ios::binary);
     if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   shell::Settings settings;
-  shell::ApplyCustomParameters(settings, shell::ParseCustomParameters(text));
+  try {
+    shell::ApplyCustomParameters(settings, shell::ParseCustomParameters(text));
+  } catch (const shell::CustomValueError& error) {
+    throw UsageError{std::string(given ? "bad value for --custom: " : "bad value in CUSTOM.ZOD: ") +
+                     shell::CustomValueMessage(error)};
+  }
   return settings;
 }
 

@@ -16,7 +16,7 @@ void ChartFile::OpenExisting(int step) {
 std::int32_t ChartFile::RecordCount(int step) {
   const long length = files_.Length(number_, step);
   const long count = length / kRecordLength;
-  return count > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(count);
+  return count > kMaxRecords ? kMaxRecords : static_cast<std::int32_t>(count);
 }
 
 ChartRecord ChartFile::Read(std::int32_t n, int step) {
@@ -25,7 +25,7 @@ ChartRecord ChartFile::Read(std::int32_t n, int step) {
 }
 
 void ChartFile::Write(std::int32_t n, const ChartRecord& record, int step) {
-  if (n < 1 || static_cast<long>(n) > static_cast<long>(RecordCount(step)) + 1)
+  if (n < 1 || n > kMaxRecords || static_cast<long>(n) > static_cast<long>(RecordCount(step)) + 1)
     throw Failure{platform::errors::kBadRecordNumber, step};
   files_.PutRecord(number_, n, record.bytes(), step);
 }
@@ -34,6 +34,12 @@ std::int32_t ChartFile::LastUsedRecord(int step) {
   for (std::int32_t n = RecordCount(step); n >= 1; --n)
     if (!IsEmptyRecord(Read(n, step))) return n;
   return 0;
+}
+
+std::int32_t ChartFile::NextFreeRecord(int step) {
+  const std::int32_t last = LastUsedRecord(step);
+  if (last >= kMaxRecords) throw Failure{platform::errors::kDiskFull, step};
+  return last + 1;
 }
 
 std::int32_t ChartFile::LastHeadRecord(int step) {

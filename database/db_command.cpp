@@ -141,6 +141,15 @@ int Show(const std::string& numberText, const std::string& custom, std::string& 
     std::cerr << "celestra db show: bad record number '" << numberText << "'\n";
     return 2;
   }
+  shell::Settings settings;
+  try {
+    settings = SettingsFor(custom);
+  } catch (const shell::CustomValueError& error) {
+    std::cerr << "celestra db show: bad value "
+              << (custom.empty() ? "in CUSTOM.ZOD" : "for --custom") << ": "
+              << shell::CustomValueMessage(error) << "\n";
+    return 2;
+  }
   std::string bytes;
   if (!ReadDatabaseFile(kCommand, kChartFileName, bytes)) return 3;
   const auto n = static_cast<std::size_t>(value);
@@ -154,7 +163,6 @@ int Show(const std::string& numberText, const std::string& custom, std::string& 
     std::cerr << "celestra db show: record " << n << " is not a saved chart\n";
     return 3;
   }
-  shell::Settings settings = SettingsFor(custom);
   chart::ChartData chart;
   chart.SavedChartMode = 1;
   chart.ChartSlot = 0;

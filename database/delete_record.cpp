@@ -16,12 +16,10 @@ void OpenIndex(platform::Files& files, int number) {
 }
 
 // The names the moved record keeps: those of the index line of record L, or, when the index has
-// no line for it, the record's own name fields.
+// no line for it, the record's own name fields as the rebuilt index would name it.
 IndexEntry NamesOfRecord(platform::Files& files, const ChartRecord& last, std::int32_t lastRecord) {
-  IndexEntry names{RebuiltIndexName(last.Text(fields::kLastName)),
-                   RebuiltIndexName(last.Text(fields::kFirstName)), lastRecord};
-  names.lastName = IndexSafeName(names.lastName);
-  names.firstName = IndexSafeName(names.firstName);
+  IndexEntry names{IndexNameOfField(RebuiltIndexName(last.Text(fields::kLastName))),
+                   IndexNameOfField(RebuiltIndexName(last.Text(fields::kFirstName))), lastRecord};
   const int index = files.FreeNumber();
   OpenIndex(files, index);
   IndexReader reader(files, index, true);

@@ -213,8 +213,8 @@ void RecreatePointerFile(chart::ChartSession& session) {
       const ChartRecord record = chartFile.Read(n, steps::kChartFileRead);
       if (IsEmptyRecord(record)) continue;
       files.Write(temp,
-                  IndexLine({IndexSafeName(RebuiltIndexName(record.Text(fields::kLastName))),
-                             IndexSafeName(RebuiltIndexName(record.Text(fields::kFirstName))), n}),
+                  RebuiltIndexLine(RebuiltIndexName(record.Text(fields::kLastName)),
+                                   RebuiltIndexName(record.Text(fields::kFirstName)), n),
                   steps::kRebuildIndex);
     }
     files.Close(temp, steps::kRebuildIndex);

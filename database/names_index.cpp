@@ -8,18 +8,66 @@
 
 namespace celestra::database {
 
+namespace {
+
+// The text without the blanks at either end, as the reader takes an unquoted item.
+std::string_view WithoutOuterBlanks(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(' ') - start + 1);
+}
+
+// Whether the reader would take the name back differently when it is written as it is: it
+// splits at a comma, drops the blanks at the ends and reads a leading double quote as the start
+// of a quoted item.
+bool NeedsQuotes(std::string_view name) {
+  return name.find(',') != std::string_view::npos ||
+         (!name.empty() && (name.front() == ' ' || name.back() == ' ' || name.front() == '"'));
+}
+
+std::string Quoted(const std::string& name) {
+  return "\"" + name + "\"";
+}
+
+std::string NameText(std::string_view name) {
+  const std::string safe = IndexSafeName(name);
+  return NeedsQuotes(safe) ? Quoted(safe) : safe;
+}
+
+std::string NumberText(std::int32_t recordNumber) {
+  return shell::SignedIntegerText(recordNumber) + " \r\n";
+}
+
+}  // namespace
+
 std::string IndexLine(const IndexEntry& entry) {
-  return entry.lastName + "," + entry.firstName + "," +
-         shell::SignedIntegerText(entry.recordNumber) + " \r\n";
+  return NameText(entry.lastName) + "," + NameText(entry.firstName) + "," +
+         NumberText(entry.recordNumber);
 }
 
 std::string IndexSafeName(std::string_view name) {
   std::string safe(name);
-  for (std::size_t i = 0; i < safe.size(); ++i) {
-    const char c = safe[i];
-    if (c == ',' || c == '\r' || c == '\n' || (c == '"' && i == 0)) safe[i] = '?';
-  }
+  for (char& c : safe)
+    if (c == '\r' || c == '\n' || c == '\x1a') c = '?';
+  if (NeedsQuotes(safe)) std::replace(safe.begin(), safe.end(), '"', '?');
   return safe;
+}
+
+std::string IndexNameOfField(std::string_view cutName) {
+  return IndexSafeName(WithoutOuterBlanks(cutName));
+}
+
+std::string RebuiltIndexLine(std::string_view lastName, std::string_view firstName,
+                             std::int32_t recordNumber) {
+  auto text = [](std::string_view cut) {
+    const std::string name = IndexNameOfField(cut);
+    if (NeedsQuotes(name)) return Quoted(name);
+    const std::size_t start = cut.find_first_not_of(' ');
+    if (start == std::string_view::npos) return std::string(cut);
+    return std::string(cut.substr(0, start)) + name +
+           std::string(cut.substr(cut.find_last_not_of(' ') + 1));
+  };
+  return text(lastName) + "," + text(firstName) + "," + NumberText(recordNumber);
 }
 
 IndexEntry ParseIndexEntry(std::string_view line) {

@@ -26,11 +26,23 @@ struct IndexEntry {
 };
 
 // The stored line: last name, ",", first name, ",", the number with a blank (or "-") before and
-// a blank after it, and CR LF.
+// a blank after it, and CR LF. Each name is written so that ParseIndexEntry reads it back
+// unchanged (after IndexSafeName): as it is, or in double quotes when it holds a comma, begins
+// with a double quote or has blanks at either end, which the reader would otherwise split at or
+// drop.
 std::string IndexLine(const IndexEntry& entry);
-// A name as an index line can hold it: the line has no escaping, so a comma, a line end or a
-// leading double quote (which would change how the line reads back) becomes "?".
+// A name as an index line can hold it. A line end or an end-of-text mark (Ctrl-Z) would cut the
+// line or the file short and becomes "?"; so does a double quote in a name that has to be
+// quoted, since a quoted item ends at the next double quote. Every name ParseIndexEntry returns
+// from a line is left as it is.
 std::string IndexSafeName(std::string_view name);
+// The line the rebuild writes for record n from the names cut out of its record fields (the
+// padding a cut leaves stays in the line, where the reader drops it). It reads back as the
+// names without their padding: IndexNameOfField of each.
+std::string RebuiltIndexLine(std::string_view lastName, std::string_view firstName,
+                             std::int32_t recordNumber);
+// A name cut out of a record field as an index line built from it reads back.
+std::string IndexNameOfField(std::string_view cutName);
 // One line read as three comma-separated items with the blanks around them dropped; the third
 // is the record number to the nearest integer (0 when it is not a number). Missing items are
 // empty, further items are ignored.

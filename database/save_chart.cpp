@@ -34,16 +34,6 @@ void DropIndexCopy(platform::Files& files) {
   throw shell::EndProgram{};
 }
 
-// A name for the index line. The line cannot hold a comma, so a quoted answer with one is
-// refused as an unquoted one is.
-std::string PromptName(shell::Console& console, const char* prompt) {
-  for (;;) {
-    std::string answer = console.PromptLine(prompt);
-    if (answer.find(',') == std::string::npos) return answer;
-    console.PrintLine("?Redo from start");
-  }
-}
-
 bool IsExit(const std::string& answer) {
   return answer == "X" || answer == "x";
 }
@@ -55,9 +45,9 @@ bool AskNames(shell::Console& console, chart::BirthData& birth) {
   console.Locate(3, 1);
   console.ShowCursor(true);
   for (;;) {
-    birth.FirstName = PromptName(console, "FIRST NAME");
+    birth.FirstName = console.PromptLine("FIRST NAME");
     if (IsExit(birth.FirstName)) return false;
-    birth.LastName = PromptName(console, "LAST NAME");
+    birth.LastName = console.PromptLine("LAST NAME");
     if (IsExit(birth.LastName)) return false;
     console.NewLine();
     birth.Sex = console.PromptLine("SEX  M/F");
@@ -101,6 +91,8 @@ void CheckDatabase(chart::ChartSession& session) {
   ChartFile chartFile(files, files.FreeNumber());
   chartFile.Open(steps::kChartFileOpen);
   const std::int32_t count = chartFile.RecordCount(steps::kChartFileRead);
+  // A chart file that cannot take another record is reported before the names are asked.
+  if (count > 0) chartFile.NextFreeRecord(steps::kChartFileRead);
   chartFile.Close(steps::kChartFileRead);
   if (count == 0 && !indexMissing) {
     console.FlushKeys();
@@ -132,8 +124,7 @@ void WriteChart(chart::ChartSession& session) {
   ChartFile chartFile(files, files.FreeNumber());
   chartFile.Open(steps::kChartFileOpen);
   const std::int32_t count = chartFile.RecordCount(steps::kChartFileRead);
-  const std::int32_t nextRecord =
-      count == 0 ? 1 : chartFile.LastUsedRecord(steps::kChartFileRead) + 1;
+  const std::int32_t nextRecord = count == 0 ? 1 : chartFile.NextFreeRecord(steps::kChartFileRead);
   // The new copy of the index starts as a copy of the old one; POINTER.ZOD stays as it is until
   // the new copy is complete. Without a chart file the old index names nothing and is dropped.
   const int temp = files.FreeNumber();
@@ -150,8 +141,12 @@ void WriteChart(chart::ChartSession& session) {
       ShowIndexMissing(console, files);
     }
     IndexReader reader(files, index);
-    while (auto entry = reader.Next(steps::kSaveOpen))
+    while (auto entry = reader.Next(steps::kSaveOpen)) {
+      // A line for the new record or a later one names no saved chart: that record is blank,
+      // or was cut off the end of the file. Kept, it would give the new chart a second name.
+      if (entry->recordNumber >= nextRecord) continue;
       files.Write(temp, IndexLine(*entry), steps::kSaveWrite);
+    }
     files.Close(index, steps::kSaveOpen);
   }
   const ChartRecord record =

@@ -14,7 +14,8 @@ namespace {
 
 // The adjustment in DD.MM form, built as text and read back as the number it spells.
 double AdjustmentDegMin(int degrees, int minutes) {
-  const int absMinutes = std::abs(minutes);
+  // Wide enough for the magnitude of every int, the most negative one included.
+  const long long absMinutes = std::llabs(static_cast<long long>(minutes));
   const std::string text =
       std::to_string(degrees) + "." + (absMinutes < 10 ? "0" : "") + std::to_string(absMinutes);
   const double value = std::strtod(text.c_str(), nullptr);

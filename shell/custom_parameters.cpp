@@ -14,18 +14,35 @@ std::string SignedIntegerText(std::int64_t value) {
   return text;
 }
 
+namespace {
+std::string WithoutOuterBlanks(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return "";
+  return std::string(text.substr(start, text.find_last_not_of(" \t") - start + 1));
+}
+}  // namespace
+
+std::string CustomValueMessage(const CustomValueError& error) {
+  constexpr std::size_t kShown = 24;
+  const std::string value =
+      error.value.size() > kShown ? error.value.substr(0, kShown) + "..." : error.value;
+  const char* lowest = error.parameter == 4 ? "-2147483647" : "-2147483648";
+  return "P" + std::to_string(error.parameter) + " = " + value + " is out of range (" + lowest +
+         " to 2147483647)";
+}
+
 CustomParameters ParseCustomParameters(std::string_view text) {
   CustomParameters params;
   int index = 1;
   std::string item;
   auto take = [&] {
     if (index > 11) return;
-    double value = LeadingNumber(item);
     // The file holds integers; a fraction is rounded the way the PC stores into an integer.
-    if (value > std::numeric_limits<std::int32_t>::max())
-      value = std::numeric_limits<std::int32_t>::max();
-    if (value < std::numeric_limits<std::int32_t>::min())
-      value = std::numeric_limits<std::int32_t>::min();
+    const double value = std::nearbyint(LeadingNumber(item));
+    const bool fits = value >= std::numeric_limits<std::int32_t>::min() &&
+                      value <= std::numeric_limits<std::int32_t>::max() &&
+                      !(index == 4 && value == std::numeric_limits<std::int32_t>::min());
+    if (!fits) throw CustomValueError{index, WithoutOuterBlanks(item)};
     params[index++] = RoundHalfEven(value);
     item.clear();
   };

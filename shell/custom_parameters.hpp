@@ -29,8 +29,21 @@ struct Settings {
   int InitialDisplayFormat = 0;
 };
 
+// The program's error number for a number too large for where it goes.
+inline constexpr int kOverflow = 6;
+
+// A number of the parameter file that the parameters cannot hold.
+struct CustomValueError {
+  int parameter = 0;  // 1..11
+  std::string value;  // as written, without the blanks around it
+};
+// "P4 = -2147483648 is out of range" and the like.
+std::string CustomValueMessage(const CustomValueError& error);
+
 // Reads up to eleven numbers separated by commas or line ends; what cannot be read as a number
-// counts as 0, values beyond the 32-bit range are clamped.
+// counts as 0, a fraction is rounded. A number beyond the signed 32-bit range throws
+// CustomValueError, and so does -2147483648 as P4: the sidereal adjustment is built from the
+// magnitude of the minutes, which has no 32-bit form then.
 CustomParameters ParseCustomParameters(std::string_view text);
 
 // Colours, paper-change setting and the derived settings from the parameters.

@@ -15,7 +15,11 @@ void LoadCustomParameters(Program& program) {
     files.Open(1, "CUSTOM.ZOD", platform::FileMode::kInput, steps::kCustomFileOpen);
     std::string text = files.ReadAll(1, steps::kCustomFileRead);
     files.Close(1, steps::kCustomFileRead);
-    params = ParseCustomParameters(text);
+    try {
+      params = ParseCustomParameters(text);
+    } catch (const CustomValueError&) {
+      throw Failure{kOverflow, steps::kCustomFileRead};
+    }
   } catch (const Failure& failure) {
     files.CloseAll();
     if (program.handler.Handle(failure) != Resume::kCustomDefaults) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "tests/database/scratch_files.hpp"
 
 namespace celestra::database {
@@ -17,17 +19,105 @@ TEST(IndexLine, StoredForm) {
   EXPECT_EQ(IndexLine({"A", "B", 123456789}), "A,B, 123456789 \r\n");
 }
 
-TEST(IndexLine, NamesTheLineCannotHold) {
-  EXPECT_EQ(IndexSafeName("SMITH, JR"), "SMITH? JR");
-  EXPECT_EQ(IndexSafeName("A\rB\nC"), "A?B?C");
-  EXPECT_EQ(IndexSafeName("\"QUOTED"), "?QUOTED");
-  EXPECT_EQ(IndexSafeName("O\"BRIEN"), "O\"BRIEN");
-  // A name made safe reads back as written, with the record number in its place.
-  for (const char* name : {"SMITH, JR", "\"Q\"", "A\rB"}) {
-    const std::string line = IndexLine({IndexSafeName(name), "ANN", 7});
-    const IndexEntry back = ParseIndexEntry(line.substr(0, line.size() - 2));
-    EXPECT_EQ(back.lastName, IndexSafeName(name)) << name;
-    EXPECT_EQ(back.recordNumber, 7) << name;
+// The line without its CR LF, read back.
+IndexEntry ReadBack(const std::string& line) {
+  EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
+  return ParseIndexEntry(std::string_view(line).substr(0, line.size() - 2));
+}
+
+TEST(IndexLine, NamesAreWrittenSoTheyReadBack) {
+  struct Case {
+    std::string name;     // the last name written
+    std::string written;  // how the line holds it
+    std::string read;     // what the reader takes back
+  } cases[] = {
+      {"SMITH", "SMITH", "SMITH"},
+      {"", "", ""},
+      {"VAN DYKE", "VAN DYKE", "VAN DYKE"},
+      {"O\"BRIEN", "O\"BRIEN", "O\"BRIEN"},  // a double quote inside needs no quotes
+      {"SMITH, JR", "\"SMITH, JR\"", "SMITH, JR"},
+      {" ANN", "\" ANN\"", " ANN"},
+      {"ANN ", "\"ANN \"", "ANN "},
+      {"   ", "\"   \"", "   "},
+      // Names no line can hold as they are.
+      {"\"QUOTED", "?QUOTED", "?QUOTED"},
+      {"\"A, B\"", "\"?A, B?\"", "?A, B?"},
+      {"A\rB\nC", "A?B?C", "A?B?C"},
+      {std::string("END\x1A") + "MORE", "END?MORE", "END?MORE"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IndexSafeName(c.name), c.read) << c.name;
+    const std::string line = IndexLine({c.name, "JOHN", 2});
+    EXPECT_EQ(line, c.written + ",JOHN, 2 \r\n") << c.name;
+    EXPECT_EQ(ReadBack(line), (IndexEntry{c.read, "JOHN", 2})) << c.name;
+    // The first name is written by the same rule.
+    EXPECT_EQ(ReadBack(IndexLine({"DOE", c.name, 7})), (IndexEntry{"DOE", c.read, 7})) << c.name;
+  }
+}
+
+// Any line the reader takes (it never holds a line end; a Ctrl-Z would end the text), written
+// back as the entry it gave, reads as that entry again: nothing is unquoted, split or lost.
+TEST(IndexLine, EveryEntryTheReaderGivesIsWrittenBackTheSame) {
+  std::mt19937 random(14);
+  const std::string alphabet = "AZ ,\"\t7-.\x8E";
+  std::uniform_int_distribution<std::size_t> length(0, 24);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  for (int i = 0; i < 20000; ++i) {
+    std::string line;
+    for (std::size_t n = length(random); n > 0; --n) line += alphabet[pick(random)];
+    const IndexEntry entry = ParseIndexEntry(line);
+    EXPECT_EQ(IndexSafeName(entry.lastName), entry.lastName) << line;
+    EXPECT_EQ(IndexSafeName(entry.firstName), entry.firstName) << line;
+    const std::string written = IndexLine(entry);
+    ASSERT_EQ(ReadBack(written), entry) << "read: " << line << "\nwritten: " << written;
+  }
+}
+
+// Names of any bytes: the line has no line end inside, and reads back as the names made safe,
+// which making safe again leaves as they are.
+TEST(IndexLine, AnyNamesReadBackAsTheirSafeForm) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::uniform_int_distribution<int> length(0, 16);
+  auto name = [&] {
+    std::string text;
+    for (int n = length(random); n > 0; --n) {
+      // Mostly the characters that matter to the line.
+      const int b = byte(random);
+      text += b < 160 ? ",\" \r\n\x1a"[b % 6] : static_cast<char>(b);
+    }
+    return text;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const IndexEntry entry{name(), name(), static_cast<std::int32_t>(byte(random)) - 128};
+    const std::string line = IndexLine(entry);
+    EXPECT_EQ(line.find_first_of("\r\n\x1a"), line.size() - 2) << line;
+    const IndexEntry safe{IndexSafeName(entry.lastName), IndexSafeName(entry.firstName),
+                          entry.recordNumber};
+    ASSERT_EQ(ReadBack(line), safe) << line;
+    EXPECT_EQ(IndexSafeName(safe.lastName), safe.lastName);
+  }
+}
+
+TEST(RebuiltIndexLine, CutFieldsKeepTheirPaddingAndReadBackWithout) {
+  struct Case {
+    const char* cut;      // a name as the rebuild cuts it from its field
+    const char* written;  // in the line
+    const char* read;     // read back, and IndexNameOfField
+  } cases[] = {
+      {"JOHN", "JOHN", "JOHN"},
+      {"ABCDEFGHI ", "ABCDEFGHI ", "ABCDEFGHI"},
+      {"          ", "          ", ""},
+      {"  X       ", "  X       ", "X"},
+      {"SMITH, JR", "\"SMITH, JR\"", "SMITH, JR"},
+      {"A,B         ", "\"A,B\"", "A,B"},
+      {"\"Q\"        ", "?Q?        ", "?Q?"},
+  };
+  for (const auto& c : cases) {
+    const std::string line = RebuiltIndexLine(c.cut, c.cut, 3);
+    EXPECT_EQ(line, std::string(c.written) + "," + c.written + ", 3 \r\n") << c.cut;
+    EXPECT_EQ(ReadBack(line), (IndexEntry{c.read, c.read, 3})) << c.cut;
+    EXPECT_EQ(IndexNameOfField(c.cut), c.read) << c.cut;
   }
 }
 

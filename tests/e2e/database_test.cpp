@@ -179,11 +179,84 @@ TEST(SaveChart, AnswersAsStored) {
   }
 }
 
-TEST(SaveChart, ACommaInANameIsRefused) {
+// A name in double quotes may hold a comma; the index keeps it quoted through every later
+// rewrite, and the name finds its chart.
+TEST(SaveChart, QuotedNamesKeepTheirCommas) {
+  const std::string date = "1.2.1950";
+  {
+    ScratchDir dir;
+    auto run = RunHeadless(dir, CalculateAndSave(date) + Names("John", "\"Smith, Jr\"", "m", ""));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(dir.Read("POINTER.ZOD"), "\"SMITH, JR\",JOHN, 1 \r\n");
+    EXPECT_EQ(dir.Read("CHART.ZOD").substr(0, 22), "JOHN      SMITH, JR   ");
+    EXPECT_EQ(Inconsistency(dir), "");
+  }
   ScratchDir dir;
-  auto run = RunHeadless(dir, CalculateAndSave("1.2.1950") + "\"Smith, Jr\"\n");
-  EXPECT_AT(run, 4, 1, "?Redo from start");
-  EXPECT_AT(run, 5, 1, "FIRST NAME? ");
+  Seed(dir, {kFive[0], {"JOHN", "SMITH, JR", "2.2.1902"}});
+  dir.Write("POINTER.ZOD", "ALPHA,ANN, 1 \r\n\"SMITH, JR\",JOHN, 2 \r\n");
+  auto run = RunHeadless(dir, CalculateAndSave(date) + Names("New", "One", "m", "") +
+                                  CalculateAndSave(date) + Names("Two", "Other", "f", ""));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(dir.Read("POINTER.ZOD"),
+            "ALPHA,ANN, 1 \r\n\"SMITH, JR\",JOHN, 2 \r\nONE,NEW, 3 \r\nOTHER,TWO, 4 \r\n");
+  EXPECT_EQ(Inconsistency(dir), "");
+  auto found = RunHeadless(dir, "3\nnjohn\n\"smith, jr\"\n");
+  EXPECT_AT(found, 1, 1, "JOHN SMITH, JR ");
+  EXPECT_AT(found, 3, 1, "DATE: 2.2.1902  ");
+}
+
+// An index line for a record that holds no chart (cut off the end of the file, or blank) must
+// not survive the save that puts a new chart there, or that name would load the new chart.
+TEST(SaveChart, NoStaleLineNamesTheNewRecord) {
+  for (const bool torn : {true, false}) {
+    ScratchDir dir;
+    if (torn) {
+      Seed(dir, {kFive[0], kFive[1], kFive[2]});
+      dir.Write("CHART.ZOD", dir.Read("CHART.ZOD").substr(0, 2 * 256 + 100));
+    } else {
+      Seed(dir, {kFive[0], kFive[1], {}});
+      dir.Write("POINTER.ZOD", dir.Read("POINTER.ZOD") + "GAMMA,CAT, 3 \r\n");
+    }
+    auto run = RunHeadless(dir, CalculateAndSave("1.2.1950") + Names("New", "One", "m", ""));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(dir.Read("POINTER.ZOD"), "ALPHA,ANN, 1 \r\nBETA,BEN, 2 \r\nONE,NEW, 3 \r\n") << torn;
+    EXPECT_EQ(Inconsistency(dir), "") << torn;
+    auto review = RunHeadless(dir, "3\nncat\ngamma\n");
+    EXPECT_AT(review, 5, 1, "No such name on file!  Try again?  Y/N  ") << torn << review.out;
+  }
+}
+
+// Record numbers are 32-bit and the index reads larger ones as 2147483647: the save fills the
+// file up to record 2147483646 and then reports it full, writing nothing.
+TEST(SaveChart, ChartFileAsLongAsTheIndexCanNameIsFull) {
+  struct Case {
+    std::uintmax_t records;  // the file's length in records (sparse: zero bytes after record 1)
+    bool full;
+  } cases[] = {{2147483645u, false}, {2147483646u, true}, {2147483647u, true}, {2147483653u, true}};
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    Seed(dir, {kFive[0]});
+    const std::string chartPath = dir.path() + "/CHART.ZOD";
+    std::error_code error;
+    std::filesystem::resize_file(chartPath, c.records * 256, error);
+    if (error) GTEST_SKIP() << "no sparse file of " << c.records << " records: " << error.message();
+    // A full file is reported before the name dialogue.
+    auto run = RunHeadless(
+        dir, CalculateAndSave("1.2.1950") + (c.full ? "" : Names("New", "One", "m", "")));
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (c.full) {
+      bool shown = false;
+      for (int row = 1; row <= 25; ++row)
+        shown = shown || run.RowContains(row, "ERROR - DISK FULL");
+      EXPECT_TRUE(shown) << c.records << "\n" << run.out;
+      EXPECT_EQ(std::filesystem::file_size(chartPath), c.records * 256) << c.records;
+      EXPECT_EQ(dir.Read("POINTER.ZOD"), "ALPHA,ANN, 1 \r\n") << c.records;
+    } else {
+      EXPECT_EQ(std::filesystem::file_size(chartPath), (c.records + 1) * 256) << c.records;
+      EXPECT_EQ(dir.Read("POINTER.ZOD"), "ALPHA,ANN, 1 \r\nONE,NEW, 2147483646 \r\n") << run.out;
+    }
+    EXPECT_FALSE(dir.Exists("JOURNAL.ZOD")) << c.records;
+  }
 }
 
 TEST(SaveChart, XLeavesWithoutSavingAndTheIndexUnchanged) {

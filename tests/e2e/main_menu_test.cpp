@@ -93,7 +93,7 @@ TEST(CustomSetup, ShowsTheParameters) {
        "Transits List Starting Planet: PLUTO   Duration: 12 MONTHS."},
       {"thirteen months", "0,0,0,0,0,0,11,13", 22,
        "Transits List Starting Planet: MARS   Duration: 6 MONTHS."},
-      {"junk file", "\x01\x02zz,,9e99\n", 18, "House System: PLACIDUS"},
+      {"junk file", "\x01\x02zz,,-\n", 18, "House System: PLACIDUS"},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
@@ -116,6 +116,42 @@ TEST(CustomSetup, ChartwheelRefusedOnMonochrome) {
   auto again = RunHeadless(dir, "5\nyx", {"--mono"});
   EXPECT_EQ(again.At(13, 1, 10), "          ");
   EXPECT_EQ(again.At(1, 30, 13), "CUSTOM SET-UP");
+}
+
+// A number in CUSTOM.ZOD that the parameters cannot hold: the interactive program reports it
+// through its error handler and starts with the defaults; batch commands refuse to run, naming
+// the file or --custom and the parameter.
+TEST(CustomSetup, NumbersTheParametersCannotHoldAreRefused) {
+  const std::vector<std::string> birth = {"--date", "1.1.1950", "--time", "10.30",
+                                          "--ampm", "AM",       "--zone", "5",
+                                          "--long", "74.00",    "--lat",  "40.45"};
+  for (const char* custom : {"0,2,0,-2147483648", "2,2,1,5,11111,0,0,0,9e99"}) {
+    ScratchDir dir;
+    dir.Write("CUSTOM.ZOD", custom);
+    auto start = RunHeadless(dir, "");
+    EXPECT_EQ(start.At(2, 1, 27), "ERROR =  6    Error line = ") << custom << "\n" << start.out;
+    auto setup = RunHeadless(dir, " 5\n");
+    EXPECT_EQ(setup.At(19, 1, 16), "Zodiac: TROPICAL") << custom;
+    EXPECT_EQ(setup.At(18, 1, 22), "House System: PLACIDUS") << custom;
+
+    std::vector<std::string> chart = {"chart"};
+    chart.insert(chart.end(), birth.begin(), birth.end());
+    auto fromFile = RunProgram(dir, chart);
+    EXPECT_EQ(fromFile.status, 2) << custom;
+    EXPECT_NE(fromFile.err.find("CUSTOM.ZOD"), std::string::npos) << fromFile.err;
+    EXPECT_EQ(fromFile.out, "");
+
+    ScratchDir clean;
+    chart.insert(chart.end(), {"--custom", custom});
+    auto given = RunProgram(clean, chart);
+    EXPECT_EQ(given.status, 2) << custom;
+    EXPECT_NE(given.err.find("--custom"), std::string::npos) << given.err;
+    EXPECT_NE(given.err.find(std::string(custom)[0] == '0' ? "P4 = -2147483648" : "P9 = 9e99"),
+              std::string::npos)
+        << given.err;
+    auto show = RunProgram(clean, {"db", "show", "1", "--custom", custom});
+    EXPECT_EQ(show.status, 2) << custom << show.err;
+  }
 }
 
 TEST(CommandLine, BadOptionsExitWithStatusTwo) {

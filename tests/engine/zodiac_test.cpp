@@ -37,6 +37,8 @@ TEST(ZodiacOffsetTest, SiderealOffsetIsTheAyanamsaPlusTheAdjustment) {
       {1, 75, 1.75f, 2.25},  // minutes are not tested against 59
       {12, 0, 12.0f, 12.0},
       {-3, 7, -3.07f, -3.0 - 7.0 / 60.0},
+      // The most negative minutes have a magnitude beyond int; their digits are still read.
+      {0, INT32_MIN, -0.2147483648f, -0.2147483648 * 100.0 / 60.0},
   };
   const double base = ComputeZodiacOffset(0.4, 2, 0, 0).siderealOffset;
   for (const auto& c : cases) {

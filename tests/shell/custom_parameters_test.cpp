@@ -26,15 +26,55 @@ TEST(ParseCustomParameters, OnlyElevenValuesAndShortFilesKeepZero) {
   for (int i = 3; i <= 11; ++i) EXPECT_EQ(few[i], 0);
 }
 
-TEST(ParseCustomParameters, JunkHugeAndBinaryDoNotBreakIt) {
-  std::string binary("\x01\xff\x00\x7f,9e99,-9e99,abc,,\x1a\x33", 20);
+TEST(ParseCustomParameters, JunkAndBinaryDoNotBreakIt) {
+  std::string binary("\x01\xff\x00\x7f,12,-7.5,abc,,\x1a\x33", 19);
   auto p = ParseCustomParameters(binary);
   EXPECT_EQ(p[1], 0);
-  EXPECT_EQ(p[2], 2147483647);
-  EXPECT_EQ(p[3], -2147483647 - 1);
+  EXPECT_EQ(p[2], 12);
+  EXPECT_EQ(p[3], -8);
   EXPECT_EQ(p[4], 0);
   EXPECT_EQ(p[5], 0);
-  EXPECT_EQ(ParseCustomParameters(std::string(100000, '9'))[1], 2147483647);
+  EXPECT_EQ(p[6], 0);  // nothing after the end-of-file mark is read
+}
+
+TEST(ParseCustomParameters, NumbersTheParametersCannotHoldAreRefused) {
+  struct Case {
+    std::string text;
+    int refused = 0;  // the parameter named, 0 when the text is read
+    std::int32_t p3 = 0, p4 = 0;
+  } cases[] = {
+      {"0,2,0,-2147483648", 4},
+      {"0,2,0, -2147483648.4 ", 4},
+      {"0,2,0,2147483648", 4},
+      {"9e99", 1},
+      {"0,-9e99", 2},
+      {std::string(100000, '9'), 1},
+      {"0,0,0,0,0,0,0,0,0,0,2147483647.5", 11},
+      // The ends of the range, and values past the eleventh, which are never read.
+      {"0,2,-2147483648,-2147483647", 0, -2147483647 - 1, -2147483647},
+      {"0,2,2147483647,2147483647", 0, 2147483647, 2147483647},
+      {"0,2,1,5,0,0,0,0,0,0,0,9e99", 0, 1, 5},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = c.text.substr(0, 40);
+    try {
+      const CustomParameters p = ParseCustomParameters(c.text);
+      EXPECT_EQ(c.refused, 0) << shown;
+      EXPECT_EQ(p[3], c.p3) << shown;
+      EXPECT_EQ(p[4], c.p4) << shown;
+    } catch (const CustomValueError& error) {
+      EXPECT_EQ(error.parameter, c.refused) << shown;
+      const std::string message = CustomValueMessage(error);
+      EXPECT_EQ(message.rfind("P" + std::to_string(c.refused) + " = ", 0), 0u) << message;
+      EXPECT_LT(message.size(), 80u) << message;
+    }
+  }
+  try {
+    ParseCustomParameters("0,2,0,-2147483648");
+  } catch (const CustomValueError& error) {
+    EXPECT_EQ(CustomValueMessage(error),
+              "P4 = -2147483648 is out of range (-2147483647 to 2147483647)");
+  }
 }
 
 TEST(DeriveSettings, HouseSystemsAndZodiac) {
