@@ -31,7 +31,8 @@ std::string CustomValueMessage(const CustomValueError& error) {
          " to 2147483647)";
 }
 
-CustomParameters ParseCustomParameters(std::string_view text) {
+namespace {
+CustomParameters ReadParameters(std::string_view text, CustomValueError* refused) {
   CustomParameters params;
   int index = 1;
   std::string item;
@@ -42,8 +43,12 @@ CustomParameters ParseCustomParameters(std::string_view text) {
     const bool fits = value >= std::numeric_limits<std::int32_t>::min() &&
                       value <= std::numeric_limits<std::int32_t>::max() &&
                       !(index == 4 && value == std::numeric_limits<std::int32_t>::min());
-    if (!fits) throw CustomValueError{index, WithoutOuterBlanks(item)};
-    params[index++] = RoundHalfEven(value);
+    if (!fits) {
+      CustomValueError error{index, WithoutOuterBlanks(item)};
+      if (refused == nullptr) throw error;
+      if (refused->parameter == 0) *refused = error;
+    }
+    params[index++] = fits ? RoundHalfEven(value) : 0;
     item.clear();
   };
   bool pendingItem = false;
@@ -63,6 +68,16 @@ CustomParameters ParseCustomParameters(std::string_view text) {
   }
   if (pendingItem) take();
   return params;
+}
+}  // namespace
+
+CustomParameters ParseCustomParameters(std::string_view text) {
+  return ReadParameters(text, nullptr);
+}
+
+CustomParameters ParseCustomParameters(std::string_view text, CustomValueError& refused) {
+  refused = CustomValueError{};
+  return ReadParameters(text, &refused);
 }
 
 int ColourFromParameter(std::int32_t value) {

@@ -45,6 +45,10 @@ std::string CustomValueMessage(const CustomValueError& error);
 // CustomValueError, and so does -2147483648 as P4: the sidereal adjustment is built from the
 // magnitude of the minutes, which has no 32-bit form then.
 CustomParameters ParseCustomParameters(std::string_view text);
+// The same for a reader that goes on with what it can read: a number the parameters cannot hold
+// counts as 0, and the first one is reported in `refused` (whose parameter stays 0 when there is
+// none).
+CustomParameters ParseCustomParameters(std::string_view text, CustomValueError& refused);
 
 // Colours, paper-change setting and the derived settings from the parameters.
 void ApplyCustomParameters(Settings& settings, const CustomParameters& params);

@@ -186,8 +186,9 @@ LoadedCustomFile ReadCustomFile(const std::string& path) {
                                    : std::string(std::strerror(err))) +
                    "): the defaults are shown.";
   } else {
-    file.params = ParseCustomParameters(text);
-    bool damaged = CheckCustomFileText(text) == CustomFileState::kDamaged;
+    CustomValueError refused;
+    file.params = ParseCustomParameters(text, refused);
+    bool damaged = refused.parameter != 0 || CheckCustomFileText(text) == CustomFileState::kDamaged;
     file.state = damaged ? "damaged" : "read";
     file.message = damaged ? std::string(kCustomFileName) +
                                  " is damaged: values that cannot be read count as 0."

@@ -57,6 +57,16 @@ TEST(ParseCustomParameters, NumbersTheParametersCannotHoldAreRefused) {
   };
   for (const auto& c : cases) {
     const std::string shown = c.text.substr(0, 40);
+    // A reader that goes on counts the number as 0 and keeps the others.
+    CustomValueError refused;
+    const CustomParameters lenient = ParseCustomParameters(c.text, refused);
+    EXPECT_EQ(refused.parameter, c.refused) << shown;
+    if (c.refused != 0) {
+      EXPECT_EQ(lenient[c.refused], 0) << shown;
+    }
+    if (c.refused == 4) {
+      EXPECT_EQ(lenient[2], 2) << shown;  // each such case has P2 = 2
+    }
     try {
       const CustomParameters p = ParseCustomParameters(c.text);
       EXPECT_EQ(c.refused, 0) << shown;
