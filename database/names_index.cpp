@@ -17,7 +17,8 @@ std::string IndexSafeName(std::string_view name) {
   std::string safe(name);
   for (std::size_t i = 0; i < safe.size(); ++i) {
     const char c = safe[i];
-    if (c == ',' || c == '\r' || c == '\n' || (c == '"' && i == 0)) safe[i] = '?';
+    if (c == ',' || c == '\r' || c == '\n' || c == platform::kEndOfTextMark || (c == '"' && i == 0))
+      safe[i] = '?';
   }
   return safe;
 }

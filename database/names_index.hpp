@@ -28,8 +28,9 @@ struct IndexEntry {
 // The stored line: last name, ",", first name, ",", the number with a blank (or "-") before and
 // a blank after it, and CR LF.
 std::string IndexLine(const IndexEntry& entry);
-// A name as an index line can hold it: the line has no escaping, so a comma, a line end or a
-// leading double quote (which would change how the line reads back) becomes "?".
+// A name as an index line can hold it: the line has no escaping, so a comma, a line end, an
+// end-of-file mark (which would end the index for its readers) or a leading double quote (which
+// would change how the line reads back) becomes "?".
 std::string IndexSafeName(std::string_view name);
 // One line read as three comma-separated items with the blanks around them dropped; the third
 // is the record number to the nearest integer (0 when it is not a number). Missing items are

@@ -14,6 +14,12 @@
 
 namespace celestra::platform {
 
+std::string TextBeforeEndMark(std::string text) {
+  const std::size_t mark = text.find(kEndOfTextMark);
+  if (mark != std::string::npos) text.erase(mark);
+  return text;
+}
+
 int ErrorNumberForErrno(int err) {
   switch (err) {
     case ENOENT:
@@ -221,15 +227,21 @@ std::string Files::ReadLine(int number, int step) {
   if (f.kind != OpenFile::Kind::kFile || f.mode != FileMode::kInput)
     Fail(errors::kBadFileMode, step);
   std::string line;
+  if (f.textEnded) Fail(errors::kInputPastEnd, step);
   int c = std::fgetc(f.file);
   if (c == EOF) {
     if (std::ferror(f.file)) FailErrno(step);
     Fail(errors::kInputPastEnd, step);
   }
-  while (c != EOF && c != '\n' && c != '\r') {
+  if (c == kEndOfTextMark) {
+    f.textEnded = true;
+    Fail(errors::kInputPastEnd, step);
+  }
+  while (c != EOF && c != '\n' && c != '\r' && c != kEndOfTextMark) {
     line += static_cast<char>(c);
     c = std::fgetc(f.file);
   }
+  if (c == kEndOfTextMark) f.textEnded = true;
   if (c == '\r') {
     int next = std::fgetc(f.file);
     if (next != '\n' && next != EOF) std::ungetc(next, f.file);
@@ -250,12 +262,12 @@ std::string Files::ReadAll(int number, int step) {
 
 bool Files::AtEnd(int number) {
   auto it = open_.find(number);
-  if (it == open_.end() || it->second.file == nullptr) return true;
+  if (it == open_.end() || it->second.file == nullptr || it->second.textEnded) return true;
   std::FILE* file = it->second.file;
   int c = std::fgetc(file);
   if (c == EOF) return true;
   std::ungetc(c, file);
-  return false;
+  return c == kEndOfTextMark;
 }
 
 long Files::Length(int number, int step) {

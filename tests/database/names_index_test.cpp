@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/failure.hpp"
 #include "tests/database/scratch_files.hpp"
 
 namespace celestra::database {
@@ -22,8 +23,11 @@ TEST(IndexLine, NamesTheLineCannotHold) {
   EXPECT_EQ(IndexSafeName("A\rB\nC"), "A?B?C");
   EXPECT_EQ(IndexSafeName("\"QUOTED"), "?QUOTED");
   EXPECT_EQ(IndexSafeName("O\"BRIEN"), "O\"BRIEN");
+  EXPECT_EQ(IndexSafeName("A\x1a"
+                          "B"),
+            "A?B");
   // A name made safe reads back as written, with the record number in its place.
-  for (const char* name : {"SMITH, JR", "\"Q\"", "A\rB"}) {
+  for (const char* name : {"SMITH, JR", "\"Q\"", "A\rB", "\x1a"}) {
     const std::string line = IndexLine({IndexSafeName(name), "ANN", 7});
     const IndexEntry back = ParseIndexEntry(line.substr(0, line.size() - 2));
     EXPECT_EQ(back.lastName, IndexSafeName(name)) << name;
@@ -65,6 +69,40 @@ TEST(IndexReader, EmptyFirstLineRuleAndLineEnds) {
     // Only the first line is skipped; a later empty line reads as an entry.
     if (skip) expected.erase(expected.begin());
     EXPECT_EQ(entries, expected) << skip;
+  }
+}
+
+TEST(IndexReader, EndOfFileMarkEndsTheIndex) {
+  testing::ScratchFiles s;
+  const std::string two = "SMITH,JOHN, 1 \r\nDOE,JANE, 2 \r\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t entries;
+  } cases[] = {
+      {"after the last line", two + "\x1a", 2},
+      {"before more lines", two + "\x1aLAST,ONE, 3 \r\n", 2},
+      {"inside a line", "SMITH,JOHN, 1 \r\nDOE,JANE, 2 \x1aJUNK\r\nLAST,ONE, 3 \r\n", 2},
+      {"alone", "\x1a" + two, 0},
+  };
+  for (const auto& c : cases) {
+    s.Write("POINTER.ZOD", c.text);
+    s.files.Open(1, "POINTER.ZOD", platform::FileMode::kInput, 1);
+    IndexReader reader(s.files, 1);
+    std::vector<IndexEntry> entries;
+    while (auto e = reader.Next(1)) entries.push_back(*e);
+    ASSERT_EQ(entries.size(), c.entries) << c.name;
+    if (c.entries == 2) {
+      EXPECT_EQ(entries[1], (IndexEntry{"DOE", "JANE", 2})) << c.name;
+    }
+    // Reading on past the mark is reading past the end.
+    try {
+      s.files.ReadLine(1, 1);
+      ADD_FAILURE() << c.name << ": a line after the mark";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.code, platform::errors::kInputPastEnd) << c.name;
+    }
+    s.files.Close(1, 1);
   }
 }
 
