@@ -57,6 +57,17 @@ int ErrorNumberForErrno(int err) {
   }
 }
 
+int ErrorNumberForPath(int err, const std::string& path) {
+  // A name in a directory that does not exist is "path not found", not "file not found".
+  const std::size_t slash = path.find_last_of('/');
+  if (err == ENOENT && slash != std::string::npos) {
+    const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return errors::kPathNotFound;
+  }
+  return ErrorNumberForErrno(err);
+}
+
 namespace {
 bool IsDevice(const std::string& name, const char* device) {
   if (name.size() != 5) return false;
@@ -129,6 +140,9 @@ void Files::Fail(int code, int step) const {
 void Files::FailErrno(int step) const {
   throw Failure{ErrorNumberForErrno(errno), step};
 }
+void Files::FailPath(const std::string& path, int step) const {
+  throw Failure{ErrorNumberForPath(errno, path), step};
+}
 
 std::string Files::FindData(const std::string& name) const {
   if (access(name.c_str(), R_OK) == 0) return name;
@@ -176,7 +190,7 @@ void Files::Open(int number, const std::string& name, FileMode mode, int step, i
         f.readOnly = fd >= 0;
         if (fd < 0) errno = denied;
       }
-      if (fd < 0) FailErrno(step);
+      if (fd < 0) FailPath(name, step);
       f.file = fdopen(fd, f.readOnly ? "rb" : "r+b");
       if (f.file == nullptr) {
         ::close(fd);
@@ -184,7 +198,7 @@ void Files::Open(int number, const std::string& name, FileMode mode, int step, i
       }
     } else {
       f.file = std::fopen(name.c_str(), how);
-      if (f.file == nullptr) FailErrno(step);
+      if (f.file == nullptr) FailPath(name, step);
     }
     struct stat st {};
     if (fstat(fileno(f.file), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -349,13 +363,18 @@ void Files::CloseAll() {
 
 void Files::Delete(const std::string& name, int step) {
   Count(FaultPlan::Operation::kDelete, step);
-  if (::unlink(name.c_str()) != 0) FailErrno(step);
+  if (::unlink(name.c_str()) != 0) FailPath(name, step);
 }
 
 void Files::Rename(const std::string& from, const std::string& to, int step) {
   if (access(to.c_str(), F_OK) == 0) Fail(errors::kFileExists, step);
   Count(FaultPlan::Operation::kRename, step);
-  if (::rename(from.c_str(), to.c_str()) != 0) FailErrno(step);
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    const int err = errno;
+    const bool fromMissing = ::access(from.c_str(), F_OK) != 0;
+    errno = err;
+    FailPath(fromMissing ? from : to, step);
+  }
   // Make the new directory entry durable.
   int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

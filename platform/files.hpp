@@ -41,6 +41,9 @@ std::string TextBeforeEndMark(std::string text);
 
 // The program's error number for an errno value.
 int ErrorNumberForErrno(int err);
+// The same for a failure on a file name: a name whose directory does not exist is "path not
+// found" (76) where the errno value alone would say "file not found".
+int ErrorNumberForPath(int err, const std::string& path);
 
 // A planned failure for testing: the n-th operation of a kind fails with an error number.
 struct FaultPlan {
@@ -115,6 +118,7 @@ class Files {
   OpenFile& Get(int number, int step);
   [[noreturn]] void Fail(int code, int step) const;
   [[noreturn]] void FailErrno(int step) const;
+  [[noreturn]] void FailPath(const std::string& path, int step) const;
 
   Screen& screen_;
   Printer& printer_;

@@ -235,6 +235,20 @@ TEST(ChartTable, FirstDisplayHardcopyByteForByte) {
   EXPECT_EQ(batch.out, report("\n", "\n"));
 }
 
+TEST(ChartTable, AsciiFileInADirectoryThatDoesNotExist) {
+  // Path not found, whether the directory is missing or a file stands in its place.
+  for (const char* name : {"NO/SUCH/DIR.TXT", "CHART1.TXT/X.TXT"}) {
+    ScratchDir dir;
+    dir.Write("CUSTOM.ZOD", "0,0,0,0,0,2");
+    dir.Write("CHART1.TXT", "");
+    auto run = RunHeadless(dir, std::string(kNewYorkChart) + "y" + name + "\n");
+    bool reported = false;
+    for (int row = 1; row <= 25; ++row)
+      reported |= run.RowContains(row, "ERROR =  76    Error line = ");
+    EXPECT_TRUE(reported) << name << "\n" << run.out;
+  }
+}
+
 TEST(ChartTable, PrinterOffThenRetryPrintsFromTheOpeningStep) {
   ScratchDir dir;
   // A printer that is off on the first try and on afterwards.

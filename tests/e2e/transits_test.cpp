@@ -205,7 +205,9 @@ TEST(TransitsList, FileThatCannotBeWritten) {
   SeedJohnDoe(dir);
   auto run = RunHeadless(dir, kToTarget + "F\nNO/SUCH/DIR.TRN\n");
   bool reported = false;
-  for (int row = 1; row <= 25; ++row) reported |= run.RowContains(row, "Error line =  830");
+  // The directory does not exist: path not found.
+  for (int row = 1; row <= 25; ++row)
+    reported |= run.RowContains(row, "ERROR =  76    Error line =  830");
   EXPECT_TRUE(reported) << run.out;
 }
 
