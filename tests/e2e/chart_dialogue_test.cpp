@@ -237,16 +237,14 @@ TEST(ChartTable, FirstDisplayHardcopyByteForByte) {
 
 TEST(ChartTable, AsciiFileInADirectoryThatDoesNotExist) {
   // Path not found, whether the directory is missing or a file stands in its place.
-  for (const char* name : {"NO/SUCH/DIR.TXT", "CHART1.TXT/X.TXT"}) {
-    ScratchDir dir;
-    dir.Write("CUSTOM.ZOD", "0,0,0,0,0,2");
-    dir.Write("CHART1.TXT", "");
-    auto run = RunHeadless(dir, std::string(kNewYorkChart) + "y" + name + "\n");
-    bool reported = false;
-    for (int row = 1; row <= 25; ++row)
-      reported |= run.RowContains(row, "ERROR =  76    Error line = ");
-    EXPECT_TRUE(reported) << name << "\n" << run.out;
-  }
+  const std::string keys = std::string(kNewYorkChart) + "y";
+  const std::vector<TextAt> pathNotFound = {{25, 1, "ERROR =  76    Error line =  310"}};
+  ExpectScreens({{"missing directory", keys + "NO/SUCH/DIR.TXT\n", pathNotFound},
+                 {"file for a directory", keys + "CHART1.TXT/X.TXT\n", pathNotFound}},
+                [](const ScratchDir& dir) {
+                  dir.Write("CUSTOM.ZOD", "0,0,0,0,0,2");
+                  dir.Write("CHART1.TXT", "");
+                });
 }
 
 TEST(ChartTable, PrinterOffThenRetryPrintsFromTheOpeningStep) {

@@ -15,7 +15,7 @@ namespace {
 
 // CHART.ZOD and POINTER.ZOD holding one chart, JOHN DOE, saved as the program saves it under
 // the given custom parameters.
-void SeedJohnDoe(const ScratchDir& dir, const shell::CustomParameters& params = {}) {
+void SeedJohnDoeSavedWith(const ScratchDir& dir, const shell::CustomParameters& params) {
   chart::ChartData c;
   auto& b = c.birth;
   float m = 0, d = 0, y = 0;
@@ -36,6 +36,10 @@ void SeedJohnDoe(const ScratchDir& dir, const shell::CustomParameters& params = 
   b.Sex = "M";
   dir.Write("CHART.ZOD", database::RecordFromChart(c, settings, 1).bytes());
   dir.Write("POINTER.ZOD", database::IndexLine({"DOE", "JOHN", 1}));
+}
+
+void SeedJohnDoe(const ScratchDir& dir) {
+  SeedJohnDoeSavedWith(dir, {});
 }
 
 // Main-menu item 6, the chart by name, all aspects, the start date and place, confirmed.
@@ -97,7 +101,7 @@ TEST(TransitsList, InTheZodiacTheChartWasSavedIn) {
                         Case{"sidereal, listed tropical", custom(2, 1, 30), custom(0, 0, 0)},
                         Case{"other adjustment", custom(2, 1, 30), custom(2, 0, -45)}}) {
     ScratchDir dir;
-    SeedJohnDoe(dir, c.saved);
+    SeedJohnDoeSavedWith(dir, c.saved);
     dir.Write("CUSTOM.ZOD", text(c.saved));
     const auto expected = RunProgram(dir, batch);
     ASSERT_EQ(expected.status, 0) << c.name << expected.err;
