@@ -46,7 +46,7 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
   }
   chart.PointCount = settings.pointCountDefault;
   chart.ChartSlot = 0;
-  chart.FreshChartFlag = 0;
+  chart.FreshChartFlag = 1;  // the reports are those of a first display
   try {
     chart::ComputeChart(chart, settings);
   } catch (const Failure& failure) {

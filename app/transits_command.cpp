@@ -108,7 +108,7 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
   database::LoadChartFromRecord(*saved, chart, settings);
 
   try {
-    listings::EngineEphemeris ephemeris(settings.params);
+    listings::EngineEphemeris ephemeris(listings::ZodiacOf(chart, settings));
     auto points = listings::SortedSensitivePoints(
         listings::NatalPointsOf(chart, settings),
         majorOnly ? listings::kMajorAspectCount : listings::kAllAspectCount);

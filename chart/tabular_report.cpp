@@ -29,9 +29,18 @@ std::string NameLine(const BirthData& b) {
   return b.FirstName + " " + b.LastName;
 }
 
+std::string CuspsTitle(const ChartData& chart, const shell::Settings& settings) {
+  std::string title = settings.houseSystemName + " HOUSE CUSPS";
+  if (chart.SavedChartMode == 1 || chart.FreshChartFlag == 0)
+    title += std::string(18, ' ') + chart.birth.Remarks;
+  return title;
+}
+
 std::string TableBody(const ChartData& chart, const shell::Settings& settings,
-                      const std::string& separator) {
+                      const std::string& cuspsTitle, const std::string& separator) {
   const std::string crlf = "\r\n";
+  // The fourth and fifth columns: blank, except for the nodes and the Part of Fortune, which
+  // keep their own width (a name and a position, no retrograde mark).
   std::string x[9];
   for (auto& column : x) column = std::string(13, ' ');
   int next = 1;
@@ -40,7 +49,6 @@ std::string TableBody(const ChartData& chart, const shell::Settings& settings,
     x[next++] = chart.PositionText[14];
   }
   if (settings.fortuneSwitch == 1 && chart.FortunePresent == 1) x[next++] = chart.PositionText[15];
-  for (auto& column : x) column.resize(13, ' ');
 
   const auto& t = chart.PositionText;
   auto text = [&](int i) {
@@ -62,15 +70,12 @@ std::string TableBody(const ChartData& chart, const shell::Settings& settings,
   std::string title = "POSITIONS OF SUN, MOON, AND PLANETS   " + settings.zodiacName + " ZODIAC";
   if (chart.DeltaDegMin != 0)
     title += " DELTA=" + shell::FormatUsing("+##.##", chart.DeltaDegMin) + " DEG.MIN.";
-  std::string cuspsTitle = settings.houseSystemName + " HOUSE CUSPS";
-  if (chart.SavedChartMode == 1 || chart.FreshChartFlag == 0)
-    cuspsTitle += std::string(18, ' ') + chart.birth.Remarks;
   return crlf + title + crlf + planets + crlf + crlf + cuspsTitle + crlf + cusps + crlf;
 }
 
 std::string TableHardcopyText(const ChartData& chart, const shell::Settings& settings) {
   return NameLine(chart.birth) + "\r\n\r\n" + HeaderLine(chart.birth) + "\r\n" +
-         TableBody(chart, settings, "\r\n");
+         TableBody(chart, settings, CuspsTitle(chart, settings), "\r\n");
 }
 
 namespace {
@@ -103,6 +108,9 @@ void TabularReport(ChartSession& session) {
   auto& console = session.console();
   auto& settings = session.settings();
   auto& chart = session.chart;
+  // Built once for the screen pass and the hardcopy pass alike: the hardcopy of a first display
+  // has no remarks either.
+  const std::string cuspsTitle = CuspsTitle(chart, settings);
   shell::ReportOutput out;
   out.Reset();
   for (;;) {
@@ -114,7 +122,7 @@ void TabularReport(ChartSession& session) {
         shell::WriteReportLine(console, out, "", steps::kTableOutputWrite);
         shell::WriteReportLine(console, out, HeaderLine(chart.birth), steps::kTableOutputWrite);
       }
-      const std::string body = TableBody(chart, settings, out.Separator());
+      const std::string body = TableBody(chart, settings, cuspsTitle, out.Separator());
       const bool firstDisplay = !(chart.SavedChartMode == 1 || chart.FreshChartFlag == 0);
       if (firstDisplay && out.hardcopyAnswer == 0) MakeRoomAboveHardcopyPrompt(console, body);
       shell::WriteReport(console, out, body, steps::kTableOutputTitle);

@@ -13,11 +13,14 @@ std::string FormatHeaderNumber(float x);
 std::string HeaderLine(const BirthData& birth);
 std::string NameLine(const BirthData& birth);
 
+// The title of the cusp block as a report of the chart in its present state has it: the
+// remarks follow, 18 blanks on, for a saved chart or a redisplay, not for a first display.
+std::string CuspsTitle(const ChartData& chart, const shell::Settings& settings);
 // The report from the empty line before the positions title to the end of the cusp block,
 // with `separator` between the lines of each block and CR LF after complete lines.
 std::string TableBody(const ChartData& chart, const shell::Settings& settings,
-                      const std::string& separator);
-// The whole text an ASCII-file hardcopy holds.
+                      const std::string& cuspsTitle, const std::string& separator);
+// The whole text the ASCII-file hardcopy of a display of the chart in its present state holds.
 std::string TableHardcopyText(const ChartData& chart, const shell::Settings& settings);
 
 void TabularReport(ChartSession& session);

@@ -14,6 +14,7 @@
 #include "engine/failure.hpp"
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
+#include "platform/files.hpp"
 #include "platform/printer.hpp"
 #include "platform/screen.hpp"
 #include "shell/custom_parameters.hpp"
@@ -120,6 +121,7 @@ int Recover(bool discard) {
 int List(std::string& out) {
   std::string text;
   if (!ReadDatabaseFile(kCommand, kIndexFileName, text)) return 3;
+  text = platform::TextBeforeEndMark(text);
   std::size_t start = 0;
   std::string lines;
   while (start < text.size()) {

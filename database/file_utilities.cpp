@@ -7,6 +7,7 @@
 #include "database/delete_record.hpp"
 #include "database/names_index.hpp"
 #include "engine/failure.hpp"
+#include "platform/files.hpp"
 #include "shell/custom_parameters.hpp"
 #include "shell/format.hpp"
 #include "shell/output.hpp"
@@ -59,7 +60,9 @@ void Sorted(chart::ChartSession& session) {
   files.Close(backup, steps::kSortIndex);
   const int sorted = files.FreeNumber();
   files.Open(sorted, kSortOutputName, platform::FileMode::kOutput, steps::kSortIndex);
-  for (const std::string& line : SortedIndexLines(SplitIndexText(text)))
+  // The copy keeps every byte; the sorted index holds the lines before an end-of-file mark.
+  for (const std::string& line :
+       SortedIndexLines(SplitIndexText(platform::TextBeforeEndMark(text))))
     files.Write(sorted, line + "\r\n", steps::kSortIndex);
   files.Close(sorted, steps::kSortIndex);
   CommitChange(files, session.program.handler.flags(), {kSortOutputName, {}}, nullptr,

@@ -48,7 +48,7 @@ std::string IndexLine(const IndexEntry& entry) {
 std::string IndexSafeName(std::string_view name) {
   std::string safe(name);
   for (char& c : safe)
-    if (c == '\r' || c == '\n' || c == '\x1a') c = '?';
+    if (c == '\r' || c == '\n' || c == platform::kEndOfTextMark) c = '?';
   if (NeedsQuotes(safe)) std::replace(safe.begin(), safe.end(), '"', '?');
   return safe;
 }

@@ -26,16 +26,19 @@ double AdjustmentDegMin(int degrees, int minutes) {
 
 ZodiacOffset ComputeZodiacOffset(double t, int zodiac, int adjustDegrees, int adjustMinutes) {
   if (zodiac != 2) return ZodiacOffset{0.0f, 0.0};
-  RequireFinite(t, EngineStep::kZodiacOffset);
-
   const float deltaDegMin = static_cast<float>(AdjustmentDegMin(adjustDegrees, adjustMinutes));
+  return ZodiacOffset{deltaDegMin, SiderealOffsetOf(t, deltaDegMin)};
+}
+
+double SiderealOffsetOf(double t, float deltaDegMin) {
+  RequireFinite(t, EngineStep::kZodiacOffset);
   const double node = NormalizeDegrees(
       RequireFinite((933060.0 - 6962911.0 * t + 7.5 * t * t) / 3600.0, EngineStep::kZodiacOffset));
   const double twiceSunLongitude = (2013816.0 + 259205536.0 * t) / 3600.0;  // not reduced
   const double s = 17.23 * std::sin(Radians(node)) + 1.27 * std::sin(Radians(twiceSunLongitude)) -
                    (5025.64 + 1.11 * t) * t;
   const double offset = DmsToDecimal(deltaDegMin) + (s - 84038.27) / 3600.0;
-  return ZodiacOffset{deltaDegMin, RequireFinite(offset, EngineStep::kZodiacOffset)};
+  return RequireFinite(offset, EngineStep::kZodiacOffset);
 }
 
 }  // namespace celestra::engine

@@ -22,4 +22,8 @@ struct ZodiacOffset {
 // Notes:   Throws Failure{5, kZodiacOffset} when the offset is not finite.
 ZodiacOffset ComputeZodiacOffset(double t, int zodiac, int adjustDegrees, int adjustMinutes);
 
+// SiderealOffsetOf: the siderealOffset above for a sidereal zodiac whose adjustment is already
+// in DD.MM form, as a saved chart keeps it. Throws Failure{5, kZodiacOffset} when not finite.
+double SiderealOffsetOf(double t, float deltaDegMin);
+
 }  // namespace celestra::engine

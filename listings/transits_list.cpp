@@ -30,6 +30,13 @@ NatalPoints NatalPointsOf(const chart::ChartData& chart, const shell::Settings& 
   return natal;
 }
 
+TransitZodiac ZodiacOf(const chart::ChartData& chart, const shell::Settings& settings) {
+  TransitZodiac zodiac;
+  zodiac.sidereal = settings.zodiacName == "SIDEREAL";
+  zodiac.deltaDegMin = zodiac.sidereal ? chart.DeltaDegMin : 0.0f;
+  return zodiac;
+}
+
 TransitPeriod PeriodOf(const chart::BirthData& start, int months) {
   TransitPeriod period;
   period.startJulianDay = engine::JulianDayOfDate(start.Year, start.Month, start.Day);
@@ -246,7 +253,7 @@ void RunTransitsList(chart::ChartSession& session) {
   const TransitPeriod period = PeriodOf(chart.birth, months);
   std::vector<SensitivePoint> points = SortedSensitivePoints(
       NatalPointsOf(chart, settings), majorOnly ? kMajorAspectCount : kAllAspectCount);
-  EngineEphemeris ephemeris(settings.params);
+  EngineEphemeris ephemeris(ZodiacOf(chart, settings));
   TransitSearchHooks hooks;
   hooks.planetStarted = [&](int planet) {
     console.Print(

@@ -11,6 +11,11 @@ namespace celestra::listings {
 // switched on and the chart has them, and the house cusps.
 NatalPoints NatalPointsOf(const chart::ChartData& chart, const shell::Settings& settings);
 
+// The zodiac of a chart loaded from its record: the zodiac name the loading took from the
+// record into the settings, and the chart's stored sidereal adjustment. The custom parameters'
+// zodiac of the moment plays no part.
+TransitZodiac ZodiacOf(const chart::ChartData& chart, const shell::Settings& settings);
+
 // The period from the typed start date and place (as the birth-data dialogue converted them).
 TransitPeriod PeriodOf(const chart::BirthData& start, int months);
 

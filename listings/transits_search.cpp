@@ -15,7 +15,7 @@ namespace celestra::listings {
 
 double EngineEphemeris::Longitude(int chartPoint, double centuries) {
   const double offset =
-      engine::ComputeZodiacOffset(centuries, params_[2], params_[3], params_[4]).siderealOffset;
+      zodiac_.sidereal ? engine::SiderealOffsetOf(centuries, zodiac_.deltaDegMin) : 0.0;
   if (chartPoint == 2) return engine::ComputeMoon(centuries, offset).longitude;
   return engine::ComputePlanets(centuries, offset, true, chartPoint).LongitudeOf(chartPoint);
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "listings/transits_points.hpp"
-#include "shell/custom_parameters.hpp"
 
 namespace celestra::listings {
 
@@ -20,14 +19,21 @@ class TransitEphemeris {
   virtual double Longitude(int chartPoint, double centuries) = 0;
 };
 
-// The program's own ephemeris in single-planet mode, in the zodiac of the custom parameters.
+// The zodiac the transiting planets are given in. It must be the natal chart's own, so that
+// the planets meet its points where they are.
+struct TransitZodiac {
+  bool sidereal = false;
+  float deltaDegMin = 0;  // the sidereal adjustment, signed DD.MM form
+};
+
+// The program's own ephemeris in single-planet mode, in the given zodiac.
 class EngineEphemeris : public TransitEphemeris {
  public:
-  explicit EngineEphemeris(const shell::CustomParameters& params) : params_(params) {}
+  explicit EngineEphemeris(TransitZodiac zodiac = {}) : zodiac_(zodiac) {}
   double Longitude(int chartPoint, double centuries) override;
 
  private:
-  shell::CustomParameters params_;
+  TransitZodiac zodiac_;
 };
 
 // The period searched: the half days from 06:00 local mean time of the start date to 18:00 of

@@ -14,6 +14,12 @@
 
 namespace celestra::platform {
 
+std::string TextBeforeEndMark(std::string text) {
+  const std::size_t mark = text.find(kEndOfTextMark);
+  if (mark != std::string::npos) text.erase(mark);
+  return text;
+}
+
 int ErrorNumberForErrno(int err) {
   switch (err) {
     case ENOENT:
@@ -49,6 +55,17 @@ int ErrorNumberForErrno(int err) {
     default:
       return errors::kDiskMedia;
   }
+}
+
+int ErrorNumberForPath(int err, const std::string& path) {
+  // A name in a directory that does not exist is "path not found", not "file not found".
+  const std::size_t slash = path.find_last_of('/');
+  if (err == ENOENT && slash != std::string::npos) {
+    const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return errors::kPathNotFound;
+  }
+  return ErrorNumberForErrno(err);
 }
 
 namespace {
@@ -123,6 +140,9 @@ void Files::Fail(int code, int step) const {
 void Files::FailErrno(int step) const {
   throw Failure{ErrorNumberForErrno(errno), step};
 }
+void Files::FailPath(const std::string& path, int step) const {
+  throw Failure{ErrorNumberForPath(errno, path), step};
+}
 
 std::string Files::FindData(const std::string& name) const {
   if (access(name.c_str(), R_OK) == 0) return name;
@@ -170,7 +190,7 @@ void Files::Open(int number, const std::string& name, FileMode mode, int step, i
         f.readOnly = fd >= 0;
         if (fd < 0) errno = denied;
       }
-      if (fd < 0) FailErrno(step);
+      if (fd < 0) FailPath(name, step);
       f.file = fdopen(fd, f.readOnly ? "rb" : "r+b");
       if (f.file == nullptr) {
         ::close(fd);
@@ -178,7 +198,7 @@ void Files::Open(int number, const std::string& name, FileMode mode, int step, i
       }
     } else {
       f.file = std::fopen(name.c_str(), how);
-      if (f.file == nullptr) FailErrno(step);
+      if (f.file == nullptr) FailPath(name, step);
     }
     struct stat st {};
     if (fstat(fileno(f.file), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -221,15 +241,21 @@ std::string Files::ReadLine(int number, int step) {
   if (f.kind != OpenFile::Kind::kFile || f.mode != FileMode::kInput)
     Fail(errors::kBadFileMode, step);
   std::string line;
+  if (f.textEnded) Fail(errors::kInputPastEnd, step);
   int c = std::fgetc(f.file);
   if (c == EOF) {
     if (std::ferror(f.file)) FailErrno(step);
     Fail(errors::kInputPastEnd, step);
   }
-  while (c != EOF && c != '\n' && c != '\r') {
+  if (c == kEndOfTextMark) {
+    f.textEnded = true;
+    Fail(errors::kInputPastEnd, step);
+  }
+  while (c != EOF && c != '\n' && c != '\r' && c != kEndOfTextMark) {
     line += static_cast<char>(c);
     c = std::fgetc(f.file);
   }
+  if (c == kEndOfTextMark) f.textEnded = true;
   if (c == '\r') {
     int next = std::fgetc(f.file);
     if (next != '\n' && next != EOF) std::ungetc(next, f.file);
@@ -250,12 +276,12 @@ std::string Files::ReadAll(int number, int step) {
 
 bool Files::AtEnd(int number) {
   auto it = open_.find(number);
-  if (it == open_.end() || it->second.file == nullptr) return true;
+  if (it == open_.end() || it->second.file == nullptr || it->second.textEnded) return true;
   std::FILE* file = it->second.file;
   int c = std::fgetc(file);
   if (c == EOF) return true;
   std::ungetc(c, file);
-  return false;
+  return c == kEndOfTextMark;
 }
 
 long Files::Length(int number, int step) {
@@ -337,13 +363,18 @@ void Files::CloseAll() {
 
 void Files::Delete(const std::string& name, int step) {
   Count(FaultPlan::Operation::kDelete, step);
-  if (::unlink(name.c_str()) != 0) FailErrno(step);
+  if (::unlink(name.c_str()) != 0) FailPath(name, step);
 }
 
 void Files::Rename(const std::string& from, const std::string& to, int step) {
   if (access(to.c_str(), F_OK) == 0) Fail(errors::kFileExists, step);
   Count(FaultPlan::Operation::kRename, step);
-  if (::rename(from.c_str(), to.c_str()) != 0) FailErrno(step);
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    const int err = errno;
+    const bool fromMissing = ::access(from.c_str(), F_OK) != 0;
+    errno = err;
+    FailPath(fromMissing ? from : to, step);
+  }
   // Make the new directory entry durable.
   int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

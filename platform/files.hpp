@@ -34,8 +34,16 @@ inline constexpr int kPathFileAccess = 75;
 inline constexpr int kPathNotFound = 76;
 }  // namespace errors
 
+// The DOS end-of-file mark (Ctrl-Z): in a text file read for input nothing after it counts.
+inline constexpr char kEndOfTextMark = '\x1a';
+// The text before the first end-of-file mark (all of it when there is none).
+std::string TextBeforeEndMark(std::string text);
+
 // The program's error number for an errno value.
 int ErrorNumberForErrno(int err);
+// The same for a failure on a file name: a name whose directory does not exist is "path not
+// found" (76) where the errno value alone would say "file not found".
+int ErrorNumberForPath(int err, const std::string& path);
 
 // A planned failure for testing: the n-th operation of a kind fails with an error number.
 struct FaultPlan {
@@ -69,10 +77,12 @@ class Files {
   const std::string& TargetName(int number) const;
 
   void Write(int number, const std::string& text, int step);
-  // Reads one line without its CR / LF ending; throws error 62 at the end of the file.
+  // Reads one line without its CR / LF ending; throws error 62 at the end of the file. An
+  // end-of-file mark ends the line and the file.
   std::string ReadLine(int number, int step);
-  // Reads the rest of the file.
+  // Reads the rest of the file, every byte (the map images are not text).
   std::string ReadAll(int number, int step);
+  // True at the end of the file or at its end-of-file mark.
   bool AtEnd(int number);
   // Length of an open file in bytes.
   long Length(int number, int step);
@@ -103,10 +113,12 @@ class Files {
     bool readOnly = false;  // a random-access file that could only be opened for reading
     enum class Kind { kFile, kScreen, kPrinter } kind = Kind::kFile;
     std::FILE* file = nullptr;
+    bool textEnded = false;  // an end-of-file mark was read
   };
   OpenFile& Get(int number, int step);
   [[noreturn]] void Fail(int code, int step) const;
   [[noreturn]] void FailErrno(int step) const;
+  [[noreturn]] void FailPath(const std::string& path, int step) const;
 
   Screen& screen_;
   Printer& printer_;

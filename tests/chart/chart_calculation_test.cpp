@@ -152,30 +152,49 @@ TEST(ComputeChart, HighLatitudeFailsAsDomainError) {
   EXPECT_NO_THROW(SampleChart(70.00f, 5));
 }
 
-TEST(TableReport, HardcopyTextLayout) {
-  ChartData chart = SampleChart();
-  chart.FreshChartFlag = 0;
-  shell::Settings settings;
-  settings.params[5] = 11111;
-  shell::DeriveSettings(settings);
-  std::string text = TableHardcopyText(chart, settings);
-  std::string expectedStart =
-      " \r\n\r\nDATE: 7.4.1976   TIME: 3.30 PM  TIME ZONE: 5  LONG: 74  LAT: 40.45\r\n\r\n"
-      "POSITIONS OF SUN, MOON, AND PLANETS   TROPICAL ZODIAC\r\n";
-  EXPECT_EQ(text.substr(0, expectedStart.size()), expectedStart);
-  // Every planet line is 13 * 5 + 4 * 2 characters long, the node and fortune columns included.
-  std::size_t start = expectedStart.size();
-  std::size_t end = text.find("\r\n", start);
-  EXPECT_EQ(end - start, 73u);
-  EXPECT_EQ(text.substr(start + 45, 13), chart.PositionText[13] + "  ");
-  EXPECT_NE(text.find("PLACIDUS HOUSE CUSPS" + std::string(18, ' ') + "\r\n1  " + chart.AscText),
-            std::string::npos);
-  EXPECT_EQ(text.find('\r', 0) == std::string::npos, false);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      ASSERT_LT(i + 1, text.size());
-      EXPECT_EQ(text[i + 1], '\n') << "lone CR at " << i;
-    }
+TEST(TableReport, HardcopyTextByteForByte) {
+  // The node and fortune columns keep the eleven characters of their position texts, the blank
+  // columns have thirteen; the cusps title carries the remarks on a redisplay only.
+  const std::string b13(13, ' ');
+  struct Case {
+    const char* name;
+    int switches;  // custom parameter 5
+    int fresh;     // FreshChartFlag
+    std::string planets, cuspsTitle;
+  };
+  const Case cases[] = {
+      {"nodes and fortune", 11111, 1,
+       "SUN 12Can58    MAR 28Leo44    URA 03Sco03 R  MNN 09Sco25  " + b13 +
+           "\r\nMOO 14Lib37    JUP 22Tau51    NEP 11Sag47 R  MSN 09Tau25  " + b13 +
+           "\r\nMER 00Can31    SAT 03Leo25    PLU 09Lib01    PF  23Aqu56  " + b13,
+       "PLACIDUS HOUSE CUSPS"},
+      {"fortune alone, redisplayed", 11101, 0,
+       "SUN 12Can58    MAR 28Leo44    URA 03Sco03 R  PF  23Aqu56  " + b13 +
+           "\r\nMOO 14Lib37    JUP 22Tau51    NEP 11Sag47 R  " + b13 + "  " + b13 +
+           "\r\nMER 00Can31    SAT 03Leo25    PLU 09Lib01    " + b13 + "  " + b13,
+       "PLACIDUS HOUSE CUSPS" + std::string(18, ' ') + "AT HOME"},
+      {"neither", 11100, 1,
+       "SUN 12Can58    MAR 28Leo44    URA 03Sco03 R  " + b13 + "  " + b13 +
+           "\r\nMOO 14Lib37    JUP 22Tau51    NEP 11Sag47 R  " + b13 + "  " + b13 +
+           "\r\nMER 00Can31    SAT 03Leo25    PLU 09Lib01    " + b13 + "  " + b13,
+       "PLACIDUS HOUSE CUSPS"},
+  };
+  for (const auto& c : cases) {
+    ChartData chart = SampleChart();
+    chart.FreshChartFlag = c.fresh;
+    chart.birth.Remarks = "AT HOME";
+    shell::Settings settings;
+    settings.params[5] = c.switches;
+    shell::DeriveSettings(settings);
+    EXPECT_EQ(TableHardcopyText(chart, settings),
+              " \r\n\r\nDATE: 7.4.1976   TIME: 3.30 PM  TIME ZONE: 5  LONG: 74  LAT: 40.45\r\n"
+              "\r\nPOSITIONS OF SUN, MOON, AND PLANETS   TROPICAL ZODIAC\r\n" +
+                  c.planets + "\r\nVEN 17Can33  " + std::string(32, ' ') + b13 + "  " + b13 +
+                  "\r\n\r\n" + c.cuspsTitle +
+                  "\r\n1  22Sco16    4  04Pis36    7  22Tau16    10 04Vir36"
+                  "\r\n2  22Sag38    5  06Ari15    8  22Gem38    11 06Lib15"
+                  "\r\n3  28Cap05    6  01Tau34    9  28Can05    12 01Sco34\r\n")
+        << c.name;
   }
 }
 
@@ -186,7 +205,7 @@ TEST(TableReport, SiderealDeltaAndFortuneAlone) {
   settings.params[2] = 2;
   settings.params[5] = 11101;  // nodes off, fortune on
   shell::DeriveSettings(settings);
-  std::string body = TableBody(chart, settings, "\r");
+  std::string body = TableBody(chart, settings, CuspsTitle(chart, settings), "\r");
   EXPECT_NE(body.find("SIDEREAL ZODIAC DELTA= +0.30 DEG.MIN.\r\n"), std::string::npos) << body;
   std::size_t line = body.find("SUN ");
   EXPECT_EQ(body.substr(line + 45, 11), chart.PositionText[15]);

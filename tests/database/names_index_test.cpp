@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "engine/failure.hpp"
 #include "tests/database/scratch_files.hpp"
 
 namespace celestra::database {
@@ -155,6 +156,40 @@ TEST(IndexReader, EmptyFirstLineRuleAndLineEnds) {
     // Only the first line is skipped; a later empty line reads as an entry.
     if (skip) expected.erase(expected.begin());
     EXPECT_EQ(entries, expected) << skip;
+  }
+}
+
+TEST(IndexReader, EndOfFileMarkEndsTheIndex) {
+  testing::ScratchFiles s;
+  const std::string two = "SMITH,JOHN, 1 \r\nDOE,JANE, 2 \r\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t entries;
+  } cases[] = {
+      {"after the last line", two + "\x1a", 2},
+      {"before more lines", two + "\x1aLAST,ONE, 3 \r\n", 2},
+      {"inside a line", "SMITH,JOHN, 1 \r\nDOE,JANE, 2 \x1aJUNK\r\nLAST,ONE, 3 \r\n", 2},
+      {"alone", "\x1a" + two, 0},
+  };
+  for (const auto& c : cases) {
+    s.Write("POINTER.ZOD", c.text);
+    s.files.Open(1, "POINTER.ZOD", platform::FileMode::kInput, 1);
+    IndexReader reader(s.files, 1);
+    std::vector<IndexEntry> entries;
+    while (auto e = reader.Next(1)) entries.push_back(*e);
+    ASSERT_EQ(entries.size(), c.entries) << c.name;
+    if (c.entries == 2) {
+      EXPECT_EQ(entries[1], (IndexEntry{"DOE", "JANE", 2})) << c.name;
+    }
+    // Reading on past the mark is reading past the end.
+    try {
+      s.files.ReadLine(1, 1);
+      ADD_FAILURE() << c.name << ": a line after the mark";
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.code, platform::errors::kInputPastEnd) << c.name;
+    }
+    s.files.Close(1, 1);
   }
 }
 

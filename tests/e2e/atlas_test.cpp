@@ -119,6 +119,18 @@ TEST(AtlasE2e, CityFileInTheWorkingDirectoryComesFirst) {
   EXPECT_EQ(TrimRight(run.At(23, 23, 58)), "OTHER PLACE          -1 HRS   10° E  0'   30° S  0'");
 }
 
+TEST(AtlasE2e, CityListEndsAtTheEndOfFileMark) {
+  ScratchDir dir;
+  dir.Write("USCIT.ZOD", "HOMETOWN,40,N,1,75,W,2,5\r\nOTHER PLACE,30,S,0,10,E,0,-1\r\n\x1a");
+  const RunResult run = RunHeadless(dir, "7\n2\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(TrimRight(run.rows[3].substr(28)), " 2 OTHER PLACE");
+  EXPECT_EQ(TrimRight(run.rows[3].substr(42)), "") << run.out;
+  // So 3 is past the end of the list, which is shown anew.
+  const RunResult third = RunHeadless(dir, "7\n2\n3\n");
+  EXPECT_EQ(TrimRight(third.rows[22]), "SELECT BY NUMBER?");
+}
+
 TEST(AtlasE2e, MonochromeDisplayRefusesTheMapsOnly) {
   ScratchDir dir;
   for (const char* item : {"1", "3"}) {

@@ -195,6 +195,58 @@ TEST(ChartTable, AsciiFileHardcopy) {
   EXPECT_FALSE(other.Exists("X"));
 }
 
+TEST(ChartTable, FirstDisplayHardcopyByteForByte) {
+  // The nodes and the Part of Fortune on: their column keeps the eleven characters of their
+  // position texts, and the cusps title of a first display has no room made for remarks. The
+  // ASCII file, the printer and the batch command hold the same text with their own line ends.
+  auto report = [](const std::string& sep, const std::string& end) {
+    const std::string b13(13, ' ');
+    return " " + end + end + "DATE: 7.4.1976   TIME: 3.30 PM  TIME ZONE: 5  LONG: 74  LAT: 40.45" +
+           end + end + "POSITIONS OF SUN, MOON, AND PLANETS   TROPICAL ZODIAC" + end +
+           "SUN 12Can58    MAR 28Leo44    URA 03Sco03 R  MNN 09Sco25  " + b13 + sep +
+           "MOO 14Lib37    JUP 22Tau51    NEP 11Sag47 R  MSN 09Tau25  " + b13 + sep +
+           "MER 00Can31    SAT 03Leo25    PLU 09Lib01    PF  23Aqu56  " + b13 + sep +
+           "VEN 17Can33  " + std::string(32, ' ') + b13 + "  " + b13 + end + end +
+           "PLACIDUS HOUSE CUSPS" + end + "1  22Sco16    4  04Pis36    7  22Tau16    10 04Vir36" +
+           sep + "2  22Sag38    5  06Ari15    8  22Gem38    11 06Lib15" + sep +
+           "3  28Cap05    6  01Tau34    9  28Can05    12 01Sco34" + end;
+  };
+  ScratchDir file;
+  file.Write("CUSTOM.ZOD", "0,0,0,0,11111,2");
+  auto toFile = RunHeadless(file, std::string(kNewYorkChart) + "yCHART1.TXT\n");
+  ASSERT_TRUE(file.Exists("CHART1.TXT")) << toFile.out;
+  EXPECT_EQ(file.Read("CHART1.TXT"), report("\r\n", "\r\n"));
+
+  ScratchDir paper;
+  paper.Write("CUSTOM.ZOD", "0,0,0,0,11111");
+  auto toPrinter = RunHeadless(paper, std::string(kNewYorkChart) + "y ",
+                               {"--printer", "file:" + paper.path() + "/printed.txt"});
+  ASSERT_TRUE(paper.Exists("printed.txt")) << toPrinter.out;
+  std::string printed = paper.Read("printed.txt");
+  // The printer starts a new line at each carriage return, so the page has CR LF throughout;
+  // the printer-ready wait may open it with a line end of its own.
+  if (printed.rfind("\r\n \r\n", 0) == 0) printed.erase(0, 2);
+  EXPECT_EQ(printed, report("\r\n", "\r\n"));
+
+  auto batch = RunProgram(file, {"chart", "--date", "7.4.1976", "--time", "3.30", "--ampm", "PM",
+                                 "--zone", "5", "--long", "74.00", "--lat", "40.45", "--report",
+                                 "table", "--custom", "0,0,0,0,11111"});
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  EXPECT_EQ(batch.out, report("\n", "\n"));
+}
+
+TEST(ChartTable, AsciiFileInADirectoryThatDoesNotExist) {
+  // Path not found, whether the directory is missing or a file stands in its place.
+  const std::string keys = std::string(kNewYorkChart) + "y";
+  const std::vector<TextAt> pathNotFound = {{25, 1, "ERROR =  76    Error line =  310"}};
+  ExpectScreens({{"missing directory", keys + "NO/SUCH/DIR.TXT\n", pathNotFound},
+                 {"file for a directory", keys + "CHART1.TXT/X.TXT\n", pathNotFound}},
+                [](const ScratchDir& dir) {
+                  dir.Write("CUSTOM.ZOD", "0,0,0,0,0,2");
+                  dir.Write("CHART1.TXT", "");
+                });
+}
+
 TEST(ChartTable, PrinterOffThenRetryPrintsFromTheOpeningStep) {
   ScratchDir dir;
   // A printer that is off on the first try and on afterwards.

@@ -571,6 +571,35 @@ TEST(FileUtilities, SortOrdersWholeLines) {
   EXPECT_AT(missing, 2, 1, "Files not found.  Press any key to return...");
 }
 
+TEST(NamesIndex, EndOfFileMarkEndsIt) {
+  // An index last saved by a DOS editor ends in a Ctrl-Z, here with stray text after it: for
+  // the review, the sort, a save and the batch listing the index ends at the mark.
+  ScratchDir dir;
+  Seed(dir, kFive);
+  const std::string lines = dir.Read("POINTER.ZOD");
+  const std::string marked = lines + "\x1aJUNK,X, 9 \r\n";
+  dir.Write("POINTER.ZOD", marked);
+
+  auto review = RunHeadless(dir, "3\ny");
+  EXPECT_AT(review, 6, 1, "EPSILON,EVE, 5 ");
+  EXPECT_EQ(review.At(7, 1, 20), std::string(20, ' ')) << review.out;
+
+  auto list = RunProgram(dir, {"db", "list"});
+  EXPECT_EQ(list.out,
+            "ALPHA,ANN, 1 \nBETA,BEN, 2 \nGAMMA,CAT, 3 \nDELTA,DAN, 4 \nEPSILON,EVE, 5 \n");
+
+  RunHeadless(dir, "8\n3\n");
+  EXPECT_EQ(dir.Read("POINTER.ZOD"),
+            "ALPHA,ANN, 1 \r\nBETA,BEN, 2 \r\nDELTA,DAN, 4 \r\nEPSILON,EVE, 5 \r\n"
+            "GAMMA,CAT, 3 \r\n");
+  EXPECT_EQ(dir.Read("POINTER.SAV"), marked);  // the copy is the file as it was
+
+  dir.Write("POINTER.ZOD", marked);
+  RunHeadless(dir, CalculateAndSave("6.6.1906") + Names("FAY", "ZETA", "F", ""));
+  EXPECT_EQ(dir.Read("POINTER.ZOD"), lines + "ZETA,FAY, 6 \r\n");
+  EXPECT_EQ(Inconsistency(dir), "");
+}
+
 TEST(FileUtilities, RebuildFromTheChartFile) {
   ScratchDir dir;
   Seed(dir, {{"JOHN", "SMITH", "1.1.1950"},

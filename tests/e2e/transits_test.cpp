@@ -13,8 +13,9 @@
 namespace celestra::testing {
 namespace {
 
-// CHART.ZOD and POINTER.ZOD holding one chart, JOHN DOE, saved as the program saves it.
-void SeedJohnDoe(const ScratchDir& dir) {
+// CHART.ZOD and POINTER.ZOD holding one chart, JOHN DOE, saved as the program saves it under
+// the given custom parameters.
+void SeedJohnDoeSavedWith(const ScratchDir& dir, const shell::CustomParameters& params) {
   chart::ChartData c;
   auto& b = c.birth;
   float m = 0, d = 0, y = 0;
@@ -27,12 +28,18 @@ void SeedJohnDoe(const ScratchDir& dir) {
   b.LatitudeEntered = 40.43f;
   chart::ConvertBirthData(b, false);
   shell::Settings settings;
+  settings.params = params;
+  shell::DeriveSettings(settings);
   chart::ComputeChart(c, settings);
   b.FirstName = "JOHN";
   b.LastName = "DOE";
   b.Sex = "M";
   dir.Write("CHART.ZOD", database::RecordFromChart(c, settings, 1).bytes());
   dir.Write("POINTER.ZOD", database::IndexLine({"DOE", "JOHN", 1}));
+}
+
+void SeedJohnDoe(const ScratchDir& dir) {
+  SeedJohnDoeSavedWith(dir, {});
 }
 
 // Main-menu item 6, the chart by name, all aspects, the start date and place, confirmed.
@@ -69,6 +76,48 @@ TEST(TransitsList, ToAFileFromTheMainMenu) {
   ASSERT_EQ(batch.status, 0) << batch.err;
   EXPECT_EQ(file, WithCrLf(batch.out));
   EXPECT_GT(std::count(file.begin(), file.end(), '\n'), 50);
+}
+
+TEST(TransitsList, InTheZodiacTheChartWasSavedIn) {
+  // The transiting planets are placed in the saved chart's zodiac and adjustment, whatever
+  // CUSTOM.ZOD says when the list is run: the list is the one run with the custom parameters
+  // the chart was saved with. The Sun from 1 July 2024 for one month.
+  auto custom = [](int zodiac, int degrees, int minutes) {
+    shell::CustomParameters p;
+    p[2] = zodiac, p[3] = degrees, p[4] = minutes, p[7] = 4, p[8] = 1;
+    return p;
+  };
+  auto text = [](const shell::CustomParameters& p) {
+    std::string out;
+    for (int i = 1; i <= 11; ++i) out += (i > 1 ? "," : "") + std::to_string(p[i]);
+    return out + "\r\n";
+  };
+  struct Case {
+    const char* name;
+    shell::CustomParameters saved, now;
+  };
+  const std::vector<std::string> batch = {"transits", "1", "--start", "07.01.2024", "--long", "74"};
+  for (const auto& c : {Case{"tropical, listed sidereal", custom(0, 0, 0), custom(2, 0, 0)},
+                        Case{"sidereal, listed tropical", custom(2, 1, 30), custom(0, 0, 0)},
+                        Case{"other adjustment", custom(2, 1, 30), custom(2, 0, -45)}}) {
+    ScratchDir dir;
+    SeedJohnDoeSavedWith(dir, c.saved);
+    dir.Write("CUSTOM.ZOD", text(c.saved));
+    const auto expected = RunProgram(dir, batch);
+    ASSERT_EQ(expected.status, 0) << c.name << expected.err;
+    dir.Write("CUSTOM.ZOD", text(c.now));
+    const auto listed = RunProgram(dir, batch);
+    EXPECT_EQ(listed.out, expected.out) << c.name;
+    auto run = RunHeadless(dir, "6\nNJOHN\nDOE\nN07.01.2024\n74\nYF\nJOHN.TRN\n");
+    ASSERT_TRUE(dir.Exists("JOHN.TRN")) << c.name << run.out;
+    EXPECT_EQ(dir.Read("JOHN.TRN"), WithCrLf(expected.out)) << c.name;
+    // The solar return of a 4 July birthday falls on 4 July in either zodiac.
+    const auto sunReturn = listed.out.find("   SUN  CJN  SUN ");
+    ASSERT_NE(sunReturn, std::string::npos) << c.name << "\n" << listed.out;
+    EXPECT_EQ(listed.out.substr(listed.out.rfind('\n', sunReturn) + 1, 10), " 7/ 4/2024")
+        << c.name << "\n"
+        << listed.out;
+  }
 }
 
 TEST(TransitsList, StatusRowAndTheCustomStartPlanetAndMonths) {
@@ -160,7 +209,9 @@ TEST(TransitsList, FileThatCannotBeWritten) {
   SeedJohnDoe(dir);
   auto run = RunHeadless(dir, kToTarget + "F\nNO/SUCH/DIR.TRN\n");
   bool reported = false;
-  for (int row = 1; row <= 25; ++row) reported |= run.RowContains(row, "Error line =  830");
+  // The directory does not exist: path not found.
+  for (int row = 1; row <= 25; ++row)
+    reported |= run.RowContains(row, "ERROR =  76    Error line =  830");
   EXPECT_TRUE(reported) << run.out;
 }
 

@@ -47,7 +47,7 @@ class CountingEphemeris : public listings::TransitEphemeris {
   long count[11] = {};
 
  private:
-  listings::EngineEphemeris engine_{shell::CustomParameters{}};
+  listings::EngineEphemeris engine_;
 };
 
 }  // namespace

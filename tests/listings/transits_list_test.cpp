@@ -209,7 +209,7 @@ TEST(TransitSearch, EqualPointsHitAtTheSameInstant) {
   NatalPoints natal = SpreadNatal(12);
   natal.position[3] = natal.position[4] = 201.25f;
   auto points = SortedSensitivePoints(natal, 5);
-  EngineEphemeris ephemeris(shell::CustomParameters{});
+  EngineEphemeris ephemeris;
   const auto result = SearchTransits(ephemeris, points, March2024(365), 1);
   int pairs = 0;
   for (const auto& hit : result.hits) {
@@ -255,7 +255,7 @@ TEST(TransitSearch, DatedToTheNearerHalfDay) {
 TEST(TransitSearch, ShortOfMemoryCutsThePointsThenStops) {
   NatalPoints natal = SpreadNatal(14);
   auto all = SortedSensitivePoints(natal, 9);
-  EngineEphemeris ephemeris(shell::CustomParameters{});
+  EngineEphemeris ephemeris;
   // Room for the points and 40 hits: the Moon fills it, the list is cut down, and the search
   // goes on with what is left until that room is used up too.
   TransitSearchHooks hooks;

@@ -136,9 +136,9 @@ TransitPeriod PeriodFrom(double year, double month, double day, float longitudeD
 
 // Compares the search's hits of every planet with the brute force; returns the hits checked.
 int CheckAgainstBruteForce(const std::vector<SensitivePoint>& sorted, const TransitPeriod& period,
-                           const shell::CustomParameters& params, int startPlanet,
+                           const TransitZodiac& zodiac, int startPlanet,
                            SearchStats* statsOut = nullptr) {
-  EngineEphemeris ephemeris(params);
+  EngineEphemeris ephemeris(zodiac);
   std::vector<SensitivePoint> points = sorted;
   const auto result = SearchTransits(ephemeris, points, period, startPlanet);
   EXPECT_FALSE(result.premature);
@@ -207,7 +207,7 @@ struct BruteForceCase {
   double year, month, day;
   float longitude;  // of the place, DDD.MM west
   int days;
-  int zodiac;  // custom parameter 2: 2 sidereal
+  bool sidereal;
 };
 
 class TransitSearchBruteForce : public ::testing::TestWithParam<BruteForceCase> {};
@@ -216,12 +216,12 @@ TEST_P(TransitSearchBruteForce, ReportsEveryPassOnceDatedToTheNearestHalfDay) {
   const auto& c = GetParam();
   NatalPoints natal = c.natal;
   natal.count = c.nodes;
-  shell::CustomParameters params;
-  params[2] = c.zodiac;
+  TransitZodiac zodiac;
+  zodiac.sidereal = c.sidereal;
   const auto period = PeriodFrom(c.year, c.month, c.day, c.longitude, c.days);
   SearchStats stats;
   const int checked =
-      CheckAgainstBruteForce(SortedSensitivePoints(natal, c.aspects), period, params, 1, &stats);
+      CheckAgainstBruteForce(SortedSensitivePoints(natal, c.aspects), period, zodiac, 1, &stats);
   EXPECT_GT(checked, 100);
   std::cout << c.name << ": " << checked << " hits, " << stats.evaluations << " evaluations\n";
 }
@@ -232,15 +232,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Mercury turns retrograde on 1 April 2024 and direct on 25 April; Pluto turns on 2 May.
         BruteForceCase{"MercuryStationSpring2024",
                        NatalFromBirth("07.04.1976", 10.30f, "AM", 5.00f, 74.00f, 40.43f), 14,
-                       kAllAspectCount, 2024, 3, 10, 74.00f, 91, 0},
+                       kAllAspectCount, 2024, 3, 10, 74.00f, 91, false},
         // A whole year with the major aspects only, nodes off, a place east of Greenwich.
         BruteForceCase{"YearEastMajorAspects",
                        NatalFromBirth("11.23.1958", 3.15f, "PM", -1.00f, -13.24f, 52.31f, 2), 12,
-                       kMajorAspectCount, 1999, 6, 1, -13.24f, 365, 0},
+                       kMajorAspectCount, 1999, 6, 1, -13.24f, 365, false},
         // Sidereal zodiac; Saturn, Uranus and Neptune all turn in the period.
         BruteForceCase{"SiderealSlowStations",
                        NatalFromBirth("02.29.1992", 11.59f, "PM", 8.00f, 122.25f, 37.47f), 14,
-                       kAllAspectCount, 2031, 5, 15, 122.25f, 200, 2}),
+                       kAllAspectCount, 2031, 5, 15, 122.25f, 200, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The longitude and time at which a planet turns, found by an hourly scan.
@@ -270,7 +270,7 @@ std::vector<TurningPoint> TurningPoints(const HourlyScan& scan) {
 // evaluations: the points nearest its turn are beyond both evaluations around it, so no
 // evaluation lies past them and only the shape of the turn shows they are reached.
 TEST(TransitSearchTurns, PointsJustShortOfAStation) {
-  EngineEphemeris ephemeris(shell::CustomParameters{});
+  EngineEphemeris ephemeris;
   struct Case {
     int planet;  // transit order
     double year, month, day;

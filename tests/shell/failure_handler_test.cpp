@@ -41,6 +41,8 @@ TEST(MatchFailureCase, EveryCaseInOrder) {
       {"names index missing on save", 53, steps::kSaveOpen, none, 15},
       {"custom file missing", 53, steps::kCustomFileOpen, none, 16},
       {"path error", 75, steps::kSaveWrite, none, 19},
+      {"path not found for a report file", 76, steps::kTransitsOutput, none, 19},
+      {"path not found in the atlas", 76, steps::kAtlas, atlas, 19},
       {"other error at save open", 75, steps::kSaveOpen, none, 18},
       {"disk full at save open", 61, steps::kSaveOpen, none, 10},
       {"anything else", 62, steps::kChartFileRead, none, 19},

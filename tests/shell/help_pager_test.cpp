@@ -215,6 +215,36 @@ TEST(Pager, LinesAreShownUnchanged) {
   EXPECT_EQ(run.Row(3), "     last line without end");
 }
 
+TEST(Pager, EndOfFileMarkEndsTheText) {
+  // A DOS editor's Ctrl-Z ends the text: neither it nor anything after it is shown, and a file
+  // of whole pages does not get another page for it.
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* keys;
+    std::vector<std::string> rows;  // rows 1.. as shown; empty: the topic menu is back
+  } cases[] = {
+      {"after the last line", Lines(2) + "\x1a", "", {"     LINE 1", "     LINE 2", ""}},
+      {"before more lines", Lines(1) + "\x1a" + Lines(3), "", {"     LINE 1", ""}},
+      {"inside a line", "LINE 1\r\nLINE 2\x1aLINE 3\r\n", "", {"     LINE 1", "     LINE 2", ""}},
+      {"alone", "\x1a\r\nLINE 1\r\n", "", {}},
+      {"after a whole page", Lines(24) + "\x1a\r\n", " ", {}},
+  };
+  for (const auto& c : cases) {
+    WorkingDirectory dir;
+    dir.Write("HELP6.ZOD", c.text);
+    HelpRun run(std::string("6\n") + c.keys);
+    EXPECT_FALSE(run.Run()) << c.name;
+    if (c.rows.empty()) {
+      EXPECT_TRUE(run.OnTopicMenu()) << c.name;
+      continue;
+    }
+    for (std::size_t i = 0; i < c.rows.size(); ++i)
+      EXPECT_EQ(run.Row(static_cast<int>(i) + 1), c.rows[i]) << c.name << " row " << i + 1;
+    EXPECT_EQ(run.At(25, 60, 21), " Any key to continue ") << c.name;
+  }
+}
+
 TEST(Pager, MissingHelpFileIsReportedAndLeavesForTheMainMenu) {
   WorkingDirectory empty;
   for (int topic : {3, 12}) {
