@@ -3,6 +3,7 @@
 #include "app/chart_command.hpp"
 #include "app/compare_commands.hpp"
 #include "app/parmedit_command.hpp"
+#include "app/place_command.hpp"
 #include "app/transits_command.hpp"
 #include "database/db_command.hpp"
 
@@ -14,13 +15,21 @@ const std::vector<BatchCommand>& BatchCommands() {
        "chart --date MM.DD.YYYY --time HH.MM --ampm AM|PM --zone HH.MM --long DDD.MM "
        "--lat DD.MM [--name \"FIRST LAST\"] [--custom P1,P2,...] "
        "[--report table|aspects|midpoints|supplemental] [--json] [--wheel FILE.png]",
-       "prints a chart report (or the chart as JSON) without any dialogue", RunChartCommand},
+       "prints a chart report (or the chart as JSON) without any dialogue; birth data may also "
+       "be given as --place \"NAME[, REGION|COUNTRY]\" [--pick N] --tz AREA/CITY "
+       "--date YYYY-MM-DD --time HH:MM (24-hour) [--fold earlier|later]",
+       RunChartCommand},
+      {"place", "place QUERY [--json] [--limit N]",
+       "lists the places of the gazetteer that QUERY (\"NAME[, REGION|COUNTRY]\") names, best "
+       "first, with coordinates, population and time zone",
+       RunPlaceCommand},
       {"db", "db list | db show N [--custom P1,P2,...] | db export | db recover [--discard]",
        "prints the names index, a saved chart as its table, or every saved chart as CSV; "
        "completes a change cut short",
        database::RunDbCommand},
       {"transits",
-       "transits N --start MM.DD.YYYY --long DDD.MM [--months M] [--major] [--start-planet P] "
+       "transits N --start MM.DD.YYYY|YYYY-MM-DD --long DDD.MM|--place NAME [--pick N] [--months "
+       "M] [--major] [--start-planet P] "
        "[--custom P1,P2,...]",
        "prints the transits list of saved chart N as a file would hold it", RunTransitsCommand},
       {"compare", "compare A B [--synastry|--transits] [--custom P1,P2,...]",

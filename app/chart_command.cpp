@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/birth_arguments.hpp"
+#include "app/birth_resolution.hpp"
 #include "app/command_line.hpp"
 #include "chart/chart_json.hpp"
 #include "chart/chart_reports.hpp"
@@ -22,13 +23,16 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
   std::string report = "table";
   bool json = false;
   std::string wheelFile;
+  ResolvedBirth resolved;
+  ParsedArguments parsed;
   try {
-    auto parsed = SplitArguments(args,
-                                 {"--date", "--time", "--ampm", "--zone", "--long", "--lat",
-                                  "--name", "--custom", "--report", "--wheel"},
-                                 {"--json"});
+    std::set<std::string> valued = {"--date", "--time", "--ampm",   "--zone",   "--long",
+                                    "--lat",  "--name", "--custom", "--report", "--wheel"};
+    valued.insert(BirthLookupOptions().begin(), BirthLookupOptions().end());
+    parsed = SplitArguments(args, valued, {"--json"});
     if (!parsed.positional.empty())
       throw UsageError{"unexpected argument '" + parsed.positional[0] + "'"};
+    resolved = ResolveBirthOptions(parsed);
     BirthFromArguments(parsed, chart.birth);
     settings = SettingsFromArguments(parsed);
     if (parsed.Has("--report")) report = parsed.values["--report"];
@@ -43,6 +47,9 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
   } catch (const UsageError& error) {
     std::cerr << "celestra chart: " << error.message << "\n";
     return 2;
+  } catch (const DataError& error) {
+    std::cerr << "celestra chart: " << error.message << "\n";
+    return 3;
   }
   chart.PointCount = settings.pointCountDefault;
   chart.ChartSlot = 0;
@@ -59,7 +66,9 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
     return 1;
   }
   if (json) {
-    std::cout << chart::ChartJson(chart, settings);
+    std::string text = chart::ChartJson(chart, settings);
+    if (resolved.Used()) text = AddJsonMember(text, ResolvedBirthJson(resolved, parsed));
+    std::cout << text;
   } else {
     std::cout << shell::ReportTextForStdout(*chart::ChartReportText(report, chart, settings));
   }

@@ -10,6 +10,7 @@
 
 #include "app/batch_commands.hpp"
 #include "app/command_line.hpp"
+#include "app/data_directories.hpp"
 #include "app/menu_items.hpp"
 #include "platform/headless_frontend.hpp"
 #include "platform/key_script.hpp"
@@ -22,22 +23,6 @@
 namespace {
 
 using namespace celestra;
-
-std::vector<std::string> DataDirectories() {
-  std::vector<std::string> dirs;
-  if (const char* env = std::getenv("CELESTRA_DATA")) dirs.emplace_back(env);
-  char exe[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0) {
-    std::string path(exe, static_cast<std::size_t>(n));
-    std::string dir = path.substr(0, path.rfind('/'));
-    dirs.push_back(dir + "/../share/celestra");
-    dirs.push_back(dir + "/data");
-  }
-  dirs.emplace_back(CELESTRA_SOURCE_DATA_DIR);
-  dirs.emplace_back(CELESTRA_INSTALL_DATA_DIR);
-  return dirs;
-}
 
 std::string PrinterSink(const app::Options& options) {
   if (!options.printer.empty()) return options.printer;
@@ -64,7 +49,7 @@ int RunInteractive(platform::Frontend& frontend, std::unique_ptr<platform::Clock
                    const app::Options& options, bool headless) {
   platform::Pc pc(frontend, std::move(clock), options.seed);
   pc.printer().SetSink(PrinterSink(options));
-  pc.files().SetDataDirectories(DataDirectories());
+  pc.files().SetDataDirectories(app::DataDirectories());
   // Testing aid: CELESTRA_FAULT=write|fsync|rename|delete|any:N:CODE makes the N-th such file
   // operation fail with error CODE; CELESTRA_FAULT_COUNTS=PATH writes the operation counts there
   // when the run ends.

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/birth_arguments.hpp"
+#include "app/birth_resolution.hpp"
 #include "app/command_line.hpp"
 #include "chart/birth_data.hpp"
 #include "database/chart_file.hpp"
@@ -44,7 +45,8 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
   chart::BirthData start;
   try {
     auto parsed = SplitArguments(
-        args, {"--start", "--long", "--months", "--start-planet", "--custom"}, {"--major"});
+        args, {"--start", "--long", "--months", "--start-planet", "--custom", "--place", "--pick"},
+        {"--major"});
     if (parsed.positional.size() != 1)
       throw UsageError{parsed.positional.empty()
                            ? "missing record number N"
@@ -59,6 +61,7 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
                       : listings::StartPlanetFrom(settings.params[7]);
     majorOnly = parsed.flags.count("--major") != 0;
     if (!parsed.Has("--start")) throw UsageError{"missing --start"};
+    ResolveStartOptions(parsed);
     const std::string date = parsed.values["--start"];
     float month = 0, day = 0, year = 0;
     if (!chart::ParseDateText(date, month, day, year))
@@ -69,6 +72,9 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
   } catch (const UsageError& error) {
     std::cerr << "celestra transits: " << error.message << "\n";
     return 2;
+  } catch (const DataError& error) {
+    std::cerr << "celestra transits: " << error.message << "\n";
+    return 3;
   }
 
   platform::Screen screen;

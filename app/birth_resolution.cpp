@@ -1,0 +1,341 @@
+#include "app/birth_resolution.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "app/command_line.hpp"
+#include "chart/birth_data.hpp"
+#include "shell/format.hpp"
+
+namespace celestra::app {
+namespace {
+
+// How many candidates an ambiguous --place lists.
+constexpr std::size_t kListedCandidates = 10;
+
+bool AllDigits(const std::string& text, std::size_t from, std::size_t count) {
+  if (from + count > text.size()) return false;
+  for (std::size_t i = from; i < from + count; ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
+std::string TwoDigits(int n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", n);
+  return buf;
+}
+
+std::string DateText(const CivilDate& d) {
+  char buf[32];
+  if (d.year < 0) {
+    std::snprintf(buf, sizeof buf, "-%04d-%02d-%02d", -d.year, d.month, d.day);
+  } else {
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
+  }
+  return buf;
+}
+
+// YYYY-MM-DD (a leading "-" for years before 1 B.C. in the astronomical count), checked
+// to be a real date of the program's calendar.
+CivilDate IsoDate(const std::string& option, const std::string& text) {
+  std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (text.size() != sign + 10 || !AllDigits(text, sign, 4) || text[sign + 4] != '-' ||
+      !AllDigits(text, sign + 5, 2) || text[sign + 7] != '-' || !AllDigits(text, sign + 8, 2))
+    throw UsageError{"bad value for " + option + ": '" + text +
+                     "' (expected YYYY-MM-DD or MM.DD.YYYY)"};
+  CivilDate d{std::stoi(text.substr(sign, 4)) * (sign != 0 ? -1 : 1),
+              std::stoi(text.substr(sign + 5, 2)), std::stoi(text.substr(sign + 8, 2))};
+  if (!IsCalendarDate(d)) {
+    std::string why = d.month < 1 || d.month > 12 ? "there is no month " + std::to_string(d.month)
+                      : d.year == 1582 && d.month == 10 && d.day > 4 && d.day < 15
+                          ? "the calendar went from 4 to 15 October 1582"
+                          : "the month has no day " + std::to_string(d.day);
+    throw UsageError{"bad value for " + option + ": '" + text + "' is not a date (" + why + ")"};
+  }
+  return d;
+}
+
+// An ISO date option replaced by its typed form MM.DD.YYYY; a typed one is left as it is.
+void IsoDateToTyped(ParsedArguments& parsed, const std::string& option) {
+  auto it = parsed.values.find(option);
+  if (it == parsed.values.end()) return;
+  const std::string& text = it->second;
+  if (text.find('.') != std::string::npos || text.find('-', 1) == std::string::npos) return;
+  CivilDate d = IsoDate(option, text);
+  char year[16];
+  std::snprintf(year, sizeof year, d.year < 0 ? "-%04d" : "%04d", std::abs(d.year));
+  it->second = TwoDigits(d.month) + "." + TwoDigits(d.day) + "." + year;
+}
+
+// A 24-hour HH:MM replaced by the typed --time H.MM and --ampm: 0:xx is 12.xx AM, 12:xx is
+// 12.xx PM, 13:xx to 23:xx are 1.xx to 11.xx PM.
+void TimeToTyped(ParsedArguments& parsed) {
+  auto it = parsed.values.find("--time");
+  if (it == parsed.values.end() || it->second.find(':') == std::string::npos) return;
+  const std::string text = it->second;
+  std::size_t colon = text.find(':');
+  if (colon < 1 || colon > 2 || text.size() != colon + 3 || !AllDigits(text, 0, colon) ||
+      !AllDigits(text, colon + 1, 2))
+    throw UsageError{"bad value for --time: '" + text + "' (expected HH:MM, 24-hour, or HH.MM)"};
+  int hour = std::stoi(text.substr(0, colon));
+  int minute = std::stoi(text.substr(colon + 1));
+  if (hour > 23 || minute > 59)
+    throw UsageError{"bad value for --time: '" + text + "' is not a time of day (00:00 to 23:59)"};
+  if (parsed.Has("--ampm"))
+    throw UsageError{"--ampm goes with --time HH.MM, not with the 24-hour --time " + text};
+  int shown = hour % 12 == 0 ? 12 : hour % 12;
+  it->second = std::to_string(shown) + "." + TwoDigits(minute);
+  parsed.values["--ampm"] = hour < 12 ? "AM" : "PM";
+}
+
+// The date of the typed --date, which must be a real one to find its offset.
+CivilDate TypedDate(const ParsedArguments& parsed) {
+  auto it = parsed.values.find("--date");
+  if (it == parsed.values.end()) throw UsageError{"missing --date"};
+  float month = 0, day = 0, year = 0;
+  CivilDate d;
+  bool whole = chart::ParseDateText(it->second, month, day, year) && month == std::trunc(month) &&
+               day == std::trunc(day) && year == std::trunc(year);
+  if (whole) d = {static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)};
+  if (!whole || !IsCalendarDate(d))
+    throw UsageError{"bad value for --date: '" + it->second +
+                     "' is not a date, which the time zone needs"};
+  return d;
+}
+
+// Minutes after local midnight of the typed --time and --ampm, as the chart reads them.
+int TypedMinutes(const ParsedArguments& parsed) {
+  float time = NumberArgument(parsed, "--time");
+  auto ampm = parsed.values.find("--ampm");
+  if (ampm == parsed.values.end()) throw UsageError{"missing --ampm"};
+  float working = time >= 12 ? time - 12 : time;
+  double hours =
+      chart::DmsToDecimal(working) + (chart::NormalizeAmPm(ampm->second) == "PM" ? 12 : 0);
+  long minutes = std::lround(hours * 60);
+  if (!std::isfinite(hours) || minutes < 0 || minutes >= 24 * 60)
+    throw UsageError{"bad value for --time: '" + parsed.values.at("--time") +
+                     "' is not a time of day, which the time zone needs"};
+  return static_cast<int>(minutes);
+}
+
+std::string ClockText(int minutes) {
+  return TwoDigits(minutes / 60) + ":" + TwoDigits(minutes % 60);
+}
+
+std::string OffsetDescription(const ZoneOffset& o) {
+  return OffsetText(o.seconds) + " (" + o.abbreviation + (o.summer ? ", summer time" : "") +
+         ", --zone " + TypedZone(o.seconds) + ")";
+}
+
+// The zone offset at the typed date and time: --fold chooses in a repeated or skipped hour.
+ZoneOffset ZoneAt(const ParsedArguments& parsed, const std::string& zoneName) {
+  CivilDate date = TypedDate(parsed);
+  int minutes = TypedMinutes(parsed);
+  LocalTimeZone local;
+  try {
+    local = ResolveLocalTime(zoneName, date, minutes);
+  } catch (const std::runtime_error& error) {
+    throw DataError{std::string("cannot read the time-zone database: ") + error.what()};
+  }
+  if (local.kind == LocalTimeZone::Kind::kUnique) return local.earlier;
+  auto fold = parsed.values.find("--fold");
+  if (fold != parsed.values.end()) return fold->second == "earlier" ? local.earlier : local.later;
+  std::string when = ClockText(minutes) + " on " + DateText(date) + " in " + zoneName;
+  if (local.kind == LocalTimeZone::Kind::kAmbiguous) {
+    throw UsageError{when + " happens twice, first at " + OffsetDescription(local.earlier) +
+                     ", then at " + OffsetDescription(local.later) +
+                     "; choose one with --fold earlier or --fold later"};
+  }
+  throw UsageError{
+      when + " does not exist: the clocks went from " + OffsetDescription(local.earlier) + " to " +
+      OffsetDescription(local.later) +
+      "; --fold earlier reads the time at the first offset, --fold later at the second"};
+}
+
+std::string DegreesMinutes(double degrees, int degreeDigits) {
+  long total = std::lround(std::fabs(degrees) * 60);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%s%0*ld.%02ld", degrees < 0 && total != 0 ? "-" : "",
+                degreeDigits, total / 60, total % 60);
+  return buf;
+}
+
+std::string PickList(const PlaceMatches& matches) {
+  std::string text;
+  for (std::size_t i = 0; i < matches.best.size() && i < kListedCandidates; ++i) {
+    const Place& p = matches.best[i].place;
+    text += "\n  " + std::to_string(i + 1) + "  " + PlaceTitle(p) + "  (" + p.zone +
+            ", population " + std::to_string(p.population) + ")";
+  }
+  if (matches.total > kListedCandidates)
+    text += "\n  ... and " + std::to_string(matches.total - kListedCandidates) +
+            " more (celestra place lists them all)";
+  return text;
+}
+
+}  // namespace
+
+const std::set<std::string>& BirthLookupOptions() {
+  static const std::set<std::string> options = {"--place", "--pick", "--tz", "--fold"};
+  return options;
+}
+
+Place ChoosePlace(const ParsedArguments& parsed) {
+  const std::string& query = parsed.values.at("--place");
+  if (query.size() > kMaxPlaceQuery)
+    throw UsageError{"bad value for --place: longer than " + std::to_string(kMaxPlaceQuery) +
+                     " bytes"};
+  std::string error;
+  auto gazetteer = Gazetteer::OpenInstalled(error);
+  if (!gazetteer) throw DataError{"cannot read the gazetteer: " + error};
+  if (gazetteer->Fold(query.substr(0, query.find(','))).empty())
+    throw UsageError{"bad value for --place: '" + query + "' (expected NAME[, REGION|COUNTRY])"};
+  auto pick = parsed.values.find("--pick");
+  double n = 0;
+  if (pick != parsed.values.end() &&
+      (!shell::ParseNumber(pick->second, n) || n != std::trunc(n) || n < 1 || n > 1e6))
+    throw UsageError{"bad value for --pick: '" + pick->second + "' (expected a whole number)"};
+  auto matches =
+      gazetteer->Find(query, std::max<std::size_t>(kListedCandidates, static_cast<std::size_t>(n)));
+  if (matches.total == 0)
+    throw UsageError{"no place is called '" + query + "' (celestra place NAME lists the places " +
+                     "whose names begin so)"};
+  if (pick != parsed.values.end()) {
+    if (n > static_cast<double>(matches.total))
+      throw UsageError{"bad value for --pick: '" + pick->second + "' (expected 1 to " +
+                       std::to_string(matches.total) + ":" + PickList(matches) + ")"};
+    return matches.best[static_cast<std::size_t>(n) - 1].place;
+  }
+  // Whole names before beginnings: one place of the best kind is the answer.
+  if (matches.total == 1 || matches.exact == 1) return matches.best[0].place;
+  throw UsageError{"place '" + query + "' is ambiguous; add its region or country (\"NAME, " +
+                   "REGION\") or choose one with --pick N:" + PickList(matches)};
+}
+
+ResolvedBirth ResolveBirthOptions(ParsedArguments& parsed) {
+  ResolvedBirth resolved;
+  IsoDateToTyped(parsed, "--date");
+  TimeToTyped(parsed);
+  if (parsed.Has("--fold") && parsed.values["--fold"] != "earlier" &&
+      parsed.values["--fold"] != "later")
+    throw UsageError{"bad value for --fold: '" + parsed.values["--fold"] +
+                     "' (expected earlier or later)"};
+  if (parsed.Has("--pick") && !parsed.Has("--place")) throw UsageError{"--pick needs --place"};
+  std::string zoneName;
+  if (parsed.Has("--tz")) {
+    zoneName = parsed.values["--tz"];
+    if (!IsTimeZone(zoneName))
+      throw UsageError{"unknown time zone '" + zoneName + "' (expected an IANA name such as " +
+                       "America/New_York or Europe/Paris)"};
+  }
+  if (parsed.Has("--place")) {
+    Place place = ChoosePlace(parsed);
+    if (!parsed.Has("--long")) parsed.values["--long"] = TypedLongitude(place.longitude);
+    if (!parsed.Has("--lat")) parsed.values["--lat"] = TypedLatitude(place.latitude);
+    if (zoneName.empty()) zoneName = place.zone;
+    resolved.place = std::move(place);
+  }
+  if (!parsed.Has("--zone")) {
+    if (zoneName.empty()) throw UsageError{"missing --zone (or --tz or --place)"};
+    if (!IsTimeZone(zoneName))
+      throw DataError{"the time zone " + zoneName + " of the place is not in the system's tz " +
+                      "database"};
+    resolved.offset = ZoneAt(parsed, zoneName);
+    resolved.zoneName = zoneName;
+    parsed.values["--zone"] = TypedZone(resolved.offset.seconds);
+  }
+  return resolved;
+}
+
+void ResolveStartOptions(ParsedArguments& parsed) {
+  IsoDateToTyped(parsed, "--start");
+  if (parsed.Has("--pick") && !parsed.Has("--place")) throw UsageError{"--pick needs --place"};
+  if (parsed.Has("--place") && !parsed.Has("--long"))
+    parsed.values["--long"] = TypedLongitude(ChoosePlace(parsed).longitude);
+}
+
+std::string TypedLongitude(double degreesEast) {
+  return DegreesMinutes(-degreesEast, 1);
+}
+
+std::string TypedLatitude(double degreesNorth) {
+  return DegreesMinutes(degreesNorth, 1);
+}
+
+std::string TypedZone(int secondsEast) {
+  return DegreesMinutes(-secondsEast / 3600.0, 1);
+}
+
+std::string OffsetText(int secondsEast) {
+  int a = std::abs(secondsEast);
+  std::string text = std::string("UT") + (secondsEast < 0 ? "-" : "+") + std::to_string(a / 3600);
+  if (a % 3600 != 0) text += ":" + TwoDigits(a / 60 % 60);
+  if (a % 60 != 0) text += ":" + TwoDigits(a % 60);
+  return text;
+}
+
+std::string PlaceTitle(const Place& place) {
+  std::string title = place.name;
+  if (!place.region.empty() && place.region != place.name) title += ", " + place.region;
+  return title + ", " + place.country;
+}
+
+std::string JsonText(const std::string& utf8) {
+  std::string out = "\"";
+  for (unsigned char c : utf8) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string AddJsonMember(const std::string& json, const std::string& member) {
+  std::size_t close = json.rfind('}');
+  if (close == std::string::npos) return json;
+  std::size_t end = close;
+  while (end > 0 && (json[end - 1] == '\n' || json[end - 1] == ' ')) --end;
+  return json.substr(0, end) + ",\n  " + member + "\n" + json.substr(close);
+}
+
+std::string ResolvedBirthJson(const ResolvedBirth& resolved, const ParsedArguments& typed) {
+  auto value = [&](const char* name) {
+    auto it = typed.values.find(name);
+    return JsonText(it == typed.values.end() ? "" : it->second);
+  };
+  std::string out = "\"birthData\": {\"date\": " + value("--date") +
+                    ", \"time\": " + value("--time") + ", \"ampm\": " + value("--ampm") +
+                    ", \"zone\": " + value("--zone") + ", \"longitude\": " + value("--long") +
+                    ", \"latitude\": " + value("--lat");
+  if (resolved.place) {
+    const Place& p = *resolved.place;
+    char coordinates[96];
+    std::snprintf(coordinates, sizeof coordinates, "\"latitude\": %.5f, \"longitude\": %.5f",
+                  p.latitude, p.longitude);
+    out += ",\n    \"place\": {\"name\": " + JsonText(p.name) +
+           ", \"region\": " + JsonText(p.region) + ", \"country\": " + JsonText(p.country) +
+           ", \"countryCode\": " + JsonText(p.countryCode) + ", " + coordinates +
+           ", \"population\": " + std::to_string(p.population) +
+           ", \"timeZone\": " + JsonText(p.zone) + "}";
+  }
+  if (!resolved.zoneName.empty()) {
+    out += ",\n    \"timeZone\": {\"name\": " + JsonText(resolved.zoneName) +
+           ", \"abbreviation\": " + JsonText(resolved.offset.abbreviation) +
+           ", \"offset\": " + JsonText(OffsetText(resolved.offset.seconds)) +
+           ", \"offsetSeconds\": " + std::to_string(resolved.offset.seconds) +
+           ", \"summerTime\": " + (resolved.offset.summer ? "true" : "false") + "}";
+  }
+  return out + "}";
+}
+
+}  // namespace celestra::app

@@ -1,0 +1,410 @@
+#include "app/gazetteer.hpp"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <string_view>
+
+#include "app/data_directories.hpp"
+
+namespace celestra::app {
+namespace {
+
+constexpr std::string_view kMagic = "CELESTRA GAZETTEER 1\n";
+// Limits on what a gazetteer file may hold; the delivered one is about a tenth of each.
+constexpr std::size_t kMaxFileSize = 64u << 20;
+constexpr std::size_t kMaxPlainSize = 16u << 20;
+constexpr std::size_t kMaxEntries = 1u << 20;
+
+std::uint32_t ReadU32(const std::string& s, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + i]);
+  return v;
+}
+
+std::vector<std::string_view> SplitTabs(std::string_view line) {
+  std::vector<std::string_view> fields;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
+    if (tab == std::string_view::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+template <typename T>
+bool ParseWhole(std::string_view text, T& value, int base = 10) {
+  auto result = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  return result.ec == std::errc() && result.ptr == text.data() + text.size() && !text.empty();
+}
+
+bool Inflate(std::string_view packed, std::size_t plainSize, std::string& plain) {
+  if (plainSize > kMaxPlainSize) return false;
+  plain.assign(plainSize, '\0');
+  uLongf length = static_cast<uLongf>(plainSize);
+  int status =
+      uncompress(reinterpret_cast<Bytef*>(plain.data()), &length,
+                 reinterpret_cast<const Bytef*>(packed.data()), static_cast<uLong>(packed.size()));
+  return status == Z_OK && length == plainSize;
+}
+
+// Decodes one UTF-8 character at `i`; a malformed byte comes back as itself (never a letter
+// of any folded key).
+char32_t NextCodePoint(const std::string& s, std::size_t& i) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char c = byte(i);
+  int extra = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+  if (c < 0x80 || extra == 0 || c >= 0xF8 || i + static_cast<std::size_t>(extra) >= s.size()) {
+    ++i;
+    return c;
+  }
+  char32_t cp = c & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    unsigned char next = byte(i + static_cast<std::size_t>(k));
+    if ((next & 0xC0) != 0x80) {
+      ++i;
+      return c;
+    }
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  i += static_cast<std::size_t>(extra) + 1;
+  return cp;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// The fixed folding of ASCII: letters to lower case, separators to spaces, full stops and
+// apostrophes dropped (the generator folds the names by the same rule).
+void FoldAscii(char c, std::string& out) {
+  if (c >= 'A' && c <= 'Z') {
+    out += static_cast<char>(c - 'A' + 'a');
+  } else if (c == '-' || c == '/' || c == '_' || c == ',' || c == '\t') {
+    out += ' ';
+  } else if (c != '.' && c != '\'' && c != '`') {
+    out += c;
+  }
+}
+
+std::string CollapseSpaces(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    bool space = c == ' ' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    if (space) {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+std::optional<Gazetteer> Gazetteer::Open(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot open " + path;
+    return std::nullopt;
+  }
+  Gazetteer g;
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  if (size < 0 || static_cast<std::uint64_t>(size) > kMaxFileSize) {
+    error = path + " is not a gazetteer (too large)";
+    return std::nullopt;
+  }
+  in.seekg(0);
+  g.file_.resize(static_cast<std::size_t>(size));
+  if (!in.read(g.file_.data(), size)) {
+    error = "cannot read " + path;
+    return std::nullopt;
+  }
+  const std::size_t head = kMagic.size() + 8;
+  if (g.file_.size() < head || std::string_view(g.file_).substr(0, kMagic.size()) != kMagic) {
+    error = path + " is not a gazetteer";
+    return std::nullopt;
+  }
+  std::size_t packed = ReadU32(g.file_, kMagic.size());
+  std::size_t plainSize = ReadU32(g.file_, kMagic.size() + 4);
+  std::string tables;
+  if (packed > g.file_.size() - head ||
+      !Inflate(std::string_view(g.file_).substr(head, packed), plainSize, tables) ||
+      !g.ParseTables(tables, error)) {
+    if (error.empty()) error = "damaged";
+    error = path + ": " + error;
+    return std::nullopt;
+  }
+  g.blocksStart_ = head + packed;
+  std::size_t offset = g.blocksStart_;
+  for (auto& block : g.blocks_) {
+    block.offset = offset;
+    if (block.size > g.file_.size() - offset) {
+      error = path + ": damaged (blocks beyond the end of the file)";
+      return std::nullopt;
+    }
+    offset += block.size;
+  }
+  return g;
+}
+
+std::optional<Gazetteer> Gazetteer::OpenInstalled(std::string& error) {
+  return Open(FindDataFile(kGazetteerFile), error);
+}
+
+bool Gazetteer::ParseTables(const std::string& text, std::string& error) {
+  std::string_view rest(text);
+  std::string section;
+  std::size_t expected = 0;
+  auto finishSection = [&]() {
+    std::size_t have = section == "zones"       ? zones_.size()
+                       : section == "countries" ? countries_.size()
+                       : section == "regions"   ? regions_.size()
+                       : section == "fold"      ? fold_.size()
+                       : section == "blocks"    ? blocks_.size()
+                                                : 0;
+    return section.empty() || have == expected;
+  };
+  while (!rest.empty()) {
+    std::size_t end = rest.find('\n');
+    if (end == std::string_view::npos) {
+      error = "damaged (unfinished line)";
+      return false;
+    }
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end + 1);
+    if (!line.empty() && line[0] == '#') {
+      if (!finishSection()) {
+        error = "damaged (section " + section + " is short)";
+        return false;
+      }
+      std::size_t space = line.find(' ');
+      if (space == std::string_view::npos || !ParseWhole(line.substr(space + 1), expected) ||
+          expected > kMaxEntries) {
+        error = "damaged (bad section line)";
+        return false;
+      }
+      section = std::string(line.substr(1, space - 1));
+      continue;
+    }
+    auto f = SplitTabs(line);
+    bool ok = true;
+    if (section == "zones") {
+      ok = !line.empty();
+      zones_.emplace_back(line);
+    } else if (section == "countries" && f.size() == 3) {
+      Country c{std::string(f[0]), std::string(f[1]), {}};
+      std::string_view keys = f[2];
+      while (!keys.empty()) {
+        std::size_t bar = keys.find('|');
+        c.keys.emplace_back(keys.substr(0, bar));
+        keys.remove_prefix(bar == std::string_view::npos ? keys.size() : bar + 1);
+      }
+      countries_.push_back(std::move(c));
+    } else if (section == "regions" && f.size() == 3) {
+      regions_.push_back({std::string(f[0]), std::string(f[1]), std::string(f[2])});
+    } else if (section == "fold" && f.size() == 2) {
+      std::uint32_t cp = 0;
+      ok = ParseWhole(f[0], cp, 16) && cp >= 0x80 && cp <= 0x10FFFF;
+      fold_.emplace_back(static_cast<char32_t>(cp), std::string(f[1]));
+    } else if (section == "blocks" && f.size() == 3) {
+      Block b;
+      ok =
+          ParseWhole(f[0], b.size) && ParseWhole(f[1], b.plainSize) && b.plainSize <= kMaxPlainSize;
+      b.firstKey = std::string(f[2]);
+      blocks_.push_back(std::move(b));
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      error = "damaged (bad line in section " + section + ")";
+      return false;
+    }
+  }
+  if (!finishSection() || section != "blocks" || zones_.empty()) {
+    error = "damaged (tables incomplete)";
+    return false;
+  }
+  auto byCode = [](const auto& a, const auto& b) { return a.code < b.code; };
+  std::sort(countries_.begin(), countries_.end(), byCode);
+  std::sort(regions_.begin(), regions_.end(), byCode);
+  std::sort(fold_.begin(), fold_.end());
+  for (std::size_t i = 1; i < blocks_.size(); ++i) {
+    if (blocks_[i].firstKey < blocks_[i - 1].firstKey) {
+      error = "damaged (blocks out of order)";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string Gazetteer::Fold(const std::string& utf8) const {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t cp = NextCodePoint(utf8, i);
+    if (cp < 0x80) {
+      FoldAscii(static_cast<char>(cp), out);
+      continue;
+    }
+    auto it = std::lower_bound(fold_.begin(), fold_.end(), cp,
+                               [](const auto& entry, char32_t c) { return entry.first < c; });
+    if (it != fold_.end() && it->first == cp) {
+      out += it->second;
+    } else {
+      AppendUtf8(out, cp);
+    }
+  }
+  return CollapseSpaces(out);
+}
+
+bool Gazetteer::ReadBlock(const Block& block, std::string& plain) const {
+  return Inflate(std::string_view(file_).substr(block.offset, block.size), block.plainSize, plain);
+}
+
+bool Gazetteer::Qualifies(const std::string& country, const std::string& region,
+                          const std::vector<std::string>& qualifiers) const {
+  if (qualifiers.empty()) return true;
+  auto c = std::lower_bound(countries_.begin(), countries_.end(), country,
+                            [](const Country& a, const std::string& b) { return a.code < b; });
+  const Country* countryEntry = c != countries_.end() && c->code == country ? &*c : nullptr;
+  std::string fullRegion = country + "." + region;
+  auto r = std::lower_bound(regions_.begin(), regions_.end(), fullRegion,
+                            [](const Region& a, const std::string& b) { return a.code < b; });
+  const Region* regionEntry = r != regions_.end() && r->code == fullRegion ? &*r : nullptr;
+  std::string regionKey = Fold(region);
+  std::string countryKey = Fold(country);
+  for (const auto& q : qualifiers) {
+    bool match = q == countryKey || (!regionKey.empty() && q == regionKey) ||
+                 (regionEntry != nullptr && q == regionEntry->key);
+    if (!match && countryEntry != nullptr)
+      match = std::find(countryEntry->keys.begin(), countryEntry->keys.end(), q) !=
+              countryEntry->keys.end();
+    if (!match) return false;
+  }
+  return true;
+}
+
+void Gazetteer::Collect(const std::string& name, const std::vector<std::string>& qualifiers,
+                        std::deque<std::string>& blocks, std::vector<Candidate>& out) const {
+  // Block i holds the keys from its first key up to the next block's first key; the ones
+  // that can start with `name` run from the last block starting at or before it to the last
+  // block whose first key still starts with it.
+  auto after =
+      std::upper_bound(blocks_.begin(), blocks_.end(), name,
+                       [](const std::string& n, const Block& b) { return n < b.firstKey; });
+  std::size_t first =
+      after == blocks_.begin() ? 0 : static_cast<std::size_t>(after - blocks_.begin()) - 1;
+  for (std::size_t i = first; i < blocks_.size(); ++i) {
+    if (i > first && !StartsWith(blocks_[i].firstKey, name)) break;
+    blocks.emplace_back();
+    if (!ReadBlock(blocks_[i], blocks.back())) continue;
+    std::string_view rest(blocks.back());
+    while (!rest.empty()) {
+      std::size_t end = rest.find('\n');
+      std::string_view line = rest.substr(0, end);
+      rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+      std::string_view key = line.substr(0, line.find('\t'));
+      if (!StartsWith(key, name)) {
+        if (key > name) break;
+        continue;
+      }
+      auto f = SplitTabs(line);
+      std::int64_t lat = 0, lon = 0, population = 0;
+      std::size_t zone = 0;
+      if (f.size() != 8 || !ParseWhole(f[4], lat) || !ParseWhole(f[5], lon) ||
+          !ParseWhole(f[6], population) || !ParseWhole(f[7], zone) || zone >= zones_.size() ||
+          lat < -9000000 || lat > 9000000 || lon < -18000000 || lon > 18000000)
+        continue;
+      if (!Qualifies(std::string(f[2]), std::string(f[3]), qualifiers)) continue;
+      out.push_back({key.size() == name.size(), population, line});
+    }
+  }
+}
+
+PlaceMatch Gazetteer::MakeMatch(const Candidate& candidate) const {
+  auto f = SplitTabs(candidate.line);  // checked by Collect
+  std::int64_t lat = 0, lon = 0;
+  std::size_t zone = 0;
+  ParseWhole(f[4], lat);
+  ParseWhole(f[5], lon);
+  ParseWhole(f[7], zone);
+  PlaceMatch m;
+  m.exact = candidate.exact;
+  Place& p = m.place;
+  p.name = std::string(f[1]);
+  p.countryCode = std::string(f[2]);
+  p.regionCode = std::string(f[3]);
+  p.latitude = static_cast<double>(lat) / 1e5;
+  p.longitude = static_cast<double>(lon) / 1e5;
+  p.population = candidate.population;
+  p.zone = zones_[zone];
+  auto c = std::lower_bound(countries_.begin(), countries_.end(), p.countryCode,
+                            [](const Country& a, const std::string& b) { return a.code < b; });
+  p.country = c != countries_.end() && c->code == p.countryCode ? c->name : p.countryCode;
+  std::string fullRegion = p.countryCode + "." + p.regionCode;
+  auto r = std::lower_bound(regions_.begin(), regions_.end(), fullRegion,
+                            [](const Region& a, const std::string& b) { return a.code < b; });
+  if (r != regions_.end() && r->code == fullRegion) p.region = r->name;
+  return m;
+}
+
+PlaceMatches Gazetteer::Find(const std::string& query, std::size_t limit) const {
+  PlaceMatches result;
+  if (query.size() > kMaxPlaceQuery) return result;
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t comma = query.find(',', start);
+    parts.push_back(Fold(query.substr(start, comma == std::string::npos ? comma : comma - start)));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  std::vector<std::string> qualifiers;
+  for (std::size_t i = 1; i < parts.size(); ++i)
+    if (!parts[i].empty()) qualifiers.push_back(parts[i]);
+  std::deque<std::string> blocks;  // stays in place while the candidates point into it
+  std::vector<Candidate> candidates;
+  if (!parts[0].empty()) Collect(parts[0], qualifiers, blocks, candidates);
+  if (candidates.empty() && parts.size() > 1) {
+    std::string whole = Fold(query);
+    if (!whole.empty()) Collect(whole, {}, blocks, candidates);
+  }
+  // Within a block the places are in key order; the stable sort keeps that order among
+  // places of the same kind and population.
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) {
+                     if (a.exact != b.exact) return a.exact;
+                     return a.population > b.population;
+                   });
+  result.total = candidates.size();
+  for (const auto& c : candidates) result.exact += c.exact ? 1 : 0;
+  for (std::size_t i = 0; i < candidates.size() && i < limit; ++i)
+    result.best.push_back(MakeMatch(candidates[i]));
+  return result;
+}
+
+}  // namespace celestra::app
