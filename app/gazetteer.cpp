@@ -310,14 +310,14 @@ bool Gazetteer::Qualifies(const std::string& country, const std::string& region,
 
 void Gazetteer::Collect(const std::string& name, const std::vector<std::string>& qualifiers,
                         std::deque<std::string>& blocks, std::vector<Candidate>& out) const {
-  // Block i holds the keys from its first key up to the next block's first key; the ones
-  // that can start with `name` run from the last block starting at or before it to the last
-  // block whose first key still starts with it.
-  auto after =
-      std::upper_bound(blocks_.begin(), blocks_.end(), name,
-                       [](const std::string& n, const Block& b) { return n < b.firstKey; });
+  // Block i holds the keys from its first key up to the next block's first key. The keys
+  // that start with `name` begin in the last block whose first key sorts before it (a block
+  // that starts with `name` itself may continue a run of the same key from the block before)
+  // and end in the last block whose first key still starts with it.
+  auto from = std::lower_bound(blocks_.begin(), blocks_.end(), name,
+                               [](const Block& b, const std::string& n) { return b.firstKey < n; });
   std::size_t first =
-      after == blocks_.begin() ? 0 : static_cast<std::size_t>(after - blocks_.begin()) - 1;
+      from == blocks_.begin() ? 0 : static_cast<std::size_t>(from - blocks_.begin()) - 1;
   for (std::size_t i = first; i < blocks_.size(); ++i) {
     if (i > first && !StartsWith(blocks_[i].firstKey, name)) break;
     blocks.emplace_back();
