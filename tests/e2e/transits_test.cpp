@@ -299,5 +299,23 @@ TEST(TransitsCommand, ArgumentsAndExitStatus) {
   EXPECT_EQ(RunProgram(empty, base).status, 3);
 }
 
+TEST(TransitsBatch, StartByIsoDateAndPlaceIsTheTypedStart) {
+  ScratchDir dir;
+  SeedJohnDoe(dir);
+  auto typed = RunProgram(
+      dir, {"transits", "1", "--start", "03.10.2024", "--long", "74.00", "--months", "1"});
+  auto byPlace = RunProgram(
+      dir, {"transits", "1", "--start", "2024-03-10", "--place", "New York City", "--months", "1"});
+  ASSERT_EQ(typed.status, 0) << typed.err;
+  ASSERT_EQ(byPlace.status, 0) << byPlace.err;
+  EXPECT_EQ(byPlace.out, typed.out);
+  auto bad = RunProgram(dir, {"transits", "1", "--start", "2024-02-30", "--long", "74"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("--start"), std::string::npos) << bad.err;
+  auto ambiguous = RunProgram(dir, {"transits", "1", "--start", "2024-03-10", "--place", "Paris"});
+  EXPECT_EQ(ambiguous.status, 2);
+  EXPECT_NE(ambiguous.err.find("ambiguous"), std::string::npos) << ambiguous.err;
+}
+
 }  // namespace
 }  // namespace celestra::testing

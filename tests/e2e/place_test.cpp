@@ -1,0 +1,225 @@
+// Birth data by place name and IANA time zone through the real program: `celestra place`,
+// and charts by --place/--tz/ISO date/24-hour time against the same charts typed.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/headless_run.hpp"
+
+namespace celestra::testing {
+namespace {
+
+std::string WithoutCr(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != '\r') out += c;
+  return out;
+}
+
+// The chart's JSON up to its last member of the typed form, without what --place adds.
+std::string ChartMembers(const std::string& json) {
+  return json.substr(0, json.find("\"ascText\""));
+}
+
+std::vector<std::string> Chart(std::vector<std::string> birth, std::vector<std::string> more = {}) {
+  birth.insert(birth.begin(), "chart");
+  birth.insert(birth.end(), more.begin(), more.end());
+  return birth;
+}
+
+const std::vector<std::string> kNewYorkByPlace = {"--place",    "New York City", "--date",
+                                                  "1976-04-07", "--time",        "15:30"};
+const std::vector<std::string> kNewYorkTyped = {"--date", "04.07.1976", "--time", "3.30",
+                                                "--ampm", "PM",         "--zone", "5",
+                                                "--long", "74.00",      "--lat",  "40.43"};
+
+TEST(PlaceCommand, ListsPlacesWithTheirTypedCoordinatesAndZone) {
+  ScratchDir dir;
+  auto run = RunProgram(dir, {"place", "Springfield, IL"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "1  Springfield, Illinois, United States of America\n"
+            "   39.80172 N  89.64371 W   LAT 39.48  LONG 89.39   population 116565   "
+            "America/Chicago\n");
+  // Unquoted words are one query; accents and case do not matter.
+  auto sao = RunProgram(dir, {"place", "sao", "PAULO", "--limit", "2"});
+  ASSERT_EQ(sao.status, 0) << sao.err;
+  EXPECT_EQ(
+      sao.out.rfind("1  São Paulo, Brazil\n   23.54750 S  46.63611 W   LAT -23.33  LONG 46.38", 0),
+      0u)
+      << sao.out;
+  EXPECT_NE(sao.out.find("\n2  São Paulo de "), std::string::npos) << sao.out;
+  EXPECT_NE(sao.out.find("more; --limit N shows more)\n"), std::string::npos) << sao.out;
+
+  auto json = RunProgram(dir, {"place", "Paris, FR", "--json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"query\": \"Paris, FR\""), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("{\"name\": \"Paris\", \"region\": \"Île-de-France\", \"regionCode\": "
+                          "\"11\", \"country\": \"France\", \"countryCode\": \"FR\", \"latitude\": "
+                          "48.85341, \"longitude\": 2.34880, \"lat\": \"48.51\", \"long\": "
+                          "\"-2.21\", \"population\": 2138551, \"timeZone\": \"Europe/Paris\", "
+                          "\"exact\": true}"),
+            std::string::npos)
+      << json.out;
+}
+
+TEST(PlaceCommand, BadQueriesAndOptionsExitTwo) {
+  ScratchDir dir;
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"place"}, "missing QUERY"},
+      {{"place", "Qwxzyville"}, "no place is called 'Qwxzyville'"},
+      {{"place", ", FR"}, "names no place"},
+      {{"place", "Paris", "--limit", "0"}, "--limit"},
+      {{"place", "Paris", "--limit", "x"}, "--limit"},
+      {{"place", "Paris", "--frob"}, "--frob"},
+      {{"place", std::string(250, 'a')}, "longer than"},
+  };
+  for (const auto& [args, message] : cases) {
+    auto run = RunProgram(dir, args);
+    EXPECT_EQ(run.status, 2) << message;
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+  }
+}
+
+TEST(PlaceCommand, ADamagedGazetteerIsReportedNotSearched) {
+  ScratchDir dir;
+  dir.Write("gazetteer.bin", "CELESTRA GAZETTEER 1\n\x10\0\0\0");
+  auto run = RunProgram(dir, {"place", "Paris"});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.err.find("cannot read the gazetteer"), std::string::npos) << run.err;
+  auto chart = RunProgram(dir, Chart(kNewYorkByPlace));
+  EXPECT_EQ(chart.status, 3);
+  EXPECT_NE(chart.err.find("cannot read the gazetteer"), std::string::npos) << chart.err;
+  EXPECT_TRUE(chart.out.empty());
+}
+
+TEST(ChartByPlace, NewYorkGivesTheChartOfTheTypedValues) {
+  ScratchDir dir;
+  dir.Write("CUSTOM.ZOD", "0,0,0,0,0,2");
+  for (const char* report : {"table", "aspects", "midpoints", "supplemental"}) {
+    auto byPlace = RunProgram(dir, Chart(kNewYorkByPlace, {"--report", report}));
+    auto typed = RunProgram(dir, Chart(kNewYorkTyped, {"--report", report}));
+    ASSERT_EQ(byPlace.status, 0) << byPlace.err;
+    ASSERT_EQ(typed.status, 0) << typed.err;
+    EXPECT_EQ(byPlace.out, typed.out) << report;
+  }
+  // The dialogue, typed the same, writes the same table to its ASCII file.
+  RunHeadless(dir, "2\n04.07.1976\npm\n3.30\n5\n74.00\n40.43\nyyCHART1.TXT\n");
+  ASSERT_TRUE(dir.Exists("CHART1.TXT"));
+  auto byPlace = RunProgram(dir, Chart(kNewYorkByPlace));
+  EXPECT_EQ(byPlace.out, WithoutCr(dir.Read("CHART1.TXT")));
+  EXPECT_NE(byPlace.out.find("TIME ZONE: 5  LONG: 74  LAT: 40.43"), std::string::npos);
+
+  auto json = RunProgram(dir, Chart(kNewYorkByPlace, {"--json"}));
+  auto typedJson = RunProgram(dir, Chart(kNewYorkTyped, {"--json"}));
+  EXPECT_EQ(ChartMembers(json.out), ChartMembers(typedJson.out));
+  EXPECT_EQ(typedJson.out.find("birthData"), std::string::npos);
+  for (const char* member :
+       {"\"birthData\": {\"date\": \"04.07.1976\", \"time\": \"3.30\", \"ampm\": \"PM\", \"zone\": "
+        "\"5.00\", \"longitude\": \"74.00\", \"latitude\": \"40.43\"",
+        "\"place\": {\"name\": \"New York City\", \"region\": \"New York\", \"country\": \"United "
+        "States of America\", \"countryCode\": \"US\", \"latitude\": 40.71427, \"longitude\": "
+        "-74.00597",
+        "\"timeZone\": {\"name\": \"America/New_York\", \"abbreviation\": \"EST\", \"offset\": "
+        "\"UT-5\", \"offsetSeconds\": -18000, \"summerTime\": false}"})
+    EXPECT_NE(json.out.find(member), std::string::npos) << json.out;
+  EXPECT_EQ(json.out.substr(json.out.size() - 4), "}\n}\n");
+}
+
+TEST(ChartByPlace, SummerTimeRepeatedAndSkippedHours) {
+  ScratchDir dir;
+  struct Case {
+    std::vector<std::string> byZone;  // with --tz America/New_York --long 74 --lat 40.43
+    const char* typedZone;
+    const char* typedTime;
+    const char* ampm;
+    const char* date;
+  };
+  const Case cases[] = {
+      {{"--date", "1976-07-04", "--time", "15:30"}, "4", "3.30", "PM", "07.04.1976"},
+      {{"--date", "2021-11-07", "--time", "01:30", "--fold", "earlier"},
+       "4",
+       "1.30",
+       "AM",
+       "11.07.2021"},
+      {{"--date", "2021-11-07", "--time", "01:30", "--fold", "later"},
+       "5",
+       "1.30",
+       "AM",
+       "11.07.2021"},
+      {{"--date", "2021-03-14", "--time", "02:30", "--fold", "earlier"},
+       "5",
+       "2.30",
+       "AM",
+       "03.14.2021"},
+      {{"--date", "2021-03-14", "--time", "02:30", "--fold", "later"},
+       "4",
+       "2.30",
+       "AM",
+       "03.14.2021"},
+  };
+  for (const auto& c : cases) {
+    auto byZone = RunProgram(
+        dir, Chart(c.byZone, {"--tz", "America/New_York", "--long", "74", "--lat", "40.43"}));
+    auto typed = RunProgram(dir, Chart({"--date", c.date, "--time", c.typedTime, "--ampm", c.ampm,
+                                        "--zone", c.typedZone, "--long", "74", "--lat", "40.43"}));
+    ASSERT_EQ(byZone.status, 0) << byZone.err;
+    EXPECT_EQ(byZone.out, typed.out) << c.date << " " << c.typedZone;
+  }
+  auto summer = RunProgram(dir, Chart({"--place", "New York City", "--date", "1976-07-04", "--time",
+                                       "15:30", "--json"}));
+  EXPECT_NE(summer.out.find("\"abbreviation\": \"EDT\", \"offset\": \"UT-4\", \"offsetSeconds\": "
+                            "-14400, \"summerTime\": true"),
+            std::string::npos)
+      << summer.out;
+
+  const std::pair<std::vector<std::string>, const char*> unresolved[] = {
+      {{"--date", "2021-11-07", "--time", "01:30"},
+       "01:30 on 2021-11-07 in America/New_York happens twice, first at UT-4"},
+      {{"--date", "2021-03-14", "--time", "02:30"},
+       "02:30 on 2021-03-14 in America/New_York does not exist: the clocks went from UT-5"},
+  };
+  for (const auto& [args, message] : unresolved) {
+    auto run = RunProgram(dir, Chart(args, {"--place", "New York City"}));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
+  }
+}
+
+TEST(ChartByPlace, BadPlacesDatesTimesAndZonesExitTwo) {
+  ScratchDir dir;
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--place", "Paris, FR", "--date", "1976-02-30", "--time", "12:00"}, "no day 30"},
+      {{"--place", "Paris, FR", "--date", "1976-13-01", "--time", "12:00"}, "no month 13"},
+      {{"--place", "Paris, FR", "--date", "1976-01-01", "--time", "24:00"}, "--time"},
+      {{"--tz", "Nowhere/Town", "--date", "1976-01-01", "--time", "12:00", "--long", "0", "--lat",
+        "0"},
+       "unknown time zone 'Nowhere/Town'"},
+      {{"--place", "Qwxzyville", "--date", "1976-01-01", "--time", "12:00"},
+       "no place is called 'Qwxzyville'"},
+      {{"--place", "Springfield", "--date", "1976-01-01", "--time", "12:00"},
+       "place 'Springfield' is ambiguous"},
+      {{"--place", "Paris, FR", "--date", "1976-01-01", "--time", "12:00", "--fold", "sideways"},
+       "--fold"},
+  };
+  for (const auto& [args, message] : cases) {
+    auto run = RunProgram(dir, Chart(args));
+    EXPECT_EQ(run.status, 2) << message;
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+  }
+  // The candidates of an ambiguous name are numbered for --pick.
+  auto ambiguous =
+      RunProgram(dir, Chart({"--place", "Paris", "--date", "1976-01-01", "--time", "12:00"}));
+  EXPECT_NE(ambiguous.err.find("\n  2  Paris, Texas, United States of America  (America/Chicago"),
+            std::string::npos)
+      << ambiguous.err;
+  auto picked = RunProgram(
+      dir, Chart({"--place", "Paris", "--pick", "2", "--date", "1976-01-01", "--time", "12:00"}));
+  auto texas =
+      RunProgram(dir, Chart({"--place", "Paris, TX", "--date", "1976-01-01", "--time", "12:00"}));
+  ASSERT_EQ(picked.status, 0) << picked.err;
+  EXPECT_EQ(picked.out, texas.out);
+}
+
+}  // namespace
+}  // namespace celestra::testing
