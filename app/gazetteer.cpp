@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 
@@ -126,12 +127,16 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 std::optional<Gazetteer> Gazetteer::Open(const std::string& path, std::string& error) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+    error = path + " is not a regular file";
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot open " + path;
     return std::nullopt;
   }
-  Gazetteer g;
   in.seekg(0, std::ios::end);
   std::streamoff size = in.tellg();
   if (size < 0 || static_cast<std::uint64_t>(size) > kMaxFileSize) {
@@ -139,24 +144,33 @@ std::optional<Gazetteer> Gazetteer::Open(const std::string& path, std::string& e
     return std::nullopt;
   }
   in.seekg(0);
-  g.file_.resize(static_cast<std::size_t>(size));
-  if (!in.read(g.file_.data(), size)) {
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  if (!in.read(bytes.data(), size)) {
     error = "cannot read " + path;
     return std::nullopt;
   }
+  auto g = FromBytes(std::move(bytes), error);
+  if (!g) error = path + ": " + error;
+  return g;
+}
+
+std::optional<Gazetteer> Gazetteer::FromBytes(std::string bytes, std::string& error) {
+  Gazetteer g;
+  g.file_ = std::move(bytes);
   const std::size_t head = kMagic.size() + 8;
-  if (g.file_.size() < head || std::string_view(g.file_).substr(0, kMagic.size()) != kMagic) {
-    error = path + " is not a gazetteer";
+  if (g.file_.size() > kMaxFileSize || g.file_.size() < head ||
+      std::string_view(g.file_).substr(0, kMagic.size()) != kMagic) {
+    error = "not a gazetteer";
     return std::nullopt;
   }
   std::size_t packed = ReadU32(g.file_, kMagic.size());
   std::size_t plainSize = ReadU32(g.file_, kMagic.size() + 4);
   std::string tables;
+  error.clear();
   if (packed > g.file_.size() - head ||
       !Inflate(std::string_view(g.file_).substr(head, packed), plainSize, tables) ||
       !g.ParseTables(tables, error)) {
     if (error.empty()) error = "damaged";
-    error = path + ": " + error;
     return std::nullopt;
   }
   g.blocksStart_ = head + packed;
@@ -164,7 +178,7 @@ std::optional<Gazetteer> Gazetteer::Open(const std::string& path, std::string& e
   for (auto& block : g.blocks_) {
     block.offset = offset;
     if (block.size > g.file_.size() - offset) {
-      error = path + ": damaged (blocks beyond the end of the file)";
+      error = "damaged (blocks beyond the end of the file)";
       return std::nullopt;
     }
     offset += block.size;

@@ -41,6 +41,8 @@ class Gazetteer {
   // Reads the tables of a gazetteer file; nullopt with `error` set when it cannot be read or
   // is not a well-formed gazetteer.
   static std::optional<Gazetteer> Open(const std::string& path, std::string& error);
+  // The same for the bytes of a file.
+  static std::optional<Gazetteer> FromBytes(std::string bytes, std::string& error);
   // Opens gazetteer.bin from the working directory or the installed data directories.
   static std::optional<Gazetteer> OpenInstalled(std::string& error);
 
