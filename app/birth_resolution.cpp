@@ -7,6 +7,7 @@
 
 #include "app/command_line.hpp"
 #include "chart/birth_data.hpp"
+#include "chart/chart_json.hpp"
 #include "shell/format.hpp"
 
 namespace celestra::app {
@@ -217,6 +218,7 @@ Place ChoosePlace(const ParsedArguments& parsed) {
 
 ResolvedBirth ResolveBirthOptions(ParsedArguments& parsed) {
   ResolvedBirth resolved;
+  if (!parsed.Has("--date")) throw UsageError{"missing --date"};
   IsoDateToTyped(parsed, "--date");
   TimeToTyped(parsed);
   if (parsed.Has("--fold") && parsed.values["--fold"] != "earlier" &&
@@ -283,23 +285,6 @@ std::string PlaceTitle(const Place& place) {
   return title + ", " + place.country;
 }
 
-std::string JsonText(const std::string& utf8) {
-  std::string out = "\"";
-  for (unsigned char c : utf8) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
 std::string AddJsonMember(const std::string& json, const std::string& member) {
   std::size_t close = json.rfind('}');
   if (close == std::string::npos) return json;
@@ -311,7 +296,7 @@ std::string AddJsonMember(const std::string& json, const std::string& member) {
 std::string ResolvedBirthJson(const ResolvedBirth& resolved, const ParsedArguments& typed) {
   auto value = [&](const char* name) {
     auto it = typed.values.find(name);
-    return JsonText(it == typed.values.end() ? "" : it->second);
+    return chart::JsonString(it == typed.values.end() ? "" : it->second);
   };
   std::string out = "\"birthData\": {\"date\": " + value("--date") +
                     ", \"time\": " + value("--time") + ", \"ampm\": " + value("--ampm") +
@@ -322,16 +307,17 @@ std::string ResolvedBirthJson(const ResolvedBirth& resolved, const ParsedArgumen
     char coordinates[96];
     std::snprintf(coordinates, sizeof coordinates, "\"latitude\": %.5f, \"longitude\": %.5f",
                   p.latitude, p.longitude);
-    out += ",\n    \"place\": {\"name\": " + JsonText(p.name) +
-           ", \"region\": " + JsonText(p.region) + ", \"country\": " + JsonText(p.country) +
-           ", \"countryCode\": " + JsonText(p.countryCode) + ", " + coordinates +
+    out += ",\n    \"place\": {\"name\": " + chart::JsonString(p.name) +
+           ", \"region\": " + chart::JsonString(p.region) +
+           ", \"country\": " + chart::JsonString(p.country) +
+           ", \"countryCode\": " + chart::JsonString(p.countryCode) + ", " + coordinates +
            ", \"population\": " + std::to_string(p.population) +
-           ", \"timeZone\": " + JsonText(p.zone) + "}";
+           ", \"timeZone\": " + chart::JsonString(p.zone) + "}";
   }
   if (!resolved.zoneName.empty()) {
-    out += ",\n    \"timeZone\": {\"name\": " + JsonText(resolved.zoneName) +
-           ", \"abbreviation\": " + JsonText(resolved.offset.abbreviation) +
-           ", \"offset\": " + JsonText(OffsetText(resolved.offset.seconds)) +
+    out += ",\n    \"timeZone\": {\"name\": " + chart::JsonString(resolved.zoneName) +
+           ", \"abbreviation\": " + chart::JsonString(resolved.offset.abbreviation) +
+           ", \"offset\": " + chart::JsonString(OffsetText(resolved.offset.seconds)) +
            ", \"offsetSeconds\": " + std::to_string(resolved.offset.seconds) +
            ", \"summerTime\": " + (resolved.offset.summer ? "true" : "false") + "}";
   }

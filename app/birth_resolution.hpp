@@ -59,8 +59,6 @@ std::string TypedZone(int secondsEast);
 std::string OffsetText(int secondsEast);
 // "Springfield, Illinois, United States".
 std::string PlaceTitle(const Place& place);
-// A JSON string of UTF-8 text.
-std::string JsonText(const std::string& utf8);
 
 // The "birthData" member added to a chart's JSON: the typed values the chart was made from
 // (after ResolveBirthOptions) and, where they were resolved, the place and the time zone.

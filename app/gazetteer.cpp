@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/data_directories.hpp"
+#include "platform/cp437.hpp"
 
 namespace celestra::app {
 namespace {
@@ -51,47 +52,6 @@ bool Inflate(std::string_view packed, std::size_t plainSize, std::string& plain)
       uncompress(reinterpret_cast<Bytef*>(plain.data()), &length,
                  reinterpret_cast<const Bytef*>(packed.data()), static_cast<uLong>(packed.size()));
   return status == Z_OK && length == plainSize;
-}
-
-// Decodes one UTF-8 character at `i`; a malformed byte comes back as itself (never a letter
-// of any folded key).
-char32_t NextCodePoint(const std::string& s, std::size_t& i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = byte(i);
-  int extra = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-  if (c < 0x80 || extra == 0 || c >= 0xF8 || i + static_cast<std::size_t>(extra) >= s.size()) {
-    ++i;
-    return c;
-  }
-  char32_t cp = c & (0x3F >> extra);
-  for (int k = 1; k <= extra; ++k) {
-    unsigned char next = byte(i + static_cast<std::size_t>(k));
-    if ((next & 0xC0) != 0x80) {
-      ++i;
-      return c;
-    }
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  i += static_cast<std::size_t>(extra) + 1;
-  return cp;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // The fixed folding of ASCII: letters to lower case, separators to spaces, full stops and
@@ -279,7 +239,7 @@ bool Gazetteer::ParseTables(const std::string& text, std::string& error) {
 std::string Gazetteer::Fold(const std::string& utf8) const {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
-    char32_t cp = NextCodePoint(utf8, i);
+    char32_t cp = platform::DecodeUtf8(utf8, i);
     if (cp < 0x80) {
       FoldAscii(static_cast<char>(cp), out);
       continue;
@@ -289,7 +249,7 @@ std::string Gazetteer::Fold(const std::string& utf8) const {
     if (it != fold_.end() && it->first == cp) {
       out += it->second;
     } else {
-      AppendUtf8(out, cp);
+      platform::AppendUtf8(out, cp);
     }
   }
   return CollapseSpaces(out);

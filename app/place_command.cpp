@@ -8,6 +8,7 @@
 #include "app/birth_resolution.hpp"
 #include "app/command_line.hpp"
 #include "app/gazetteer.hpp"
+#include "chart/chart_json.hpp"
 #include "shell/format.hpp"
 
 namespace celestra::app {
@@ -34,14 +35,16 @@ std::string PlaceJson(const PlaceMatch& m) {
   char coordinates[96];
   std::snprintf(coordinates, sizeof coordinates, "\"latitude\": %.5f, \"longitude\": %.5f",
                 p.latitude, p.longitude);
-  return "    {\"name\": " + JsonText(p.name) + ", \"region\": " + JsonText(p.region) +
-         ", \"regionCode\": " + JsonText(p.regionCode) + ", \"country\": " + JsonText(p.country) +
-         ", \"countryCode\": " + JsonText(p.countryCode) + ", " + coordinates +
-         ", \"lat\": " + JsonText(TypedLatitude(p.latitude)) +
-         ", \"long\": " + JsonText(TypedLongitude(p.longitude)) +
+  return "    {\"name\": " + chart::JsonString(p.name) +
+         ", \"region\": " + chart::JsonString(p.region) +
+         ", \"regionCode\": " + chart::JsonString(p.regionCode) +
+         ", \"country\": " + chart::JsonString(p.country) +
+         ", \"countryCode\": " + chart::JsonString(p.countryCode) + ", " + coordinates +
+         ", \"lat\": " + chart::JsonString(TypedLatitude(p.latitude)) +
+         ", \"long\": " + chart::JsonString(TypedLongitude(p.longitude)) +
          ", \"population\": " + std::to_string(p.population) +
-         ", \"timeZone\": " + JsonText(p.zone) + ", \"exact\": " + (m.exact ? "true" : "false") +
-         "}";
+         ", \"timeZone\": " + chart::JsonString(p.zone) +
+         ", \"exact\": " + (m.exact ? "true" : "false") + "}";
 }
 
 }  // namespace
@@ -88,7 +91,7 @@ int RunPlaceCommand(const std::vector<std::string>& args, const std::string&) {
   std::size_t shown = matches.best.size();
   std::string out;
   if (json) {
-    out = "{\n  \"query\": " + JsonText(query) +
+    out = "{\n  \"query\": " + chart::JsonString(query) +
           ",\n  \"matches\": " + std::to_string(matches.total) + ",\n  \"places\": [\n";
     for (std::size_t i = 0; i < shown; ++i)
       out += PlaceJson(matches.best[i]) + (i + 1 < shown ? ",\n" : "\n");

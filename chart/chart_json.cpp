@@ -18,9 +18,14 @@ std::string Number(T value) {
 }
 
 std::string Quoted(const std::string& cp437) {
-  std::string text = platform::Cp437ToUtf8(cp437);
+  return JsonString(platform::Cp437ToUtf8(cp437));
+}
+
+}  // namespace
+
+std::string JsonString(std::string_view utf8) {
   std::string out = "\"";
-  for (unsigned char c : text) {
+  for (unsigned char c : utf8) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
@@ -34,8 +39,6 @@ std::string Quoted(const std::string& cp437) {
   }
   return out + "\"";
 }
-
-}  // namespace
 
 std::string ChartJson(const ChartData& chart, const shell::Settings& settings) {
   const auto& names = shell::Tables().PointNames;

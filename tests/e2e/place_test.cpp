@@ -127,43 +127,33 @@ TEST(ChartByPlace, NewYorkGivesTheChartOfTheTypedValues) {
 
 TEST(ChartByPlace, SummerTimeRepeatedAndSkippedHours) {
   ScratchDir dir;
+  // By --tz America/New_York, and typed as the dialogue takes them.
   struct Case {
-    std::vector<std::string> byZone;  // with --tz America/New_York --long 74 --lat 40.43
-    const char* typedZone;
+    const char* date;
+    const char* time;
+    const char* fold;
+    const char* typedDate;
     const char* typedTime;
     const char* ampm;
-    const char* date;
+    const char* typedZone;
   };
   const Case cases[] = {
-      {{"--date", "1976-07-04", "--time", "15:30"}, "4", "3.30", "PM", "07.04.1976"},
-      {{"--date", "2021-11-07", "--time", "01:30", "--fold", "earlier"},
-       "4",
-       "1.30",
-       "AM",
-       "11.07.2021"},
-      {{"--date", "2021-11-07", "--time", "01:30", "--fold", "later"},
-       "5",
-       "1.30",
-       "AM",
-       "11.07.2021"},
-      {{"--date", "2021-03-14", "--time", "02:30", "--fold", "earlier"},
-       "5",
-       "2.30",
-       "AM",
-       "03.14.2021"},
-      {{"--date", "2021-03-14", "--time", "02:30", "--fold", "later"},
-       "4",
-       "2.30",
-       "AM",
-       "03.14.2021"},
+      {"1976-07-04", "15:30", "", "07.04.1976", "3.30", "PM", "4"},  // summer time
+      {"2021-11-07", "01:30", "earlier", "11.07.2021", "1.30", "AM", "4"},
+      {"2021-11-07", "01:30", "later", "11.07.2021", "1.30", "AM", "5"},
+      {"2021-03-14", "02:30", "earlier", "03.14.2021", "2.30", "AM", "5"},
+      {"2021-03-14", "02:30", "later", "03.14.2021", "2.30", "AM", "4"},
   };
   for (const auto& c : cases) {
-    auto byZone = RunProgram(
-        dir, Chart(c.byZone, {"--tz", "America/New_York", "--long", "74", "--lat", "40.43"}));
-    auto typed = RunProgram(dir, Chart({"--date", c.date, "--time", c.typedTime, "--ampm", c.ampm,
-                                        "--zone", c.typedZone, "--long", "74", "--lat", "40.43"}));
-    ASSERT_EQ(byZone.status, 0) << byZone.err;
-    EXPECT_EQ(byZone.out, typed.out) << c.date << " " << c.typedZone;
+    std::vector<std::string> byZone = {"--date",           c.date,   "--time", c.time,  "--tz",
+                                       "America/New_York", "--long", "74",     "--lat", "40.43"};
+    if (*c.fold != '\0') byZone.insert(byZone.end(), {"--fold", c.fold});
+    auto zoned = RunProgram(dir, Chart(byZone));
+    auto typed =
+        RunProgram(dir, Chart({"--date", c.typedDate, "--time", c.typedTime, "--ampm", c.ampm,
+                               "--zone", c.typedZone, "--long", "74", "--lat", "40.43"}));
+    ASSERT_EQ(zoned.status, 0) << zoned.err;
+    EXPECT_EQ(zoned.out, typed.out) << c.date << " " << c.time << " " << c.fold;
   }
   auto summer = RunProgram(dir, Chart({"--place", "New York City", "--date", "1976-07-04", "--time",
                                        "15:30", "--json"}));
