@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
@@ -36,6 +37,20 @@ std::vector<std::string_view> SplitTabs(std::string_view line) {
     if (tab == std::string_view::npos) return fields;
     start = tab + 1;
   }
+}
+
+// The eight fields of a place line, without allocating: false when it has another count.
+constexpr std::size_t kPlaceFields = 8;
+bool PlaceFields(std::string_view line, std::array<std::string_view, kPlaceFields>& fields) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < kPlaceFields; ++i) {
+    std::size_t tab = line.find('\t', start);
+    bool last = i + 1 == kPlaceFields;
+    if ((tab == std::string_view::npos) != last) return false;
+    fields[i] = line.substr(start, last ? std::string_view::npos : tab - start);
+    start = tab + 1;
+  }
+  return true;
 }
 
 template <typename T>
@@ -306,21 +321,23 @@ void Gazetteer::Collect(const std::string& name, const std::vector<std::string>&
         if (key > name) break;
         continue;
       }
-      auto f = SplitTabs(line);
+      std::array<std::string_view, kPlaceFields> f;
       std::int64_t lat = 0, lon = 0, population = 0;
       std::size_t zone = 0;
-      if (f.size() != 8 || !ParseWhole(f[4], lat) || !ParseWhole(f[5], lon) ||
+      if (!PlaceFields(line, f) || !ParseWhole(f[4], lat) || !ParseWhole(f[5], lon) ||
           !ParseWhole(f[6], population) || !ParseWhole(f[7], zone) || zone >= zones_.size() ||
           lat < -9000000 || lat > 9000000 || lon < -18000000 || lon > 18000000)
         continue;
-      if (!Qualifies(std::string(f[2]), std::string(f[3]), qualifiers)) continue;
+      if (!qualifiers.empty() && !Qualifies(std::string(f[2]), std::string(f[3]), qualifiers))
+        continue;
       out.push_back({key.size() == name.size(), population, line});
     }
   }
 }
 
 PlaceMatch Gazetteer::MakeMatch(const Candidate& candidate) const {
-  auto f = SplitTabs(candidate.line);  // checked by Collect
+  std::array<std::string_view, kPlaceFields> f;
+  PlaceFields(candidate.line, f);  // checked by Collect
   std::int64_t lat = 0, lon = 0;
   std::size_t zone = 0;
   ParseWhole(f[4], lat);

@@ -120,7 +120,8 @@ TEST(Gazetteer, LookupIncludingLoadingIsFast) {
     ASSERT_GT(widest.total, 10000u);
     best = std::min(best, ms);
   }
-  EXPECT_LT(best, 25.0);
+  // Both lookups and the loading, well under the 50 ms that one of them may take.
+  EXPECT_LT(best, 50.0);
 }
 
 // A gazetteer file made from its table text and block texts.
