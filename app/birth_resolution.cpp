@@ -300,8 +300,8 @@ std::string ResolvedBirthJson(const ResolvedBirth& resolved, const ParsedArgumen
   };
   std::string out = "\"birthData\": {\"date\": " + value("--date") +
                     ", \"time\": " + value("--time") + ", \"ampm\": " + value("--ampm") +
-                    ", \"zone\": " + value("--zone") + ", \"longitude\": " + value("--long") +
-                    ", \"latitude\": " + value("--lat");
+                    ", \"zone\": " + value("--zone") + ", \"long\": " + value("--long") +
+                    ", \"lat\": " + value("--lat");
   if (resolved.place) {
     const Place& p = *resolved.place;
     char coordinates[96];

@@ -120,7 +120,11 @@ TEST(Gazetteer, LookupIncludingLoadingIsFast) {
     ASSERT_GT(widest.total, 10000u);
     best = std::min(best, ms);
   }
-  // Both lookups and the loading, well under the 50 ms that one of them may take.
+  // Both lookups and the loading, well under the 50 ms that one of them may take; the time
+  // of an unoptimised or sanitizer build says nothing about the program's.
+#if !defined(__OPTIMIZE__) || defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "timed only in an optimised build without sanitizers (took " << best << " ms)";
+#endif
   EXPECT_LT(best, 50.0);
 }
 

@@ -115,7 +115,7 @@ TEST(ChartByPlace, NewYorkGivesTheChartOfTheTypedValues) {
   EXPECT_EQ(typedJson.out.find("birthData"), std::string::npos);
   for (const char* member :
        {"\"birthData\": {\"date\": \"04.07.1976\", \"time\": \"3.30\", \"ampm\": \"PM\", \"zone\": "
-        "\"5.00\", \"longitude\": \"74.00\", \"latitude\": \"40.43\"",
+        "\"5.00\", \"long\": \"74.00\", \"lat\": \"40.43\"",
         "\"place\": {\"name\": \"New York City\", \"region\": \"New York\", \"country\": \"United "
         "States of America\", \"countryCode\": \"US\", \"latitude\": 40.71427, \"longitude\": "
         "-74.00597",
