@@ -63,6 +63,14 @@ TEST(Gazetteer, FindsPlacesByNameRegionAndCountry) {
     }
     EXPECT_EQ(p.zone, c.zone) << c.query;
   }
+  // Regions reorganised since the places were listed are named as they are now.
+  const std::pair<const char*, const char*> regions[] = {{"Drammen", "Buskerud"},
+                                                         {"Fredrikstad", "\xC3\x98stfold"},
+                                                         {"Bergen, NO", "Vestland"},
+                                                         {"Paris, FR", "\xC3\x8Ele-de-France"},
+                                                         {"Springfield, IL", "Illinois"}};
+  for (const auto& [query, region] : regions)
+    EXPECT_EQ(g.Find(query, 1).best.at(0).place.region, region) << query;
   auto nyc = g.Find("New York City", 1).best.at(0).place;
   EXPECT_DOUBLE_EQ(nyc.latitude, 40.71427);
   EXPECT_DOUBLE_EQ(nyc.longitude, -74.00597);
