@@ -17,7 +17,7 @@ const std::vector<BatchCommand>& BatchCommands() {
        "[--report table|aspects|midpoints|supplemental] [--json] [--wheel FILE.png]",
        "prints a chart report (or the chart as JSON) without any dialogue; birth data may also "
        "be given as --place \"NAME[, REGION|COUNTRY]\" [--pick N] --tz AREA/CITY "
-       "--date YYYY-MM-DD --time HH:MM (24-hour) [--fold earlier|later]",
+       "--date YYYY-MM-DD --time HH:MM (24-hour) [--fold earlier|later] [--quiet]",
        RunChartCommand},
       {"place", "place QUERY [--json] [--limit N]",
        "lists the places of the gazetteer that QUERY (\"NAME[, REGION|COUNTRY]\") names, best "

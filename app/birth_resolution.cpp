@@ -252,11 +252,37 @@ ResolvedBirth ResolveBirthOptions(ParsedArguments& parsed) {
   return resolved;
 }
 
-void ResolveStartOptions(ParsedArguments& parsed) {
+ResolvedBirth ResolveStartOptions(ParsedArguments& parsed) {
+  ResolvedBirth resolved;
   IsoDateToTyped(parsed, "--start");
   if (parsed.Has("--pick") && !parsed.Has("--place")) throw UsageError{"--pick needs --place"};
-  if (parsed.Has("--place") && !parsed.Has("--long"))
-    parsed.values["--long"] = TypedLongitude(ChoosePlace(parsed).longitude);
+  if (parsed.Has("--place")) {
+    resolved.place = ChoosePlace(parsed);
+    if (!parsed.Has("--long")) parsed.values["--long"] = TypedLongitude(resolved.place->longitude);
+  }
+  return resolved;
+}
+
+std::string ResolutionNote(const ResolvedBirth& resolved, const ParsedArguments& typed) {
+  auto value = [&](const char* name) {
+    auto it = typed.values.find(name);
+    return it == typed.values.end() ? std::string() : it->second;
+  };
+  std::string note;
+  if (resolved.place) {
+    const Place& p = *resolved.place;
+    char coordinates[64];
+    std::snprintf(coordinates, sizeof coordinates, "%.5f %c %.5f %c", std::fabs(p.latitude),
+                  p.latitude < 0 ? 'S' : 'N', std::fabs(p.longitude), p.longitude < 0 ? 'W' : 'E');
+    note = PlaceTitle(p) + " (" + coordinates + "): --long " + value("--long");
+    if (typed.Has("--lat")) note += " --lat " + value("--lat");
+  }
+  if (!resolved.zoneName.empty()) {
+    note += (note.empty() ? "" : "; ") + resolved.zoneName + " " + resolved.offset.abbreviation +
+            " " + OffsetText(resolved.offset.seconds) +
+            (resolved.offset.summer ? " summer time" : "") + ": --zone " + value("--zone");
+  }
+  return note;
 }
 
 std::string TypedLongitude(double degreesEast) {

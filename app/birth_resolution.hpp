@@ -44,7 +44,7 @@ ResolvedBirth ResolveBirthOptions(ParsedArguments& parsed);
 
 // The same for the start of a transits list: --start may be YYYY-MM-DD, and --place gives
 // --long.
-void ResolveStartOptions(ParsedArguments& parsed);
+ResolvedBirth ResolveStartOptions(ParsedArguments& parsed);
 
 // The one place that --place names (--pick choosing among several).
 Place ChoosePlace(const ParsedArguments& parsed);
@@ -63,6 +63,10 @@ std::string PlaceTitle(const Place& place);
 // The "birthData" member added to a chart's JSON: the typed values the chart was made from
 // (after ResolveBirthOptions) and, where they were resolved, the place and the time zone.
 std::string ResolvedBirthJson(const ResolvedBirth& resolved, const ParsedArguments& typed);
+
+// What was resolved, in one line for standard error: the place with its coordinates and the
+// typed --long and --lat it gave, the zone with its abbreviation, offset and typed --zone.
+std::string ResolutionNote(const ResolvedBirth& resolved, const ParsedArguments& typed);
 
 // `json` (an object) with one more member at its end.
 std::string AddJsonMember(const std::string& json, const std::string& member);

@@ -29,10 +29,12 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
     std::set<std::string> valued = {"--date", "--time", "--ampm",   "--zone",   "--long",
                                     "--lat",  "--name", "--custom", "--report", "--wheel"};
     valued.insert(BirthLookupOptions().begin(), BirthLookupOptions().end());
-    parsed = SplitArguments(args, valued, {"--json"});
+    parsed = SplitArguments(args, valued, {"--json", "--quiet"});
     if (!parsed.positional.empty())
       throw UsageError{"unexpected argument '" + parsed.positional[0] + "'"};
     resolved = ResolveBirthOptions(parsed);
+    if (resolved.Used() && parsed.flags.count("--quiet") == 0)
+      std::cerr << "celestra chart: " << ResolutionNote(resolved, parsed) << "\n";
     BirthFromArguments(parsed, chart.birth);
     settings = SettingsFromArguments(parsed);
     if (parsed.Has("--report")) report = parsed.values["--report"];

@@ -46,7 +46,7 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
   try {
     auto parsed = SplitArguments(
         args, {"--start", "--long", "--months", "--start-planet", "--custom", "--place", "--pick"},
-        {"--major"});
+        {"--major", "--quiet"});
     if (parsed.positional.size() != 1)
       throw UsageError{parsed.positional.empty()
                            ? "missing record number N"
@@ -61,7 +61,9 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
                       : listings::StartPlanetFrom(settings.params[7]);
     majorOnly = parsed.flags.count("--major") != 0;
     if (!parsed.Has("--start")) throw UsageError{"missing --start"};
-    ResolveStartOptions(parsed);
+    ResolvedBirth resolved = ResolveStartOptions(parsed);
+    if (resolved.Used() && parsed.flags.count("--quiet") == 0)
+      std::cerr << "celestra transits: " << ResolutionNote(resolved, parsed) << "\n";
     const std::string date = parsed.values["--start"];
     float month = 0, day = 0, year = 0;
     if (!chart::ParseDateText(date, month, day, year))

@@ -108,6 +108,13 @@ TEST(ChartByPlace, NewYorkGivesTheChartOfTheTypedValues) {
   auto byPlace = RunProgram(dir, Chart(kNewYorkByPlace));
   EXPECT_EQ(byPlace.out, WithoutCr(dir.Read("CHART1.TXT")));
   EXPECT_NE(byPlace.out.find("TIME ZONE: 5  LONG: 74  LAT: 40.43"), std::string::npos);
+  // What the place and zone gave is said on standard error, unless --quiet.
+  EXPECT_EQ(byPlace.err,
+            "celestra chart: New York City, New York, United States of America (40.71427 N "
+            "74.00597 W): --long 74.00 --lat 40.43; America/New_York EST UT-5: --zone 5.00\n");
+  auto quiet = RunProgram(dir, Chart(kNewYorkByPlace, {"--quiet"}));
+  EXPECT_EQ(quiet.out, byPlace.out);
+  EXPECT_EQ(quiet.err, "");
 
   auto json = RunProgram(dir, Chart(kNewYorkByPlace, {"--json"}));
   auto typedJson = RunProgram(dir, Chart(kNewYorkTyped, {"--json"}));
