@@ -81,17 +81,33 @@ void FoldAscii(char c, std::string& out) {
   }
 }
 
+// Runs of spaces to one, none at either end, and the abbreviations the generator writes out
+// ("st louis" is "saint louis") when another word follows.
 std::string CollapseSpaces(const std::string& text) {
-  std::string out;
+  static const std::pair<std::string_view, std::string_view> kAbbreviations[] = {
+      {"st", "saint"}, {"ste", "sainte"}, {"mt", "mount"}, {"ft", "fort"}};
+  std::vector<std::string> words;
+  std::string word;
   for (char c : text) {
     bool space = c == ' ' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-    if (space) {
-      if (!out.empty() && out.back() != ' ') out += ' ';
-    } else {
-      out += c;
+    if (!space) {
+      word += c;
+    } else if (!word.empty()) {
+      words.push_back(std::move(word));
+      word.clear();
     }
   }
-  if (!out.empty() && out.back() == ' ') out.pop_back();
+  if (!word.empty()) words.push_back(std::move(word));
+  std::string out;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) out += ' ';
+    std::string_view w = words[i];
+    if (i + 1 < words.size()) {
+      for (const auto& [abbreviation, full] : kAbbreviations)
+        if (w == abbreviation) w = full;
+    }
+    out += w;
+  }
   return out;
 }
 

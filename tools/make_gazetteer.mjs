@@ -52,7 +52,8 @@ function installSources() {
 
 // The folding rule shared with the program: ASCII letters to lower case, hyphens, slashes and
 // underscores to spaces, full stops and apostrophes dropped; other characters through the
-// #fold table; runs of spaces to one, none at either end.
+// #fold table; runs of spaces to one, none at either end; the abbreviations st, ste, mt and ft
+// written out as words when another word follows.
 function foldAscii(c) {
   if (c >= "A" && c <= "Z") return c.toLowerCase();
   if (c === "-" || c === "/" || c === "_" || c === "," || c === "\t") return " ";
@@ -72,8 +73,11 @@ function foldChar(c) {
   const base = c.normalize("NFKD").replace(/\p{M}/gu, "").toLowerCase();
   return [...base].map((b) => (b.codePointAt(0) < 128 ? foldAscii(b) : b)).join("");
 }
+// Abbreviations written out when another word follows: "St. Louis" and "Saint Louis" are one.
+const ABBREVIATIONS = { st: "saint", ste: "sainte", mt: "mount", ft: "fort" };
 function fold(text) {
-  return [...text].map(foldChar).join("").replace(/\s+/g, " ").trim();
+  const words = [...text].map(foldChar).join("").replace(/\s+/g, " ").trim().split(" ");
+  return words.map((w, i) => (i + 1 < words.length && ABBREVIATIONS[w]) || w).join(" ");
 }
 
 function zoneExists(name) {

@@ -46,6 +46,10 @@ TEST(Gazetteer, FindsPlacesByNameRegionAndCountry) {
       {"London, Ontario", "London", "CA", "08", "America/Toronto"},
       {"Winston Salem", "Winston-Salem", "US", "NC", "America/New_York"},
       {"Washington, D.C.", "Washington, D.C.", "US", "DC", "America/New_York"},
+      // Saint and St., Fort and Ft. are one.
+      {"Saint Louis, MO", "St. Louis", "US", "MO", "America/Chicago"},
+      {"St Petersburg, RU", "Saint Petersburg", "RU", "", "Europe/Moscow"},
+      {"Ft. Worth", "Fort Worth", "US", "TX", "America/Chicago"},
       {"Indianapolis", "Indianapolis", "US", "IN", "America/Indiana/Indianapolis"},
       // Zones that have agreed since 1970 but not before stay apart.
       {"Oslo", "Oslo", "NO", "12", "Europe/Oslo"},
