@@ -16,7 +16,7 @@ struct Options {
   std::string graphics = "auto";  // auto, sixel, braille or off
   bool help = false;
   bool version = false;
-  bool parmedit = false;   // the set-up editor's screen instead of the program
+  bool parmedit = false;    // the set-up editor's screen instead of the program
   std::string subcommand;  // empty for the interactive program
   std::vector<std::string> subcommandArgs;
 };
