@@ -4,14 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string_view>
 
 #include "app/data_directories.hpp"
 #include "platform/cp437.hpp"
+#include "platform/small_file.hpp"
 
 namespace celestra::app {
 namespace {
@@ -118,26 +118,12 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 std::optional<Gazetteer> Gazetteer::Open(const std::string& path, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
-    error = path + " is not a regular file";
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
-    return std::nullopt;
-  }
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<std::uint64_t>(size) > kMaxFileSize) {
-    error = path + " is not a gazetteer (too large)";
-    return std::nullopt;
-  }
-  in.seekg(0);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  if (!in.read(bytes.data(), size)) {
-    error = "cannot read " + path;
+  std::string bytes;
+  if (int e = platform::ReadSmallFile(path, kMaxFileSize, bytes); e != 0) {
+    error = e == ENOENT   ? "cannot open " + path
+            : e == EINVAL ? path + " is not a regular file"
+            : e == EFBIG  ? path + " is not a gazetteer (too large)"
+                          : "cannot read " + path + ": " + std::strerror(e);
     return std::nullopt;
   }
   auto g = FromBytes(std::move(bytes), error);

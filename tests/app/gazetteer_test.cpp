@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 namespace celestra::app {
@@ -277,6 +278,12 @@ TEST_F(GazetteerFile, DamagedFilesAreRefused) {
   std::string error;
   EXPECT_FALSE(Gazetteer::Open("no-such-gazetteer.bin", error));
   EXPECT_NE(error.find("no-such-gazetteer.bin"), std::string::npos);
+  // A directory in its place is refused without being read.
+  std::string directory = path_ + ".d";
+  ASSERT_TRUE(std::filesystem::create_directory(directory));
+  EXPECT_FALSE(Gazetteer::Open(directory, error));
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  std::filesystem::remove(directory);
 }
 
 TEST_F(GazetteerFile, ABlockThatDoesNotInflateFindsNothingInIt) {
