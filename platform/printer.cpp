@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 #include "engine/failure.hpp"
@@ -43,11 +44,11 @@ bool OnPath(const std::string& program) {
 
 enum class CommandEnd { kSucceeded, kFailed, kTimedOut };
 
-// Milliseconds left until a deadline, at least 0, for poll.
+// Milliseconds left until a deadline, at least 0 and at most what poll can wait.
 int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
       deadline - std::chrono::steady_clock::now());
-  return static_cast<int>(std::max<long long>(0, left.count()));
+  return static_cast<int>(std::clamp<long long>(left.count(), 0, std::numeric_limits<int>::max()));
 }
 
 // Runs a command without a shell, in a process group of its own, with `input` on its standard
