@@ -29,7 +29,8 @@ class Printer {
   // Sends one carriage return, which starts a new line; the first access of a printout, so it
   // throws Failure{25} when the sink cannot be reached. Outside a pass it opens the next one.
   void CarriageReturn(int step);
-  // Hands the pass to the sink; throws Failure{25} when it fails.
+  // Hands the pass to the sink; throws Failure{25} when it fails, Failure{24} when the command
+  // has not finished within the timeout.
   void Close(int step);
   // Drops a pass without printing (used when all files are closed after a failure).
   void Abandon();
