@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 
-.PHONY: all run test bench sanitize clean format install package
+.PHONY: all run test bench sanitize sanitize-clang clean format install package
 
 PREFIX ?= /usr/local
 
@@ -26,6 +26,13 @@ sanitize:
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+# The same sanitizer run built with clang, whose checks differ from GCC's in places.
+sanitize-clang:
+	CC=clang CXX=clang++ cmake -S . -B build-asan-clang -DCMAKE_BUILD_TYPE=Debug \
+	  -DCELESTRA_SANITIZE=ON -DCELESTRA_BENCH=OFF
+	cmake --build build-asan-clang -j $(JOBS)
+	cd build-asan-clang && ctest --output-on-failure -j $(JOBS)
+
 format:
 	find platform shell engine chart database compare listings graphics app tests bench \
 	  -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
@@ -37,4 +44,4 @@ package: all
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-asan-clang

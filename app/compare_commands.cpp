@@ -41,8 +41,7 @@ database::ChartRecord RecordAt(const std::string& bytes, std::int32_t n) {
 
 std::int32_t WholeNumber(const std::string& text, const std::string& what) {
   double value = 0;
-  if (!shell::ParseNumber(text, value) || text.empty() ||
-      value != static_cast<double>(static_cast<std::int32_t>(value)))
+  if (!shell::ParseNumber(text, value) || text.empty() || !shell::IsInt32(value))
     throw UsageError{"bad value for " + what + ": '" + text + "' (expected a whole number)"};
   return static_cast<std::int32_t>(value);
 }

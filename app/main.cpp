@@ -1,6 +1,7 @@
 // celestra: the interactive program, its headless runs and the batch commands.
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "platform/headless_frontend.hpp"
 #include "platform/key_script.hpp"
 #include "platform/pc.hpp"
+#include "platform/printer.hpp"
 #include "platform/screen_picture.hpp"
 #include "platform/terminal_frontend.hpp"
 #include "shell/main_loop.hpp"
@@ -28,6 +30,19 @@ std::string PrinterSink(const app::Options& options) {
   if (!options.printer.empty()) return options.printer;
   if (const char* env = std::getenv("CELESTRA_PRINTER")) return env;
   return "";
+}
+
+// The printer command's time limit from CELESTRA_PRINTER_TIMEOUT (seconds, fractions allowed);
+// false when it is set to something else than a number from 0.1 to 86400.
+bool PrinterTimeout(std::chrono::milliseconds& timeout) {
+  timeout = platform::Printer::kDefaultTimeout;
+  const char* env = std::getenv("CELESTRA_PRINTER_TIMEOUT");
+  if (env == nullptr) return true;
+  char* end = nullptr;
+  double seconds = std::strtod(env, &end);
+  if (end == env || *end != '\0' || !(seconds >= 0.1 && seconds <= 86400)) return false;
+  timeout = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+  return true;
 }
 
 bool ReadScript(const std::string& file, std::string& script) {
@@ -46,9 +61,11 @@ bool ReadScript(const std::string& file, std::string& script) {
 bool editorSaved = false;
 
 int RunInteractive(platform::Frontend& frontend, std::unique_ptr<platform::Clock> clock,
-                   const app::Options& options, bool headless) {
+                   const app::Options& options, std::chrono::milliseconds printerTimeout,
+                   bool headless) {
   platform::Pc pc(frontend, std::move(clock), options.seed);
   pc.printer().SetSink(PrinterSink(options));
+  pc.printer().SetTimeout(printerTimeout);
   pc.files().SetDataDirectories(app::DataDirectories());
   // Testing aid: CELESTRA_FAULT=write|fsync|rename|delete|any:N:CODE makes the N-th such file
   // operation fail with error CODE; CELESTRA_FAULT_COUNTS=PATH writes the operation counts there
@@ -124,6 +141,12 @@ int main(int argc, char** argv) {
     return app::FindBatchCommand(options.subcommand)
         ->run(options.subcommandArgs, PrinterSink(options));
   }
+  std::chrono::milliseconds printerTimeout;
+  if (!PrinterTimeout(printerTimeout)) {
+    std::cerr << "celestra: CELESTRA_PRINTER_TIMEOUT must be a number of seconds from 0.1 to "
+                 "86400\n";
+    return 2;
+  }
   if (!options.keysFile.empty()) {
     std::string script;
     if (!ReadScript(options.keysFile, script)) {
@@ -131,7 +154,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     platform::HeadlessFrontend frontend(platform::ParseKeyScript(script), options.mono);
-    return RunInteractive(frontend, std::make_unique<platform::VirtualClock>(), options, true);
+    return RunInteractive(frontend, std::make_unique<platform::VirtualClock>(), options,
+                          printerTimeout, true);
   }
   if (!options.pngFile.empty() || !options.screenshotFile.empty()) {
     std::cerr << "celestra: --png and --screenshot need --keys\n";
@@ -146,7 +170,8 @@ int main(int argc, char** argv) {
     std::cerr << "celestra: " << error << "\n";
     return 1;
   }
-  int status = RunInteractive(frontend, std::make_unique<platform::RealClock>(), options, false);
+  int status = RunInteractive(frontend, std::make_unique<platform::RealClock>(), options,
+                              printerTimeout, false);
   frontend.Stop();
   if (editorSaved) std::cout << "celestra parmedit: " << shell::kCustomFileName << " saved\n";
   return status;

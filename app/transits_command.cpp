@@ -27,8 +27,7 @@ constexpr const char* kCommand = "celestra transits";
 // A whole number option within [low, high]; throws UsageError naming the option.
 int WholeArgument(const std::string& name, const std::string& text, int low, int high) {
   double value = 0;
-  if (!shell::ParseNumber(text, value) || value != static_cast<int>(value) || value < low ||
-      value > high) {
+  if (!shell::ParseNumber(text, value) || !shell::IsInt32(value) || value < low || value > high) {
     throw UsageError{"bad value for " + name + ": '" + text + "' (expected a whole number " +
                      std::to_string(low) + " to " + std::to_string(high) + ")"};
   }

@@ -138,8 +138,7 @@ int List(std::string& out) {
 
 int Show(const std::string& numberText, const std::string& custom, std::string& out) {
   double value = 0;
-  if (!shell::ParseNumber(numberText, value) || value != static_cast<std::int32_t>(value) ||
-      value < 1) {
+  if (!shell::ParseNumber(numberText, value) || !shell::IsInt32(value) || value < 1) {
     std::cerr << "celestra db show: bad record number '" << numberText << "'\n";
     return 2;
   }

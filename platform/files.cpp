@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "engine/failure.hpp"
+#include "platform/interrupted.hpp"
 #include "platform/printer.hpp"
 #include "platform/screen.hpp"
 
@@ -81,7 +82,7 @@ constexpr int kKillProcess = 9;
 
 bool SyncFile(std::FILE* f) {
   if (std::fflush(f) != 0) return false;
-  return fsync(fileno(f)) == 0;
+  return RetryInterrupted([&] { return fsync(fileno(f)); }) == 0;
 }
 }  // namespace
 
@@ -183,10 +184,11 @@ void Files::Open(int number, const std::string& name, FileMode mode, int step, i
       // A random-access file is created when it does not exist yet. One that exists but cannot
       // be written (a read-only file or directory) is opened for reading; writing a record to
       // it then fails with "access denied".
-      int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+      int fd = RetryInterrupted(
+          [&] { return ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644); });
       if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
         const int denied = errno;
-        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = RetryInterrupted([&] { return ::open(name.c_str(), O_RDONLY | O_CLOEXEC); });
         f.readOnly = fd >= 0;
         if (fd < 0) errno = denied;
       }
@@ -197,7 +199,7 @@ void Files::Open(int number, const std::string& name, FileMode mode, int step, i
         FailErrno(step);
       }
     } else {
-      f.file = std::fopen(name.c_str(), how);
+      f.file = OpenStream(name.c_str(), how);
       if (f.file == nullptr) FailPath(name, step);
     }
     struct stat st {};
@@ -376,9 +378,9 @@ void Files::Rename(const std::string& from, const std::string& to, int step) {
     FailPath(fromMissing ? from : to, step);
   }
   // Make the new directory entry durable.
-  int dir = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dir = RetryInterrupted([] { return ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (dir >= 0) {
-    fsync(dir);
+    RetryInterrupted([&] { return fsync(dir); });
     ::close(dir);
   }
 }

@@ -1,21 +1,28 @@
 #include "platform/printer.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
+#include <limits>
 #include <sstream>
 
 #include "engine/failure.hpp"
+#include "platform/interrupted.hpp"
 
 namespace celestra::platform {
 namespace {
+constexpr int kDeviceTimeout = 24;
 constexpr int kDeviceFault = 25;
+// The most of a status query's output that is kept (the spooler's list of queues).
+constexpr std::size_t kCommandOutputLimit = 1 << 20;
 constexpr const char* kFilePrefix = "file:";
 
 bool IsFileSink(const std::string& sink) {
@@ -35,48 +42,134 @@ bool OnPath(const std::string& program) {
   return false;
 }
 
-// The standard output of a command run without a shell in the C locale (so that its messages
-// can be read), or nothing when it cannot be run or does not exit with status 0.
-std::optional<std::string> CommandOutput(std::vector<std::string> words) {
-  int pipeFds[2];
-  if (words.empty() || pipe(pipeFds) != 0) return std::nullopt;
+enum class CommandEnd { kSucceeded, kFailed, kTimedOut };
+
+// Milliseconds left until a deadline, at least 0 and at most what poll can wait.
+int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::clamp<long long>(left.count(), 0, std::numeric_limits<int>::max()));
+}
+
+// Runs a command without a shell, in a process group of its own, with `input` on its standard
+// input and, when `output` is given, its standard output collected there (in the C locale, so
+// that its messages can be read). Signals that interrupt the waiting (a terminal resize) are
+// waited through. A command that has not exited within the timeout is killed with its group.
+CommandEnd RunCommand(std::vector<std::string> words, const std::string& input, std::string* output,
+                      std::chrono::milliseconds timeout) {
+  if (words.empty()) return CommandEnd::kFailed;
+  int toChild[2];
+  int fromChild[2] = {-1, -1};
+  if (pipe2(toChild, O_CLOEXEC) != 0) return CommandEnd::kFailed;
+  if (output != nullptr && pipe2(fromChild, O_CLOEXEC) != 0) {
+    ::close(toChild[0]);
+    ::close(toChild[1]);
+    return CommandEnd::kFailed;
+  }
+  auto closeAll = [&] {
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
+      if (fd >= 0) ::close(fd);
+  };
   pid_t pid = fork();
   if (pid < 0) {
-    ::close(pipeFds[0]);
-    ::close(pipeFds[1]);
-    return std::nullopt;
+    closeAll();
+    return CommandEnd::kFailed;
   }
   if (pid == 0) {
-    dup2(pipeFds[1], 1);
-    int devnull = ::open("/dev/null", O_RDWR);
-    if (devnull >= 0) {
-      dup2(devnull, 0);
-      dup2(devnull, 2);
-    }
-    ::close(pipeFds[0]);
-    ::close(pipeFds[1]);
-    setenv("LC_ALL", "C", 1);
+    setpgid(0, 0);
+    int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    dup2(toChild[0], 0);
+    dup2(output != nullptr ? fromChild[1] : devnull, 1);
+    dup2(devnull, 2);
+    if (output != nullptr) setenv("LC_ALL", "C", 1);
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());
     _exit(127);
   }
-  ::close(pipeFds[1]);
-  std::string out;
-  char buf[4096];
-  for (;;) {
-    ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
+  setpgid(pid, pid);  // also here, so that the group exists whichever process runs first
+  ::close(toChild[0]);
+  toChild[0] = -1;
+  if (output != nullptr) {
+    ::close(fromChild[1]);
+    fromChild[1] = -1;
   }
-  ::close(pipeFds[0]);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  fcntl(toChild[1], F_SETFL, O_NONBLOCK);
+  // The command may stop reading early (and even exit): a closed pipe is then an error of its
+  // own, not the end of the program.
+  auto previous = std::signal(SIGPIPE, SIG_IGN);
+  std::size_t written = 0;
+  bool writeFailed = false;
+  bool timedOut = false;
+  if (input.empty()) {
+    ::close(toChild[1]);
+    toChild[1] = -1;
+  }
+  while (toChild[1] >= 0 || fromChild[0] >= 0) {
+    pollfd fds[2];
+    nfds_t count = 0;
+    if (toChild[1] >= 0) fds[count++] = {toChild[1], POLLOUT, 0};
+    if (fromChild[0] >= 0) fds[count++] = {fromChild[0], POLLIN, 0};
+    int ready = poll(fds, count, MillisecondsLeft(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) {
+      timedOut = ready == 0;
+      writeFailed = writeFailed || ready < 0;
+      break;
+    }
+    for (nfds_t i = 0; i < count; ++i) {
+      if (fds[i].revents == 0) continue;
+      if (fds[i].fd == toChild[1]) {
+        ssize_t n = ::write(toChild[1], input.data() + written, input.size() - written);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n > 0) written += static_cast<std::size_t>(n);
+        if (n <= 0 || written == input.size()) {
+          writeFailed = writeFailed || written < input.size();
+          ::close(toChild[1]);
+          toChild[1] = -1;
+        }
+      } else {
+        char buf[4096];
+        ssize_t n = ::read(fromChild[0], buf, sizeof buf);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n > 0 && output->size() < kCommandOutputLimit) {
+          output->append(buf, static_cast<std::size_t>(n));
+        } else if (n <= 0) {
+          ::close(fromChild[0]);
+          fromChild[0] = -1;
+        }
+      }
+    }
+  }
+  closeAll();
+  std::signal(SIGPIPE, previous);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  bool reaped = false;
+  while (!timedOut) {
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) {
+      reaped = true;
+      break;
+    }
+    if (done < 0 && errno != EINTR) break;
+    if (MillisecondsLeft(deadline) == 0) {
+      timedOut = true;
+      break;
+    }
+    timespec pause{0, 5'000'000};
+    nanosleep(&pause, nullptr);  // an interruption only shortens the pause
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  return out;
+  if (!reaped) {
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    RetryInterrupted([&] { return waitpid(pid, &status, 0); });
+  }
+  if (timedOut) return CommandEnd::kTimedOut;
+  if (!reaped || writeFailed || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return CommandEnd::kFailed;
+  return CommandEnd::kSucceeded;
 }
 
 // Whether the print spooler's destination for an `lp` command line can take a job now. A
@@ -84,7 +177,8 @@ std::optional<std::string> CommandOutput(std::vector<std::string> words) {
 // tell; the spooler's status does: the destination (lp's -d, else the default) must not be
 // disabled nor refusing jobs, and there must be a destination at all. When lpstat is missing
 // or fails, nothing is known here and lp's own exit status decides.
-bool SpoolerDestinationReady(const std::vector<std::string>& lpWords) {
+bool SpoolerDestinationReady(const std::vector<std::string>& lpWords,
+                             std::chrono::milliseconds timeout) {
   std::string destination;
   for (std::size_t i = 1; i < lpWords.size(); ++i) {
     if (lpWords[i] == "-d" && i + 1 < lpWords.size())
@@ -93,9 +187,10 @@ bool SpoolerDestinationReady(const std::vector<std::string>& lpWords) {
       destination = lpWords[i].substr(2);
   }
   if (!OnPath("lpstat")) return true;
-  auto status = CommandOutput({"lpstat", "-d", "-p", "-a"});
-  if (!status) return true;
-  std::stringstream lines(*status);
+  std::string status;
+  if (RunCommand({"lpstat", "-d", "-p", "-a"}, "", &status, timeout) != CommandEnd::kSucceeded)
+    return true;
+  std::stringstream lines(status);
   std::string line;
   std::vector<std::string> report;
   while (std::getline(lines, line)) report.push_back(line);
@@ -148,19 +243,27 @@ std::vector<std::string> Printer::CommandWords() const {
 
 bool Printer::SinkAvailable() const {
   if (IsFileSink(sink_)) {
-    int fd = ::open(sink_.c_str() + 5, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    int fd = RetryInterrupted(
+        [&] { return ::open(sink_.c_str() + 5, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644); });
     if (fd < 0) return false;
     ::close(fd);
     return true;
   }
   auto words = CommandWords();
   if (words.empty() || !OnPath(words[0])) return false;
-  return !IsLpCommand(words[0]) || SpoolerDestinationReady(words);
+  return !IsLpCommand(words[0]) || SpoolerDestinationReady(words, timeout_);
 }
 
 void Printer::Open(int step) {
   if (!SinkAvailable()) throw Failure{kDeviceFault, step};
   open_ = true;
+  pending_.clear();
+  column_ = 0;
+}
+
+void Printer::CarriageReturn(int step) {
+  if (!SinkAvailable()) throw Failure{kDeviceFault, step};
+  sent_ += ToPrinterLines(pending_) + "\r\n";
   pending_.clear();
   column_ = 0;
 }
@@ -180,60 +283,32 @@ void Printer::Write(const std::string& text) {
 
 void Printer::Abandon() {
   open_ = false;
+  sent_.clear();
   pending_.clear();
 }
 
 void Printer::Close(int step) {
   if (!open_) return;
   open_ = false;
-  std::string text = ToPrinterLines(pending_);
+  std::string text = sent_ + ToPrinterLines(pending_);
+  sent_.clear();
   pending_.clear();
   if (text.empty()) return;
   if (IsFileSink(sink_)) {
-    FILE* f = std::fopen(sink_.c_str() + 5, "ab");
+    FILE* f = OpenStream(sink_.c_str() + 5, "ab");
     bool ok = f != nullptr && std::fwrite(text.data(), 1, text.size(), f) == text.size();
     if (f != nullptr) ok = (std::fclose(f) == 0) && ok;
     if (!ok) throw Failure{kDeviceFault, step};
     return;
   }
-  auto words = CommandWords();
-  int pipeFds[2];
-  if (words.empty() || pipe(pipeFds) != 0) throw Failure{kDeviceFault, step};
-  pid_t pid = fork();
-  if (pid < 0) {
-    ::close(pipeFds[0]);
-    ::close(pipeFds[1]);
-    throw Failure{kDeviceFault, step};
+  switch (RunCommand(CommandWords(), text, nullptr, timeout_)) {
+    case CommandEnd::kSucceeded:
+      return;
+    case CommandEnd::kTimedOut:
+      throw Failure{kDeviceTimeout, step};
+    case CommandEnd::kFailed:
+      throw Failure{kDeviceFault, step};
   }
-  if (pid == 0) {
-    dup2(pipeFds[0], 0);
-    int devnull = ::open("/dev/null", O_WRONLY);
-    if (devnull >= 0) {
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-    }
-    ::close(pipeFds[0]);
-    ::close(pipeFds[1]);
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  ::close(pipeFds[0]);
-  auto previous = std::signal(SIGPIPE, SIG_IGN);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(pipeFds[1], text.data() + done, text.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(pipeFds[1]);
-  std::signal(SIGPIPE, previous);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (done < text.size() || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    throw Failure{kDeviceFault, step};
 }
 
 }  // namespace celestra::platform

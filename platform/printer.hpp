@@ -2,7 +2,9 @@
 // The printer on "LPT1:". The text of one report pass is collected and handed to the sink when
 // the pass closes. The sink is a command that reads the text on its standard input (by default
 // "lp"), or "file:PATH" to append to a file. No sink, or a sink that fails, is the PC's device
-// fault (error 25).
+// fault (error 25); a command that has not finished within the timeout is killed and is the PC's
+// device timeout (error 24).
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -14,16 +16,21 @@ class Printer {
   // "file:PATH".
   void SetSink(std::string sink) { sink_ = std::move(sink); }
   const std::string& Sink() const { return sink_; }
+  // How long a printer command (and the spooler status query) may take.
+  void SetTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
+  static constexpr std::chrono::milliseconds kDefaultTimeout{60000};
 
-  // Whether the sink can be reached now.
-  bool Ready() const { return SinkAvailable(); }
   // Starts a pass; throws Failure{25} when the sink cannot be reached.
   void Open(int step);
   bool IsOpen() const { return open_; }
   // Adds text; lines longer than the line width are broken as the printer would.
   void Write(const std::string& text);
   void SetWidth(int width) { width_ = width; }
-  // Hands the pass to the sink; throws Failure{25} when it fails.
+  // Sends one carriage return, which starts a new line; the first access of a printout, so it
+  // throws Failure{25} when the sink cannot be reached. Outside a pass it opens the next one.
+  void CarriageReturn(int step);
+  // Hands the pass to the sink; throws Failure{25} when it fails, Failure{24} when the command
+  // has not finished within the timeout.
   void Close(int step);
   // Drops a pass without printing (used when all files are closed after a failure).
   void Abandon();
@@ -32,6 +39,9 @@ class Printer {
   bool SinkAvailable() const;
   std::vector<std::string> CommandWords() const;
   std::string sink_;
+  std::chrono::milliseconds timeout_ = kDefaultTimeout;
+  // Bytes already in printer form (CR LF line ends), sent before the pending text.
+  std::string sent_;
   std::string pending_;
   bool open_ = false;
   int width_ = 0;

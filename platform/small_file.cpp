@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/interrupted.hpp"
+
 namespace celestra::platform {
 namespace {
 
@@ -95,15 +97,16 @@ int ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
   }
   int err = WriteAll(fd, bytes);
   if (err == 0 && ::fchmod(fd, mode) != 0) err = errno;
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (err == 0 && RetryInterrupted([&] { return ::fsync(fd); }) != 0) err = errno;
   int closeErr = CloseChecked(fd);
   if (err == 0) err = closeErr;
   if (err != 0) return fail(err);
   if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
   // The rename itself reaches the disk with the directory.
-  int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dir = RetryInterrupted(
+      [&] { return ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (dir >= 0) {
-    int syncErr = ::fsync(dir) == 0 ? 0 : errno;
+    int syncErr = RetryInterrupted([&] { return ::fsync(dir); }) == 0 ? 0 : errno;
     ::close(dir);
     if (syncErr != 0 && syncErr != EINVAL) return syncErr;
   }

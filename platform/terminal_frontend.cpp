@@ -15,6 +15,7 @@
 
 #include "platform/canvas.hpp"
 #include "platform/cp437.hpp"
+#include "platform/interrupted.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "platform/sixel.hpp"
@@ -93,7 +94,7 @@ bool TerminalAnswersSixel() {
   raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return false;
+  if (RetryInterrupted([&] { return tcsetattr(STDIN_FILENO, TCSANOW, &raw); }) != 0) return false;
   WriteTerminal("\x1b[c");
   std::string reply;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
@@ -102,9 +103,11 @@ bool TerminalAnswersSixel() {
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd in{STDIN_FILENO, POLLIN, 0};
-    if (poll(&in, 1, static_cast<int>(left.count())) <= 0) break;
+    const int ready = poll(&in, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;  // the time left is measured again
+    if (ready <= 0) break;
     char buf[64];
-    ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    ssize_t n = RetryInterrupted([&] { return ::read(STDIN_FILENO, buf, sizeof buf); });
     if (n <= 0) break;
     reply.append(buf, static_cast<std::size_t>(n));
     const std::size_t start = reply.find("\x1b[?");
@@ -112,7 +115,7 @@ bool TerminalAnswersSixel() {
     if (reply.size() > 256) break;
   }
   tcflush(STDIN_FILENO, TCIFLUSH);
-  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+  RetryInterrupted([&] { return tcsetattr(STDIN_FILENO, TCSANOW, &saved); });
   return DeviceAttributesHaveSixel(reply);
 }
 

@@ -6,8 +6,9 @@
 
 namespace celestra::shell {
 namespace {
+// Device timeout (a printer command that did not finish), device fault, out of paper.
 bool IsPrinterError(int code) {
-  return code == 25 || code == 27;
+  return code == 24 || code == 25 || code == 27;
 }
 
 bool IsRetryStep(int step) {

@@ -181,6 +181,11 @@ std::int32_t WholePart(double value) {
   return ClampToInt(std::trunc(value));
 }
 
+bool IsInt32(double value) {
+  return value >= std::numeric_limits<std::int32_t>::min() &&
+         value <= std::numeric_limits<std::int32_t>::max() && value == std::trunc(value);
+}
+
 namespace {
 // Reads a number from the start of s (blanks already removed); returns characters used.
 std::size_t ScanNumber(const std::string& s, double& value) {

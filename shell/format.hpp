@@ -30,6 +30,9 @@ std::int32_t RoundHalfEven(double value);
 std::int32_t Floor(double value);
 // The value with its fraction dropped.
 std::int32_t WholePart(double value);
+// Whether a value is a whole number that a 32-bit integer holds: to be asked before converting,
+// since converting a value beyond the integer's range is undefined.
+bool IsInt32(double value);
 
 // The leading number of a text, as the PC's VAL reads it: blanks ignored, digits with an
 // optional sign, point and exponent; 0 when the text does not begin with a number.

@@ -77,7 +77,7 @@ void PrinterReadyWait(Console& console, int step) {
   }
   auto& printer = console.pc().printer();
   printer.SetWidth(78);
-  if (!printer.Ready()) throw Failure{25, step};
+  printer.CarriageReturn(step);
 }
 
 void PaperChangePause(Console& console, const Settings& settings, int step) {

@@ -1,6 +1,8 @@
 // The birth-data dialogue, the first display of a chart and its hardcopy, through the program.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/e2e/headless_run.hpp"
 
 namespace celestra::testing {
@@ -279,6 +281,54 @@ TEST(ChartTable, PrinterAnswersYesThenNoEndInTheGenericReport) {
   auto back = RunHeadless(dir, std::string(kNewYorkChart) + "y y\nn\nk",
                           {"--printer", "/nonexistent/printer"});
   EXPECT_EQ(back.At(4, 31, 9), "MAIN MENU");
+}
+
+TEST(ChartTable, PrinterHardcopyOpensWithTheCarriageReturnOfTheReadyWait) {
+  // The same bytes whether the printer is a file or a command.
+  for (const char* sink : {"file:printed.txt", "sh printer.sh"}) {
+    ScratchDir dir;
+    dir.Write("printer.sh", "cat >> printed.txt\n");
+    RunHeadless(dir, std::string(kNewYorkChart) + "y ", {"--printer", sink});
+    ASSERT_TRUE(dir.Exists("printed.txt")) << sink;
+    EXPECT_EQ(dir.Read("printed.txt").substr(0, 17), "\r\n \r\n\r\nDATE: 7.4.") << sink;
+  }
+}
+
+// Sets an environment variable for the programs run while it lives.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) { setenv(name, value, 1); }
+  ~ScopedEnv() { unsetenv(name_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+};
+
+TEST(ChartTable, PrinterCommandThatNeverEndsIsADeviceTimeout) {
+  ScopedEnv timeout("CELESTRA_PRINTER_TIMEOUT", "0.5");
+  // A printer command that hangs on the first try and prints afterwards: the printer dialogue,
+  // and "try again" prints the table.
+  ScratchDir dir;
+  dir.Write("printer.sh",
+            "if [ -f on ]; then cat >> printed.txt; else touch on; exec sleep 60; fi\n");
+  auto run = RunHeadless(dir, std::string(kNewYorkChart) + "y " + "n\n" + "k",
+                         {"--printer", "sh printer.sh"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(dir.Exists("printed.txt")) << run.out;
+  EXPECT_NE(dir.Read("printed.txt").find("PLACIDUS HOUSE CUSPS"), std::string::npos);
+  auto dialogue = RunHeadless(dir, std::string(kNewYorkChart) + "y ", {"--printer", "sleep 60"});
+  EXPECT_EQ(dialogue.At(1, 1, 29), "Printer device not available.");
+  // The generic report at the end of the dialogue names the device timeout.
+  auto report =
+      RunHeadless(dir, std::string(kNewYorkChart) + "y y\nn\n", {"--printer", "sleep 60"});
+  EXPECT_TRUE(report.RowContains(10, " 24 ")) << report.out;
+
+  ScopedEnv bad("CELESTRA_PRINTER_TIMEOUT", "soon");
+  auto refused = RunHeadless(dir, "9");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("CELESTRA_PRINTER_TIMEOUT"), std::string::npos) << refused.err;
 }
 
 TEST(ChartCalculation, HighLatitudeReportsTheLatitudeMessage) {

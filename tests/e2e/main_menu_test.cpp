@@ -175,5 +175,25 @@ TEST(CommandLine, BadOptionsExitWithStatusTwo) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
+TEST(CommandLine, WholeNumbersBeyondTheirIntegerAreRefused) {
+  // Numbers that no 32-bit integer holds must be refused before any conversion (under the
+  // sanitizers a conversion out of range stops the program).
+  ScratchDir dir;
+  const std::vector<std::vector<std::string>> cases = {
+      {"db", "show", "1e30"},
+      {"db", "show", "4294967297"},
+      {"transits", "1e30", "--start", "1.1.2027", "--long", "74"},
+      {"transits", "1", "--start", "1.1.2027", "--long", "74", "--months", "-1e30"},
+      {"compare", "1e30", "2"},
+      {"search", "--records", "1,3e9"},
+      {"search", "--all", "--min-total", "-1e20"},
+  };
+  for (const auto& args : cases) {
+    auto run = RunProgram(dir, args);
+    EXPECT_EQ(run.status, 2) << args[0] << " " << args[1] << ": " << run.err;
+    EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << run.err;
+  }
+}
+
 }  // namespace
 }  // namespace celestra::testing

@@ -67,12 +67,12 @@ class TerminalFaults : public ::testing::Test {
     kPane,        // as the pane's own process, so that closing the terminal hangs it up
     kNohupShell,  // under a shell that ignores hang-ups: the terminal just goes away
   };
-  // Starts the program in an 80x25 pane.
-  void Start(Host host = Host::kShell) {
+  // Starts the program in an 80x25 pane; `environment` holds more NAME=VALUE settings for it.
+  void Start(Host host = Host::kShell, const std::string& environment = "") {
     // With an argument, so that a test elsewhere that signals the bare program by its command
     // line cannot reach this one.
-    const std::string program =
-        "TERM=xterm-256color CELESTRA_SIXEL=off " + std::string(CELESTRA_BINARY) + " --seed 1";
+    const std::string program = "TERM=xterm-256color CELESTRA_SIXEL=off " + environment + " " +
+                                std::string(CELESTRA_BINARY) + " --seed 1";
     std::string script = "cd " + dir_.path() + " && ";
     switch (host) {
       case Host::kShell:
@@ -206,6 +206,28 @@ TEST_F(TerminalFaults, ShrinkAndGrowWhileTheWheelIsShown) {
   Type("9\n");
   ASSERT_TRUE(Exited());
   ExpectTerminalRestored();
+}
+
+TEST_F(TerminalFaults, PrinterCommandFailingWhileTheTerminalIsResized) {
+  // The printer command fails only after a while; the window changes size meanwhile, and each
+  // change interrupts the program's wait for the command. It is still a failure.
+  dir_.Write("printer.sh", "cat >/dev/null; sleep 2; exit 1\n");
+  Start(Host::kShell, "CELESTRA_PRINTER=\"sh printer.sh\"");
+  const Step toPrinter[] = {
+      {"CHOICE ?", "2\n"},
+      {"DATE: MM.DD.YYYY ?", "7.4.1976\npm\n3.30\n5\n74.00\n40.45\n"},
+      {"All OK?  Y/N", "y"},
+      {"Print hardcopy?  Y/N", "y"},
+      {"IF PRINTER IS READY, PRESS THE SPACE BAR...", " "},
+  };
+  Run(toPrinter, std::size(toPrinter));
+  for (int i = 0; i < 6; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Resize(i % 2 == 0 ? 100 : 80, i % 2 == 0 ? 30 : 25);
+  }
+  Resize(80, 25);
+  EXPECT_TRUE(Shows("Printer device not available.")) << Pane();
+  EXPECT_TRUE(Shows("Was printer turned on (Y/N) ?")) << Pane();
 }
 
 TEST_F(TerminalFaults, HangUpWhileASaveWaitsForTheSex) {

@@ -54,6 +54,21 @@ std::string WithCrLf(const std::string& text) {
   return out;
 }
 
+// The list of the batch command as the printer receives it: CR LF line ends, and an empty line
+// for the carriage return of each printer-ready wait, the first before the list and the others
+// at the paper pauses before its lines 50 and 100.
+std::string AsPrinted(const std::string& batchList) {
+  std::string out = "\r\n";
+  int line = 0;
+  for (std::size_t at = 0, end; (end = batchList.find('\n', at)) != std::string::npos;
+       at = end + 1, ++line) {
+    // The header and an empty line come before the list's first line.
+    if (line == 2 + 49 || line == 2 + 99) out += "\r\n";
+    out += batchList.substr(at, end - at) + "\r\n";
+  }
+  return out;
+}
+
 TEST(TransitsList, ToAFileFromTheMainMenu) {
   ScratchDir dir;
   SeedJohnDoe(dir);
@@ -174,7 +189,7 @@ TEST(TransitsList, OnThePrinterWithPaperPauses) {
   for (int row = 1; row <= 25; ++row) finished |= run.RowContains(row, "Finished.  ");
   EXPECT_TRUE(finished) << run.out;
   auto batch = RunProgram(dir, {"transits", "1", "--start", "03.10.2024", "--long", "74"});
-  EXPECT_EQ(dir.Read("printed.txt").find("Transits for  6  months"), 0u);
+  EXPECT_EQ(dir.Read("printed.txt"), AsPrinted(batch.out));
   // Every line of the list reached the printer.
   std::string lines = batch.out, paper = dir.Read("printed.txt");
   for (std::size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1)
@@ -201,7 +216,7 @@ TEST(TransitsList, PrinterFaultIsRetried) {
   EXPECT_TRUE(finished) << run.out;
   ASSERT_TRUE(dir.Exists("printed.txt"));
   auto batch = RunProgram(dir, {"transits", "1", "--start", "03.10.2024", "--long", "74"});
-  EXPECT_EQ(dir.Read("printed.txt"), WithCrLf(batch.out));
+  EXPECT_EQ(dir.Read("printed.txt"), AsPrinted(batch.out));
 }
 
 TEST(TransitsList, FileThatCannotBeWritten) {

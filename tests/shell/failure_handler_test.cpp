@@ -25,6 +25,8 @@ TEST(MatchFailureCase, EveryCaseInOrder) {
       {"out of paper at comparison", 27, steps::kComparisonStart, none, 1},
       {"printer off at table output", 25, steps::kTableOutputOpen, none, 2},
       {"printer out of paper elsewhere", 27, steps::kTransitsPrint, none, 2},
+      {"printer command timed out at aspect listing", 24, steps::kAspectListingStart, none, 1},
+      {"printer command timed out at table output", 24, steps::kTableOutputOpen, none, 2},
       {"domain error in houses", 5, 9999, none, 3},
       {"out of memory", 7, steps::kTransitsOutput, none, 4},
       {"out of string space", 14, steps::kTransitsOutput, none, 5},

@@ -93,6 +93,17 @@ TEST(IntegerConversions, HalfToEvenFloorAndWholePart) {
   }
 }
 
+TEST(IntegerConversions, Int32RangeIsKnownBeforeConverting) {
+  struct Case {
+    double value;
+    bool holds;
+  } cases[] = {
+      {2147483647.0, true}, {-2147483648.0, true}, {2147483648.0, false}, {-2147483649.0, false},
+      {1e30, false},        {-1e30, false},        {1.5, false},          {0.0, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsInt32(c.value), c.holds) << c.value;
+}
+
 TEST(LeadingNumber, ReadsLikeVal) {
   struct Case {
     const char* text;

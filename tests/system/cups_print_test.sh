@@ -4,8 +4,9 @@
 # Starts a private cupsd (its own configuration, spool and socket under a temporary folder, so
 # that the machine's own printing is left alone), adds a queue whose device is a file and makes
 # it the default destination, then checks:
-#   - a chart table hardcopy arrives as one job holding exactly the report's text: CR LF line
-#     ends, no line over 78 columns;
+#   - a chart table hardcopy arrives as one job holding exactly the report's text after the
+#     empty line of the printer-ready wait's carriage return: CR LF line ends, no line over 78
+#     columns;
 #   - the FILE UTILITIES birth-data listing of 26 saved charts, which pauses for a paper change
 #     after 25 charts, still arrives as one job with every chart in it;
 #   - a stopped queue (cupsdisable) and a missing lp each give the program's printer dialogue,
@@ -150,9 +151,11 @@ W=$D/work
 mkdir -p "$W"
 cd "$W"
 CHART_KEYS='2\n7.4.1976\npm\n3.30\n5\n74.00\n40.45\ny'
-# The table hardcopy as the program prints it: the ASCII-file text, CR LF line ends.
+# The table hardcopy as the program prints it: the carriage return of the printer-ready wait,
+# then the ASCII-file text, CR LF line ends.
+printf '\r\n' >"$D/table.expected"
 "$CELESTRA" chart --date 7.4.1976 --time 3.30 --ampm PM --zone 5 --long 74.00 --lat 40.45 |
-  sed 's/$/\r/' >"$D/table.expected"
+  sed 's/$/\r/' >>"$D/table.expected"
 
 # ---- 1. a chart table hardcopy ----
 jobs=$(completed)
@@ -176,8 +179,11 @@ save_chart() {
     printf '  %-20s\r\n' "$4"
   } >>"$6"
 }
-: >"$D/listing.expected"
+# The carriage returns of the printer-ready wait and of the paper-change pause before the
+# 25th chart each start an empty line.
+printf '\r\n' >"$D/listing.expected"
 for i in $(seq 1 26); do
+  if [ "$i" = 25 ]; then printf '\r\n' >>"$D/listing.expected"; fi
   save_chart "$(printf 'P%02d' "$i")" SMITH F "REMARK $i" "$i" "$D/listing.expected"
 done
 [ "$("$CELESTRA" db list | grep -c .)" = 26 ] || fail "birth-data listing: the charts were not saved: $("$CELESTRA" db list)"
@@ -259,7 +265,7 @@ $(diff <(tr -d '\r' <"$D/retry.expected") <(tr -d '\r' <"$OUT") | head -20)"
 R=$D/retry
 mkdir -p "$R"
 cd "$R"
-: >"$D/retry.expected"
+printf '\r\n' >"$D/retry.expected"
 save_chart R01 JONES M "" 1 "$D/retry.expected"
 save_chart R02 JONES M "NO TIME KNOWN" 2 "$D/retry.expected"
 
