@@ -39,6 +39,7 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
     if (parsed.Has("--wheel")) {
       wheelFile = parsed.values["--wheel"];
       if (wheelFile.empty()) throw UsageError{"--wheel needs a file name"};
+      RefuseDatabaseFile("--wheel", wheelFile);
     }
   } catch (const UsageError& error) {
     std::cerr << "celestra chart: " << error.message << "\n";
@@ -56,12 +57,13 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
   if (!wheelFile.empty() &&
       !graphics::WriteWheelPng(chart, graphics::WheelOptionsFor(chart, settings), wheelFile)) {
     std::cerr << "celestra chart: cannot write " << wheelFile << "\n";
-    return 1;
+    return 4;
   }
   if (json) {
-    std::cout << chart::ChartJson(chart, settings);
+    shell::WriteStandardOutput(chart::ChartJson(chart, settings));
   } else {
-    std::cout << shell::ReportTextForStdout(*chart::ChartReportText(report, chart, settings));
+    shell::WriteStandardOutput(
+        shell::ReportTextForStdout(*chart::ChartReportText(report, chart, settings)));
   }
   return 0;
 }
