@@ -20,8 +20,8 @@
 #include "platform/screen_picture.hpp"
 #include "platform/terminal_frontend.hpp"
 #include "shell/main_loop.hpp"
-#include "shell/parameter_editor.hpp"
 #include "shell/output.hpp"
+#include "shell/parameter_editor.hpp"
 
 namespace {
 

@@ -60,7 +60,10 @@ std::string RealPath(const std::string& path) {
 
 CheckedFile OpenChecked(const std::string& path, int flags, Devices devices, long maxBytes,
                         mode_t createMode) {
-  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, createMode);
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, createMode);
+  } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int err = errno;
     // A FIFO that nobody reads refuses a writer at once instead of making it wait.

@@ -15,7 +15,8 @@ void LoadCustomParameters(Program& program) {
   auto& files = program.console.pc().files();
   CustomParameters params;
   try {
-    files.OpenInput(1, kCustomFileName, steps::kCustomFileOpen, static_cast<long>(kCustomFileLimit));
+    files.OpenInput(1, kCustomFileName, steps::kCustomFileOpen,
+                    static_cast<long>(kCustomFileLimit));
     std::string text = files.ReadAll(1, steps::kCustomFileRead);
     files.Close(1, steps::kCustomFileRead);
     try {
@@ -39,7 +40,8 @@ Settings BatchSettings(const std::string* customArgument) {
   std::string text;
   if (customArgument != nullptr) {
     text = *customArgument;
-  } else if (auto file = platform::ReadOptionalInput(kCustomFileName, static_cast<long>(kCustomFileLimit))) {
+  } else if (auto file = platform::ReadOptionalInput(kCustomFileName,
+                                                     static_cast<long>(kCustomFileLimit))) {
     text = std::move(*file);
   }
   Settings settings;

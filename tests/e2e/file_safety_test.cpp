@@ -214,7 +214,7 @@ TEST(UnusableFiles, InputsLongerThanTheirFormatAllowsAreRefused) {
     std::string keys;
     const char* report;
   } cases[] = {
-      {"CUSTOM.ZOD", 4096, "", "Error line =  110"},
+      {"CUSTOM.ZOD", 64L << 10, "", "Error line =  110"},
       {"HELP2.ZOD", 256L << 10, "1\n2\n", "Error line =  1010"},
       {"WORLDCIT.ZOD", 256L << 10, "7\n4\n", "Error line =  1110"},
       {"JOURNAL.ZOD", 64L << 10, "3\n", "longer than any journal of this program"},

@@ -98,8 +98,8 @@ TEST_F(CheckedFiles, InputsAreReadUpToTheirLimit) {
 
 TEST_F(CheckedFiles, AFifoWithoutAReaderIsRefusedAtOnceForWriting) {
   ASSERT_EQ(mkfifo("OUT.TXT", 0644), 0);
-  const CheckedFile out = OpenChecked("OUT.TXT", O_WRONLY | O_CREAT | O_TRUNC,
-                                      Devices::kTerminalOrNull);
+  const CheckedFile out =
+      OpenChecked("OUT.TXT", O_WRONLY | O_CREAT | O_TRUNC, Devices::kTerminalOrNull);
   EXPECT_EQ(out.problem, FileProblem::kNotRegular);
   EXPECT_EQ(out.fd, -1);
   const CheckedFile null = OpenChecked("/dev/null", O_WRONLY | O_TRUNC, Devices::kTerminalOrNull);
