@@ -153,6 +153,14 @@ TEST(UnusableFiles, FifosDirectoriesAndDevicesInPlaceOfFiles) {
     EXPECT_EQ(run.status, 0) << c.name;
     EXPECT_NE(run.out.find(c.report), std::string::npos) << c.name << "\n" << run.out;
   }
+  // A FIFO as the printer's file is a printer that is not there.
+  ScratchDir dir;
+  Make(dir, "PRINTER.FIFO", Kind::kFifo);
+  const RunResult printed =
+      RunProgramWithin(dir, {"--printer", "file:PRINTER.FIFO", "--keys", "-"}, kHangSeconds,
+                       "2\n7.4.1976\npm\n3.30\n5\n74.00\n40.45\nyy ");
+  ASSERT_NE(printed.status, kKilled) << "the printer's FIFO hung";
+  EXPECT_EQ(printed.At(1, 1, 29), "Printer device not available.");
 }
 
 TEST(UnusableFiles, KeyScriptsAndBatchInputs) {
