@@ -156,10 +156,9 @@ TEST(UnusableFiles, FifosDirectoriesAndDevicesInPlaceOfFiles) {
   // A FIFO as the printer's file is a printer that is not there.
   ScratchDir dir;
   Make(dir, "PRINTER.FIFO", Kind::kFifo);
-  const RunResult printed =
-      RunProgramWithin(dir, {"--printer", "file:PRINTER.FIFO", "--keys", "-"}, kHangSeconds,
-                       "2\n7.4.1976\npm\n3.30\n5\n74.00\n40.45\nyy ");
-  ASSERT_NE(printed.status, kKilled) << "the printer's FIFO hung";
+  const RunResult printed = RunProgram(dir, {"--printer", "file:PRINTER.FIFO", "--keys", "-"},
+                                       "2\n7.4.1976\npm\n3.30\n5\n74.00\n40.45\nyy ", kWithin);
+  ASSERT_FALSE(printed.killed) << "the printer's FIFO hung";
   EXPECT_EQ(printed.At(1, 1, 29), "Printer device not available.");
 }
 
