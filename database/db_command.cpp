@@ -203,7 +203,7 @@ bool ReadDatabaseFile(const std::string& command, const char* name, std::string&
     std::cerr << command << ": " << name << " file not present.\n";
   } else if (input.problem == platform::FileProblem::kSystem) {
     const int code = platform::ErrorNumberForErrno(input.err);
-    std::cerr << command << ": cannot read " << name << ": " << FileErrorText(code) << " (error "
+    std::cerr << command << ": cannot open " << name << ": " << FileErrorText(code) << " (error "
               << code << ")\n";
   } else if (input.problem != platform::FileProblem::kNone) {
     std::cerr << command << ": " << name << ": "
