@@ -1,11 +1,9 @@
 #include "app/birth_arguments.hpp"
 
-#include <fstream>
-#include <iterator>
-
 #include "app/command_line.hpp"
 #include "chart/birth_data.hpp"
 #include "shell/format.hpp"
+#include "shell/main_loop.hpp"
 
 namespace celestra::app {
 
@@ -67,23 +65,14 @@ void BirthFromArguments(const ParsedArguments& parsed, chart::BirthData& birth) 
 }
 
 shell::Settings SettingsFromArguments(const ParsedArguments& parsed) {
-  std::string text;
   auto custom = parsed.values.find("--custom");
   const bool given = custom != parsed.values.end();
-  if (given) {
-    text = custom->second;
-  } else {
-    std::ifstream in("CUSTOM.ZOD", std::ios::binary);
-    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  shell::Settings settings;
   try {
-    shell::ApplyCustomParameters(settings, shell::ParseCustomParameters(text));
+    return shell::BatchSettings(given ? &custom->second : nullptr);
   } catch (const shell::CustomValueError& error) {
     throw UsageError{std::string(given ? "bad value for --custom: " : "bad value in CUSTOM.ZOD: ") +
                      shell::CustomValueMessage(error)};
   }
-  return settings;
 }
 
 }  // namespace celestra::app

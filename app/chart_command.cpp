@@ -45,6 +45,7 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
     if (parsed.Has("--wheel")) {
       wheelFile = parsed.values["--wheel"];
       if (wheelFile.empty()) throw UsageError{"--wheel needs a file name"};
+      RefuseDatabaseFile("--wheel", wheelFile);
     }
   } catch (const UsageError& error) {
     std::cerr << "celestra chart: " << error.message << "\n";
@@ -65,14 +66,15 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
   if (!wheelFile.empty() &&
       !graphics::WriteWheelPng(chart, graphics::WheelOptionsFor(chart, settings), wheelFile)) {
     std::cerr << "celestra chart: cannot write " << wheelFile << "\n";
-    return 1;
+    return 4;
   }
   if (json) {
     std::string text = chart::ChartJson(chart, settings);
     if (resolved.Used()) text = AddJsonMember(text, ResolvedBirthJson(resolved, parsed));
-    std::cout << text;
+    shell::WriteStandardOutput(text);
   } else {
-    std::cout << shell::ReportTextForStdout(*chart::ChartReportText(report, chart, settings));
+    shell::WriteStandardOutput(
+        shell::ReportTextForStdout(*chart::ChartReportText(report, chart, settings)));
   }
   return 0;
 }

@@ -4,6 +4,8 @@
 
 #include "app/batch_commands.hpp"
 #include "app/parmedit_command.hpp"
+#include "database/database_files.hpp"
+#include "platform/checked_files.hpp"
 
 namespace celestra::app {
 
@@ -37,6 +39,17 @@ std::string HelpText() {
   return text;
 }
 
+void RefuseDatabaseFile(const std::string& option, const std::string& path) {
+  const std::string hit = platform::ProtectedTarget(path, database::DatabaseFileNames());
+  if (!hit.empty())
+    throw UsageError{"bad value for " + option + ": '" + path + "' would write over " + hit +
+                     ", which holds the program's data"};
+}
+
+void RefuseDatabasePrinter(const std::string& option, const std::string& sink) {
+  if (sink.rfind("file:", 0) == 0) RefuseDatabaseFile(option, sink.substr(5));
+}
+
 namespace {
 std::uint64_t ParseSeed(const std::string& text) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 19)
@@ -60,8 +73,10 @@ Options ParseCommandLine(int argc, char** argv) {
       options.seed = ParseSeed(value("--seed"));
     } else if (arg == "--png") {
       options.pngFile = value("--png");
+      RefuseDatabaseFile("--png", options.pngFile);
     } else if (arg == "--screenshot") {
       options.screenshotFile = value("--screenshot");
+      RefuseDatabaseFile("--screenshot", options.screenshotFile);
     } else if (arg == "--mono") {
       options.mono = true;
     } else if (arg == "--graphics") {
@@ -71,6 +86,7 @@ Options ParseCommandLine(int argc, char** argv) {
                          "' (expected sixel, braille or off)"};
     } else if (arg == "--printer") {
       options.printer = value("--printer");
+      RefuseDatabasePrinter("--printer", options.printer);
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--version") {

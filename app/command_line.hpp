@@ -27,6 +27,11 @@ struct UsageError {
 };
 
 Options ParseCommandLine(int argc, char** argv);
+// Throws UsageError when writing `path` (the value of `option`) would overwrite a file of the
+// chart database or the custom parameters.
+void RefuseDatabaseFile(const std::string& option, const std::string& path);
+// The same for a printer sink: "file:PATH" appends to PATH.
+void RefuseDatabasePrinter(const std::string& option, const std::string& sink);
 std::string HelpText();
 
 }  // namespace celestra::app

@@ -1,8 +1,6 @@
 #include "app/compare_commands.hpp"
 
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -73,7 +71,7 @@ std::vector<std::int32_t> RecordList(const std::string& text) {
 }
 
 void PrintReport(const std::string& cp437) {
-  std::cout << shell::ReportTextForStdout(cp437);
+  shell::WriteStandardOutput(shell::ReportTextForStdout(cp437));
 }
 
 }  // namespace

@@ -4,15 +4,18 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <fstream>
 #include <iostream>
-#include <iterator>
-#include <sstream>
+#include <new>
 
 #include "app/batch_commands.hpp"
 #include "app/command_line.hpp"
 #include "app/data_directories.hpp"
 #include "app/menu_items.hpp"
+#include "database/database_files.hpp"
+#include "platform/checked_files.hpp"
 #include "platform/headless_frontend.hpp"
 #include "platform/key_script.hpp"
 #include "platform/pc.hpp"
@@ -20,6 +23,7 @@
 #include "platform/screen_picture.hpp"
 #include "platform/terminal_frontend.hpp"
 #include "shell/main_loop.hpp"
+#include "shell/output.hpp"
 #include "shell/parameter_editor.hpp"
 
 namespace {
@@ -28,7 +32,10 @@ using namespace celestra;
 
 std::string PrinterSink(const app::Options& options) {
   if (!options.printer.empty()) return options.printer;
-  if (const char* env = std::getenv("CELESTRA_PRINTER")) return env;
+  if (const char* env = std::getenv("CELESTRA_PRINTER")) {
+    app::RefuseDatabasePrinter("CELESTRA_PRINTER", env);
+    return env;
+  }
   return "";
 }
 
@@ -45,15 +52,13 @@ bool PrinterTimeout(std::chrono::milliseconds& timeout) {
   return true;
 }
 
-bool ReadScript(const std::string& file, std::string& script) {
-  if (file == "-") {
-    script.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return true;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  script.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+// The longest key script: four million keys.
+constexpr long kKeyScriptLimit = 4L << 20;
+
+// Reads the key script (standard input for "-"); a terminal or /dev/null may stand for the file.
+platform::InputFile ReadScript(const std::string& file) {
+  if (file == "-") return platform::ReadInputDescriptor(0, kKeyScriptLimit);
+  return platform::ReadInputFile(file, kKeyScriptLimit, platform::Devices::kTerminalOrNull);
 }
 
 // Runs the interactive program on a frontend; returns the exit status.
@@ -83,6 +88,7 @@ int RunInteractive(platform::Frontend& frontend, std::unique_ptr<platform::Clock
       }
     }
   } countsOnExit{pc.files()};
+  pc.files().SetProtectedNames(database::DatabaseFileNames());
   shell::Program program(pc);
   app::AppState state(program);
   app::RegisterMenuItems(state);
@@ -90,27 +96,27 @@ int RunInteractive(platform::Frontend& frontend, std::unique_ptr<platform::Clock
     if (options.parmedit) {
       auto outcome = shell::RunParameterEditor(program.console, shell::kCustomFileName);
       if (headless) {
-        std::cout << pc.screen().DumpUtf8();
+        shell::WriteStandardOutput(pc.screen().DumpUtf8());
       } else if (outcome == shell::EditorOutcome::kSaved) {
         editorSaved = true;
       }
       return 0;
     }
     shell::RunProgram(program);
-    if (headless) std::cout << pc.screen().DumpUtf8();
+    if (headless) shell::WriteStandardOutput(pc.screen().DumpUtf8());
     return 0;
   } catch (const platform::ScriptExhausted&) {
     pc.files().CloseAll();
-    std::cout << pc.screen().DumpUtf8();
+    shell::WriteStandardOutput(pc.screen().DumpUtf8());
     if (!options.pngFile.empty() && pc.canvas().IsGraphics() &&
         !pc.canvas().WritePng(options.pngFile)) {
       std::cerr << "celestra: cannot write " << options.pngFile << "\n";
-      return 1;
+      return 4;
     }
     if (!options.screenshotFile.empty() &&
         !platform::WriteScreenshot(options.screenshotFile, pc.screen(), pc.canvas())) {
       std::cerr << "celestra: cannot write " << options.screenshotFile << "\n";
-      return 1;
+      return 4;
     }
     return 0;
   } catch (const platform::InputClosed&) {
@@ -119,28 +125,26 @@ int RunInteractive(platform::Frontend& frontend, std::unique_ptr<platform::Clock
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   app::Options options;
+  std::string printer;
   try {
     options = app::ParseCommandLine(argc, argv);
+    printer = PrinterSink(options);
   } catch (const app::UsageError& error) {
     std::cerr << "celestra: " << error.message << " (see celestra --help)\n";
     return 2;
   }
   if (options.help) {
-    std::cout << app::HelpText();
+    shell::WriteStandardOutput(app::HelpText());
     return 0;
   }
   if (options.version) {
-    std::cout << "celestra " << CELESTRA_VERSION << "\n";
+    shell::WriteStandardOutput(std::string("celestra ") + CELESTRA_VERSION + "\n");
     return 0;
   }
-  if (!options.subcommand.empty()) {
-    return app::FindBatchCommand(options.subcommand)
-        ->run(options.subcommandArgs, PrinterSink(options));
-  }
+  if (!options.subcommand.empty())
+    return app::FindBatchCommand(options.subcommand)->run(options.subcommandArgs, printer);
   std::chrono::milliseconds printerTimeout;
   if (!PrinterTimeout(printerTimeout)) {
     std::cerr << "celestra: CELESTRA_PRINTER_TIMEOUT must be a number of seconds from 0.1 to "
@@ -148,12 +152,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!options.keysFile.empty()) {
-    std::string script;
-    if (!ReadScript(options.keysFile, script)) {
-      std::cerr << "celestra: cannot read key script '" << options.keysFile << "'\n";
+    const platform::InputFile script = ReadScript(options.keysFile);
+    if (script.problem != platform::FileProblem::kNone) {
+      std::cerr << "celestra: cannot read key script '" << options.keysFile
+                << "': " << platform::FileProblemText(script.problem, script.err, kKeyScriptLimit)
+                << "\n";
       return 2;
     }
-    platform::HeadlessFrontend frontend(platform::ParseKeyScript(script), options.mono);
+    platform::HeadlessFrontend frontend(platform::ParseKeyScript(script.text), options.mono);
     return RunInteractive(frontend, std::make_unique<platform::VirtualClock>(), options,
                           printerTimeout, true);
   }
@@ -173,6 +179,36 @@ int main(int argc, char** argv) {
   int status = RunInteractive(frontend, std::make_unique<platform::RealClock>(), options,
                               printerTimeout, false);
   frontend.Stop();
-  if (editorSaved) std::cout << "celestra parmedit: " << shell::kCustomFileName << " saved\n";
+  if (editorSaved)
+    shell::WriteStandardOutput(std::string("celestra parmedit: ") + shell::kCustomFileName +
+                               " saved\n");
   return status;
+}
+
+}  // namespace
+
+// Every way out of the program ends here with a documented status: nothing it is given may end
+// it with an uncaught exception.
+int main(int argc, char** argv) {
+  try {
+    const int status = Run(argc, argv);
+    shell::FinishStandardOutput();
+    return status;
+  } catch (const shell::StandardOutputFailed& failure) {
+    std::cerr << "celestra: cannot write standard output: "
+              << (failure.err != 0 ? std::strerror(failure.err) : "write error") << "\n";
+    return 4;
+  } catch (const platform::UnusableInput& input) {
+    std::cerr << "celestra: " << input.message << "\n";
+    return 3;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "celestra: out of memory\n";
+    return 5;
+  } catch (const std::exception& error) {
+    std::cerr << "celestra: unexpected failure: " << error.what() << "\n";
+    return 5;
+  } catch (...) {
+    std::cerr << "celestra: unexpected failure\n";
+    return 5;
+  }
 }

@@ -122,8 +122,8 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
     auto result =
         listings::SearchTransits(ephemeris, points, listings::PeriodOf(start, months), startPlanet);
     listings::SortHits(result.hits);
-    std::cout << shell::ReportTextForStdout(listings::TransitsListText(
-        months, start.DateTextCopy, chart.birth.FirstName, chart.birth.LastName, result.hits));
+    shell::WriteStandardOutput(shell::ReportTextForStdout(listings::TransitsListText(
+        months, start.DateTextCopy, chart.birth.FirstName, chart.birth.LastName, result.hits)));
     if (result.premature) std::cerr << "Premature termination\n";
   } catch (const Failure& failure) {
     std::cerr << shell::CalculationFailureMessage(failure) << "\n";

@@ -192,7 +192,7 @@ std::string AskTarget(shell::Console& console, char& kind) {
   }
   if (kind == 'P') return shell::kPrinterTarget;
   if (kind == 'S') return shell::kScreenTarget;
-  return AskAt(console, 24, 1, kFileNamePrompt);
+  return shell::AskReportFileName(console, 24, kFileNamePrompt);
 }
 
 void ShowSearching(shell::Console& console) {

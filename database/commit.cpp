@@ -98,7 +98,12 @@ namespace {
 DatabaseChange ReadJournal(platform::Files& files, int step) {
   DatabaseChange change;
   const int number = files.FreeNumber();
-  files.Open(number, kJournalName, platform::FileMode::kInput, step);
+  try {
+    files.OpenInput(number, kJournalName, step, kJournalLimit);
+  } catch (const Failure& failure) {
+    if (failure.code != platform::errors::kPathFileAccess) throw;
+    throw JournalUnusable{"it is not a regular file or is longer than any journal of this program"};
+  }
   const std::string text = files.ReadAll(number, step);
   files.Close(number, step);
   if (!ParseJournal(text, change))

@@ -15,6 +15,9 @@
 
 namespace celestra::database {
 
+// A journal holds one change of a few records; anything much longer is not one of ours.
+inline constexpr long kJournalLimit = 64L << 10;
+
 struct RecordWrite {
   std::int32_t number = 0;
   ChartRecord record;

@@ -1,17 +1,16 @@
 #include "database/db_command.hpp"
 
-#include <cerrno>
 #include <charconv>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "chart/tabular_report.hpp"
 #include "database/chart_file.hpp"
 #include "database/commit.hpp"
+#include "database/database_files.hpp"
 #include "database/database_lock.hpp"
 #include "database/names_index.hpp"
 #include "engine/failure.hpp"
+#include "platform/checked_files.hpp"
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
@@ -19,6 +18,7 @@
 #include "platform/screen.hpp"
 #include "shell/custom_parameters.hpp"
 #include "shell/format.hpp"
+#include "shell/main_loop.hpp"
 #include "shell/output.hpp"
 #include "shell/steps.hpp"
 
@@ -55,21 +55,8 @@ std::string CsvNumber(float value) {
   return std::string(buffer, result.ptr);
 }
 
-std::string ReadWholeFile(const char* name, bool& present) {
-  std::ifstream in(name, std::ios::binary);
-  present = static_cast<bool>(in);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 shell::Settings SettingsFor(const std::string& custom) {
-  std::string text = custom;
-  if (text.empty()) {
-    bool present = false;
-    text = ReadWholeFile("CUSTOM.ZOD", present);
-  }
-  shell::Settings settings;
-  shell::ApplyCustomParameters(settings, shell::ParseCustomParameters(text));
-  return settings;
+  return shell::BatchSettings(custom.empty() ? nullptr : &custom);
 }
 
 // The name JOURNAL.ZOD is set aside under: dated, and not taken yet.
@@ -99,10 +86,12 @@ int Recover(bool discard) {
     if (discard) {
       const std::string copy = DiscardedJournalName(files);
       if (DiscardUnusableJournal(files, copy, steps::kIndexRecovery))
-        std::cout << "JOURNAL.ZOD could not be applied; it is kept as " << copy << ".\n";
+        shell::WriteStandardOutput("JOURNAL.ZOD could not be applied; it is kept as " + copy +
+                                   ".\n");
     }
     const bool completed = RecoverDatabase(files, flags, steps::kIndexRecovery);
-    std::cout << (completed ? "An interrupted change was completed.\n" : "Nothing to recover.\n");
+    shell::WriteStandardOutput(completed ? "An interrupted change was completed.\n"
+                                         : "Nothing to recover.\n");
     return 0;
   } catch (const LockWaitAbandoned&) {
     std::cerr << kCommand << ": the chart file is in use by another process; gave up after "
@@ -206,25 +195,21 @@ std::string FileErrorText(int code) {
 }
 
 bool ReadDatabaseFile(const std::string& command, const char* name, std::string& bytes) {
-  errno = 0;
-  std::ifstream in(name, std::ios::binary);
-  if (!in) {
-    const int err = errno;
-    if (err == ENOENT || err == 0) {
-      std::cerr << command << ": " << name << " file not present.\n";
-    } else {
-      const int code = platform::ErrorNumberForErrno(err);
-      std::cerr << command << ": cannot open " << name << ": " << FileErrorText(code) << " (error "
-                << code << ")\n";
-    }
-    return false;
+  const long limit =
+      std::string(name) == kChartFileName ? kChartFileReadLimit : platform::kDefaultInputLimit;
+  platform::InputFile input = platform::ReadInputFile(name, limit);
+  if (input.Missing()) {
+    std::cerr << command << ": " << name << " file not present.\n";
+  } else if (input.problem == platform::FileProblem::kSystem) {
+    const int code = platform::ErrorNumberForErrno(input.err);
+    std::cerr << command << ": cannot open " << name << ": " << FileErrorText(code) << " (error "
+              << code << ")\n";
+  } else if (input.problem != platform::FileProblem::kNone) {
+    std::cerr << command << ": " << name << ": "
+              << platform::FileProblemText(input.problem, input.err, limit) << "\n";
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    std::cerr << command << ": cannot read " << name << "\n";
-    return false;
-  }
-  return true;
+  bytes = std::move(input.text);
+  return input.problem == platform::FileProblem::kNone;
 }
 
 int WithDatabaseHeld(const std::string& command, const std::function<int()>& body) {
@@ -336,7 +321,7 @@ int RunDbCommand(const std::vector<std::string>& args, const std::string&) {
     if (verb == "show") return Show(rest[0], custom, out);
     return Export(out);
   });
-  std::cout << out;
+  shell::WriteStandardOutput(out);
   return status;
 }
 

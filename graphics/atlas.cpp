@@ -109,9 +109,15 @@ std::string Padded(std::string text, std::size_t width) {
   return text;
 }
 
+// The largest map file: the header, as much screen memory as its 16-bit length can name, and an
+// end-of-file mark.
+constexpr long kMapFileLimit = 7 + 0xFFFF + 1;
+// City lists are short text files; this leaves room for thousands of cities.
+constexpr long kCityListLimit = 256L << 10;
+
 // Reads a read-only data file whole.
 std::string ReadDataFile(platform::Files& files, const char* name) {
-  files.OpenData(1, name, steps::kAtlas);
+  files.OpenData(1, name, steps::kAtlas, kMapFileLimit);
   std::string bytes = files.ReadAll(1, steps::kAtlasMapRead);
   files.Close(1, steps::kAtlasMapRead);
   return bytes;
@@ -291,14 +297,14 @@ void ShowMap(shell::Program& program, const MapLayout& layout) {
 
 std::vector<City> ReadCities(platform::Files& files, const char* name) {
   int count = 0;
-  files.OpenData(1, name, steps::kAtlas);
+  files.OpenData(1, name, steps::kAtlas, kCityListLimit);
   while (!files.AtEnd(1)) {
     files.ReadLine(1, steps::kAtlasCityRead);
     ++count;
   }
   files.Close(1, steps::kAtlasCityRead);
   std::vector<City> cities;
-  files.OpenData(1, name, steps::kAtlas);
+  files.OpenData(1, name, steps::kAtlas, kCityListLimit);
   for (int i = 0; i < count && !files.AtEnd(1); ++i)
     cities.push_back(ParseCityRecord(files.ReadLine(1, steps::kAtlasCityRead)));
   files.Close(1, steps::kAtlasCityRead);

@@ -113,8 +113,7 @@ Target AskTarget(shell::Console& console, std::string& fileName) {
     if (answer != "F") continue;
     do {
       console.PrintAt(13, 1, std::string(79, ' '));
-      console.Locate(13, 1);
-      fileName = console.PromptLine("Name of file (e.g., B:JOHN1287.TRN) ");
+      fileName = shell::AskReportFileName(console, 13, "Name of file (e.g., B:JOHN1287.TRN) ");
     } while (fileName.empty());
     return Target::kFile;
   }

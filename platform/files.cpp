@@ -10,6 +10,7 @@
 
 #include "engine/failure.hpp"
 #include "platform/interrupted.hpp"
+#include "platform/checked_files.hpp"
 #include "platform/printer.hpp"
 #include "platform/screen.hpp"
 
@@ -167,6 +168,15 @@ const std::string& Files::TargetName(int number) const {
 }
 
 void Files::Open(int number, const std::string& name, FileMode mode, int step, int recordLength) {
+  OpenLimited(number, name, mode, step, recordLength, kDefaultInputLimit);
+}
+
+void Files::OpenInput(int number, const std::string& name, int step, long maxBytes) {
+  OpenLimited(number, name, FileMode::kInput, step, 128, maxBytes);
+}
+
+void Files::OpenLimited(int number, const std::string& name, FileMode mode, int step,
+                        int recordLength, long maxBytes) {
   if (number < 1 || number > 255) Fail(errors::kBadFileNumber, step);
   if (open_.count(number) != 0) Fail(errors::kFileAlreadyOpen, step);
   OpenFile f{name, mode, recordLength};
@@ -177,42 +187,61 @@ void Files::Open(int number, const std::string& name, FileMode mode, int step, i
     printer_.Open(step);
   } else {
     if (name.empty() || name.find('\0') != std::string::npos) Fail(errors::kBadFileName, step);
+    int flags = O_RDONLY;
     const char* how = "rb";
-    if (mode == FileMode::kOutput) how = "wb";
-    if (mode == FileMode::kAppend) how = "ab";
-    if (mode == FileMode::kRandom) {
-      // A random-access file is created when it does not exist yet. One that exists but cannot
-      // be written (a read-only file or directory) is opened for reading; writing a record to
-      // it then fails with "access denied".
-      int fd = RetryInterrupted(
-          [&] { return ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644); });
-      if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        const int denied = errno;
-        fd = RetryInterrupted([&] { return ::open(name.c_str(), O_RDONLY | O_CLOEXEC); });
-        f.readOnly = fd >= 0;
-        if (fd < 0) errno = denied;
-      }
-      if (fd < 0) FailPath(name, step);
-      f.file = fdopen(fd, f.readOnly ? "rb" : "r+b");
-      if (f.file == nullptr) {
-        ::close(fd);
-        FailErrno(step);
-      }
-    } else {
-      f.file = OpenStream(name.c_str(), how);
-      if (f.file == nullptr) FailPath(name, step);
+    mode_t createMode = 0666;
+    if (mode == FileMode::kOutput) {
+      flags = O_WRONLY | O_CREAT | O_TRUNC;
+      how = "wb";
+    } else if (mode == FileMode::kAppend) {
+      flags = O_WRONLY | O_CREAT | O_APPEND;
+      how = "ab";
+    } else if (mode == FileMode::kRandom) {
+      // A random-access file is created when it does not exist yet.
+      flags = O_RDWR | O_CREAT;
+      how = "r+b";
+      createMode = 0644;
     }
-    struct stat st {};
-    if (fstat(fileno(f.file), &st) == 0 && S_ISDIR(st.st_mode)) {
-      std::fclose(f.file);
-      Fail(errors::kPathFileAccess, step);
+    const bool writing = mode == FileMode::kOutput || mode == FileMode::kAppend;
+    CheckedFile checked =
+        OpenChecked(name, flags, writing ? Devices::kTerminalOrNull : Devices::kRefused,
+                    mode == FileMode::kInput ? maxBytes : 0, createMode);
+    // A random-access file that exists but cannot be written (a read-only file or directory) is
+    // opened for reading; writing a record to it then fails with "access denied".
+    if (mode == FileMode::kRandom && checked.problem == FileProblem::kSystem &&
+        (checked.err == EACCES || checked.err == EROFS || checked.err == EPERM)) {
+      const CheckedFile reading = OpenChecked(name, O_RDONLY, Devices::kRefused);
+      if (reading.problem != FileProblem::kSystem) checked = reading;
+      f.readOnly = checked.problem == FileProblem::kNone;
+      if (f.readOnly) how = "rb";
     }
+    if (checked.problem == FileProblem::kSystem) {
+      errno = checked.err;
+      FailPath(name, step);
+    }
+    if (checked.problem != FileProblem::kNone) Fail(errors::kPathFileAccess, step);
+    f.file = fdopen(checked.fd, how);
+    if (f.file == nullptr) {
+      ::close(checked.fd);
+      FailErrno(step);
+    }
+    f.unread = maxBytes;
   }
   open_.emplace(number, f);
 }
 
-void Files::OpenData(int number, const std::string& name, int step) {
-  Open(number, FindData(name), FileMode::kInput, step);
+void Files::OpenData(int number, const std::string& name, int step, long maxBytes) {
+  OpenInput(number, FindData(name), step, maxBytes);
+}
+
+void Files::Consume(OpenFile& f, long bytes, int step) {
+  if (f.mode != FileMode::kInput) return;
+  f.unread -= bytes;
+  if (f.unread < 0) Fail(errors::kPathFileAccess, step);
+}
+
+std::string Files::ProtectedFileAt(const std::string& name) const {
+  return ProtectedTarget(name, protected_);
 }
 
 Files::OpenFile& Files::Get(int number, int step) {
@@ -242,9 +271,14 @@ std::string Files::ReadLine(int number, int step) {
   OpenFile& f = Get(number, step);
   if (f.kind != OpenFile::Kind::kFile || f.mode != FileMode::kInput)
     Fail(errors::kBadFileMode, step);
+  auto next = [&] {
+    const int c = std::fgetc(f.file);
+    if (c != EOF) Consume(f, 1, step);
+    return c;
+  };
   std::string line;
   if (f.textEnded) Fail(errors::kInputPastEnd, step);
-  int c = std::fgetc(f.file);
+  int c = next();
   if (c == EOF) {
     if (std::ferror(f.file)) FailErrno(step);
     Fail(errors::kInputPastEnd, step);
@@ -255,12 +289,16 @@ std::string Files::ReadLine(int number, int step) {
   }
   while (c != EOF && c != '\n' && c != '\r' && c != kEndOfTextMark) {
     line += static_cast<char>(c);
-    c = std::fgetc(f.file);
+    c = next();
   }
   if (c == kEndOfTextMark) f.textEnded = true;
   if (c == '\r') {
-    int next = std::fgetc(f.file);
-    if (next != '\n' && next != EOF) std::ungetc(next, f.file);
+    int following = std::fgetc(f.file);
+    if (following == '\n') {
+      Consume(f, 1, step);
+    } else if (following != EOF) {
+      std::ungetc(following, f.file);
+    }
   }
   return line;
 }
@@ -271,7 +309,10 @@ std::string Files::ReadAll(int number, int step) {
   std::string out;
   char buf[4096];
   std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f.file)) > 0) out.append(buf, n);
+  while ((n = std::fread(buf, 1, sizeof buf, f.file)) > 0) {
+    Consume(f, static_cast<long>(n), step);
+    out.append(buf, n);
+  }
   if (std::ferror(f.file)) FailErrno(step);
   return out;
 }

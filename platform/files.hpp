@@ -56,6 +56,10 @@ struct FaultPlan {
 // Reads a plan written as "write|fsync|rename|delete|any:N:CODE"; false when malformed.
 bool ParseFaultPlan(const std::string& text, FaultPlan& plan);
 
+// The most an input file opened without a limit of its own may hold: room for the names index
+// of well over a million charts.
+inline constexpr long kDefaultInputLimit = 64L << 20;
+
 class Files {
  public:
   Files(Screen& screen, Printer& printer) : screen_(screen), printer_(printer) {}
@@ -68,9 +72,14 @@ class Files {
   // The path of a read-only data file: the working directory first, then the data directories.
   std::string FindData(const std::string& name) const;
 
+  // Opens a file. Only regular files are used (a report may also go to a terminal or
+  // /dev/null); a FIFO, directory or device fails with error 75 without waiting, and so does an
+  // input longer than kDefaultInputLimit.
   void Open(int number, const std::string& name, FileMode mode, int step, int recordLength = 128);
+  // Opens a file for input that may hold at most `maxBytes`; a longer one fails with error 75.
+  void OpenInput(int number, const std::string& name, int step, long maxBytes);
   // Opens a read-only data file (help texts, maps, city lists) for input.
-  void OpenData(int number, const std::string& name, int step);
+  void OpenData(int number, const std::string& name, int step, long maxBytes = kDefaultInputLimit);
   bool IsOpen(int number) const { return open_.count(number) != 0; }
   // The lowest file number not in use (FREEFILE).
   int FreeNumber() const;
@@ -99,6 +108,12 @@ class Files {
   void Rename(const std::string& from, const std::string& to, int step);
   bool Exists(const std::string& name) const;
 
+  // The program's own files in the working directory, which no report may be written to.
+  void SetProtectedNames(std::vector<std::string> names) { protected_ = std::move(names); }
+  // The protected file that writing to `name` would overwrite (see ProtectedTarget); empty when
+  // none.
+  std::string ProtectedFileAt(const std::string& name) const;
+
   // Fault injection for tests: makes one operation fail; counts every operation.
   void SetFaultPlan(const FaultPlan& plan) { fault_ = plan; }
   // Operations done so far: writes, syncs, renames, deletes.
@@ -114,7 +129,12 @@ class Files {
     enum class Kind { kFile, kScreen, kPrinter } kind = Kind::kFile;
     std::FILE* file = nullptr;
     bool textEnded = false;  // an end-of-file mark was read
+    long unread = 0;         // what an input may still read under its limit
   };
+  void OpenLimited(int number, const std::string& name, FileMode mode, int step, int recordLength,
+                   long maxBytes);
+  // Counts bytes read from an input; error 75 when the limit is passed.
+  void Consume(OpenFile& f, long bytes, int step);
   OpenFile& Get(int number, int step);
   [[noreturn]] void Fail(int code, int step) const;
   [[noreturn]] void FailErrno(int step) const;
@@ -124,6 +144,7 @@ class Files {
   Printer& printer_;
   std::map<int, OpenFile> open_;
   std::vector<std::string> dataDirs_;
+  std::vector<std::string> protected_;
   FaultPlan fault_;
   long counts_[6] = {0, 0, 0, 0, 0, 0};
 };

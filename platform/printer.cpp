@@ -16,6 +16,7 @@
 
 #include "engine/failure.hpp"
 #include "platform/interrupted.hpp"
+#include "platform/checked_files.hpp"
 
 namespace celestra::platform {
 namespace {
@@ -243,10 +244,10 @@ std::vector<std::string> Printer::CommandWords() const {
 
 bool Printer::SinkAvailable() const {
   if (IsFileSink(sink_)) {
-    int fd = RetryInterrupted(
-        [&] { return ::open(sink_.c_str() + 5, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644); });
-    if (fd < 0) return false;
-    ::close(fd);
+    const CheckedFile sink = OpenChecked(sink_.substr(5), O_WRONLY | O_APPEND | O_CREAT,
+                                         Devices::kTerminalOrNull, 0, 0644);
+    if (sink.fd < 0) return false;
+    ::close(sink.fd);
     return true;
   }
   auto words = CommandWords();
@@ -295,7 +296,11 @@ void Printer::Close(int step) {
   pending_.clear();
   if (text.empty()) return;
   if (IsFileSink(sink_)) {
-    FILE* f = OpenStream(sink_.c_str() + 5, "ab");
+    // A FIFO or device named as the sink is refused at once rather than waited on.
+    const CheckedFile sink = OpenChecked(sink_.substr(5), O_WRONLY | O_CREAT | O_APPEND,
+                                         Devices::kTerminalOrNull, 0, 0644);
+    FILE* f = sink.fd >= 0 ? fdopen(sink.fd, "ab") : nullptr;
+    if (f == nullptr && sink.fd >= 0) ::close(sink.fd);
     bool ok = f != nullptr && std::fwrite(text.data(), 1, text.size(), f) == text.size();
     if (f != nullptr) ok = (std::fclose(f) == 0) && ok;
     if (!ok) throw Failure{kDeviceFault, step};

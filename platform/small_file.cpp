@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/interrupted.hpp"
+#include "platform/checked_files.hpp"
 
 namespace celestra::platform {
 namespace {
@@ -39,40 +40,19 @@ std::string DirectoryOf(const std::string& path) {
 }  // namespace
 
 int ReadSmallFile(const std::string& path, std::size_t limit, std::string& text) {
-  text.clear();
-  int fd = -1;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return errno;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    int err = errno;
-    ::close(fd);
-    return err;
-  }
-  if (!S_ISREG(info.st_mode) || static_cast<unsigned long long>(info.st_size) > limit) {
-    ::close(fd);
-    return S_ISREG(info.st_mode) ? EFBIG : EINVAL;
-  }
-  std::vector<char> buffer(8192);
-  for (;;) {
-    ssize_t n = ::read(fd, buffer.data(), buffer.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return err;
-    }
-    if (n == 0) break;
-    if (text.size() + static_cast<std::size_t>(n) > limit) {
-      ::close(fd);
-      text.clear();
+  InputFile input = ReadInputFile(path, static_cast<long>(limit));
+  text = std::move(input.text);
+  switch (input.problem) {
+    case FileProblem::kNone:
+      return 0;
+    case FileProblem::kNotRegular:
+      return EINVAL;
+    case FileProblem::kTooLarge:
       return EFBIG;
-    }
-    text.append(buffer.data(), static_cast<std::size_t>(n));
+    case FileProblem::kSystem:
+      break;
   }
-  return CloseChecked(fd);
+  return input.err;
 }
 
 int ReplaceFileAtomically(const std::string& path, const std::string& bytes) {

@@ -124,8 +124,9 @@ void ShowHelpFile(Console& console, FailureHandler& handler, int topic, int mono
                   int foreground, int background) {
   auto& files = console.pc().files();
   handler.flags().helpFileName = HelpFileName(topic);
-  RunRetrying(handler,
-              [&] { files.OpenData(1, handler.flags().helpFileName, steps::kHelpFileOpen); });
+  RunRetrying(handler, [&] {
+    files.OpenData(1, handler.flags().helpFileName, steps::kHelpFileOpen, kHelpFileLimit);
+  });
   HelpPager(console, monochromeFlag, foreground, background).Page();
   files.Close(1, steps::kHelpFileRead);
 }

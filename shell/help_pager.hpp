@@ -10,6 +10,8 @@ namespace celestra::shell {
 
 // The help file of a topic: "HELP" + the number + ".ZOD".
 std::string HelpFileName(int topic);
+// The longest help file that is paged; a longer one is refused as a bad file.
+inline constexpr long kHelpFileLimit = 256L << 10;
 
 // The topic menu; returns when the user picks topic 13. A help file that cannot be opened is
 // reported by the failure handler, which abandons the menu item (BackToMainMenu). With the

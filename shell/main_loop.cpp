@@ -1,8 +1,11 @@
 #include "shell/main_loop.hpp"
 
 #include <cmath>
+#include <new>
 
+#include "platform/checked_files.hpp"
 #include "shell/format.hpp"
+#include "shell/parameter_editor.hpp"
 #include "shell/steps.hpp"
 #include "shell/tables.hpp"
 
@@ -12,7 +15,8 @@ void LoadCustomParameters(Program& program) {
   auto& files = program.console.pc().files();
   CustomParameters params;
   try {
-    files.Open(1, "CUSTOM.ZOD", platform::FileMode::kInput, steps::kCustomFileOpen);
+    files.OpenInput(1, kCustomFileName, steps::kCustomFileOpen,
+                    static_cast<long>(kCustomFileLimit));
     std::string text = files.ReadAll(1, steps::kCustomFileRead);
     files.Close(1, steps::kCustomFileRead);
     try {
@@ -30,6 +34,19 @@ void LoadCustomParameters(Program& program) {
   }
   ApplyCustomParameters(program.settings, params);
   program.console.SetTextColours(program.settings.foreground, program.settings.background);
+}
+
+Settings BatchSettings(const std::string* customArgument) {
+  std::string text;
+  if (customArgument != nullptr) {
+    text = *customArgument;
+  } else if (auto file = platform::ReadOptionalInput(kCustomFileName,
+                                                     static_cast<long>(kCustomFileLimit))) {
+    text = std::move(*file);
+  }
+  Settings settings;
+  ApplyCustomParameters(settings, ParseCustomParameters(text));
+  return settings;
 }
 
 void CustomSetupScreen(Program& program) {
@@ -172,6 +189,9 @@ void RunProgram(Program& program) {
     } catch (const Failure& failure) {
       // A failure no menu item handled: report it, then back to the main menu.
       program.handler.Handle(failure);
+    } catch (const std::bad_alloc&) {
+      // Memory exhausted inside a menu item: reported as the PC's out-of-memory error.
+      program.handler.Handle(Failure{7, steps::kMenuItem});
     } catch (const BackToMainMenu&) {
     } catch (const EndProgram&) {
       program.console.pc().files().CloseAll();

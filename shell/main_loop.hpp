@@ -23,6 +23,10 @@ struct Program {
 // Reads CUSTOM.ZOD from the working directory (a missing file leaves every parameter 0) and
 // derives the settings and colours.
 void LoadCustomParameters(Program& program);
+// The settings of a batch command: from `customArgument` (the file's own form) when one is
+// given, else from CUSTOM.ZOD in the working directory (all parameters 0 when it is missing).
+// Throws platform::UnusableInput when the file cannot be used.
+Settings BatchSettings(const std::string* customArgument);
 // The CUSTOM SET-UP screen.
 void CustomSetupScreen(Program& program);
 // Sets MonochromeFlag when the display shows no colours.

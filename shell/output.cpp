@@ -1,5 +1,8 @@
 #include "shell/output.hpp"
 
+#include <cerrno>
+#include <cstdio>
+
 #include "engine/failure.hpp"
 #include "platform/cp437.hpp"
 
@@ -23,6 +26,15 @@ std::string ReportTextForStdout(std::string_view cp437) {
   return platform::Cp437ToUtf8(out);
 }
 
+void WriteStandardOutput(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::ferror(stdout))
+    throw StandardOutputFailed{errno};
+}
+
+void FinishStandardOutput() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw StandardOutputFailed{errno};
+}
+
 bool ReportOutput::ToScreen() const {
   return SameDevice(OutputTarget, kScreenTarget);
 }
@@ -44,6 +56,22 @@ void WriteReportLine(Console& console, const ReportOutput& out, std::string_view
   WriteReport(console, out, std::string(text) + "\r\n", step);
 }
 
+std::string AskReportFileName(Console& console, int row, const char* prompt) {
+  const std::string blank(79, ' ');
+  for (bool again = false;; again = true) {
+    if (again) console.PrintAt(row, 1, blank);
+    console.Locate(row, 1);
+    console.ShowCursor(true);
+    std::string name = console.PromptLine(prompt);
+    const std::string hit = console.pc().files().ProtectedFileAt(name);
+    if (hit.empty()) {
+      if (again) console.PrintAt(row + 1, 1, blank);
+      return name;
+    }
+    console.PrintAt(row + 1, 1, hit + " HOLDS THE PROGRAM'S DATA - CHOOSE ANOTHER NAME");
+  }
+}
+
 void HardcopyPrompt(Console& console, const Settings& settings, ReportOutput& out,
                     int printerStep) {
   out.hardcopyWanted = 0;
@@ -60,8 +88,8 @@ void HardcopyPrompt(Console& console, const Settings& settings, ReportOutput& ou
   if (out.hardcopyAnswer != 1) return;
   out.hardcopyWanted = 1;
   if (toFile) {
-    console.Locate(24, 1);
-    out.OutputTarget = console.PromptLine("Name of file (e.g., B:CLIENT54.ZOD) ");
+    out.OutputTarget =
+        AskReportFileName(console, kHardcopyPromptRow, "Name of file (e.g., B:CLIENT54.ZOD) ");
     if (UpperCase(out.OutputTarget) == "X" || out.OutputTarget.empty()) out.hardcopyWanted = 0;
   } else {
     out.OutputTarget = kPrinterTarget;

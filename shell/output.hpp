@@ -36,6 +36,15 @@ struct ReportOutput {
 // become LF, and the CP437 text becomes UTF-8.
 std::string ReportTextForStdout(std::string_view cp437);
 
+// Standard output could not be written: a batch command or a headless run ends with status 4.
+struct StandardOutputFailed {
+  int err = 0;  // the errno value
+};
+// Writes to standard output; throws StandardOutputFailed when the text cannot be written.
+void WriteStandardOutput(std::string_view text);
+// Flushes standard output at the end of a run; throws StandardOutputFailed when that fails.
+void FinishStandardOutput();
+
 // Opens the report's target for writing as a new file under a fresh file number.
 void OpenReportOutput(Console& console, ReportOutput& out, int step);
 // Writes text to the open report output.
@@ -45,6 +54,11 @@ void WriteReportLine(Console& console, const ReportOutput& out, std::string_view
 
 // The screen row of the hardcopy question.
 inline constexpr int kHardcopyPromptRow = 24;
+
+// Asks with `prompt` at `row` for the name of a report file until the name is not that of one
+// of the program's own data files; a refused name is answered on the row below and asked again.
+std::string AskReportFileName(Console& console, int row, const char* prompt);
+
 // Closes the report output and, after the screen pass, asks once whether a hardcopy is wanted.
 // `printerStep` is the step a printer that is off is reported at.
 void HardcopyPrompt(Console& console, const Settings& settings, ReportOutput& out, int printerStep);

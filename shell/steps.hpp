@@ -50,5 +50,7 @@ inline constexpr int kAtlas = 1110;
 inline constexpr int kAtlasMapRead = 1120;
 inline constexpr int kAtlasCityRead = 1130;
 inline constexpr int kGraphicsMode = 1210;
+// A menu item that ran out of memory.
+inline constexpr int kMenuItem = 1310;
 
 }  // namespace celestra::steps

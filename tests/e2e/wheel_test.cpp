@@ -62,7 +62,7 @@ TEST(WheelE2e, WheelArgumentErrors) {
   std::vector<std::string> unwritable = args;
   unwritable.insert(unwritable.end(), {"--wheel", "no-such-dir/wheel.png"});
   const RunResult bad = RunProgram(dir, unwritable);
-  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.status, 4) << "an output file that cannot be written";
   EXPECT_NE(bad.err.find("no-such-dir/wheel.png"), std::string::npos) << bad.err;
 
   std::vector<std::string> missing = args;

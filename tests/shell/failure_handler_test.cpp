@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
+#include "platform/cp437.hpp"
+#include "platform/headless_frontend.hpp"
+#include "platform/key_script.hpp"
+#include "shell/main_loop.hpp"
 #include "shell/steps.hpp"
 
 namespace celestra::shell {
@@ -57,6 +63,30 @@ TEST(MatchFailureCase, PrinterDialogueFallsThroughToLaterCases) {
   // After "Put printer on-line", a step without a retry point goes on at case 3.
   EXPECT_EQ(MatchFailureCase(25, steps::kSaveOpen, {}, 3), 18);
   EXPECT_EQ(MatchFailureCase(25, steps::kBirthDataPrint + 1, {}, 3), 19);
+}
+
+}  // namespace
+}  // namespace celestra::shell
+
+namespace celestra::shell {
+namespace {
+
+// A menu item that runs out of memory is the PC's out-of-memory error: reported by the handler,
+// then a key and the main menu, not the end of the program.
+TEST(MainLoop, MemoryExhaustedInAMenuItemIsReportedAndTheMenuComesBack) {
+  // The screen after the keys: the report waiting for its key, then the menu again.
+  for (const std::string keys : {"1\n", "1\n x"}) {
+    platform::HeadlessFrontend frontend(platform::ParseKeyScript(keys), false);
+    platform::Pc pc(frontend, std::make_unique<platform::VirtualClock>(), 1);
+    Program program(pc);
+    program.items[0] = [] { throw std::bad_alloc(); };
+    EXPECT_THROW(RunProgram(program), platform::ScriptExhausted) << keys;
+    std::string screen;
+    for (int row = 1; row <= 25; ++row) screen += platform::Cp437ToUtf8(pc.screen().RowText(row));
+    const bool waiting = keys == "1\n";
+    EXPECT_EQ(screen.find("ERROR - OUT OF MEMORY") != std::string::npos, waiting) << screen;
+    EXPECT_EQ(screen.find("CHOICE ? x") != std::string::npos, !waiting) << screen;
+  }
 }
 
 }  // namespace
