@@ -55,6 +55,37 @@ IndexedPicture PagePicture(const Canvas& canvas, int width, int height) {
   return picture;
 }
 
+PageFrame FitPageFrame(int areaWidth, int areaHeight) {
+  PageFrame frame;
+  frame.width = std::min(areaWidth, areaHeight * 4 / 3);
+  frame.height = std::min(areaHeight, areaWidth * 3 / 4);
+  frame.left = (areaWidth - frame.width) / 2;
+  frame.top = (areaHeight - frame.height) / 2;
+  return frame;
+}
+
+IndexedPicture TerminalPicture(const Canvas& canvas, int offsetX, int offsetY, int areaWidth,
+                               int areaHeight) {
+  const PageFrame frame = FitPageFrame(areaWidth, areaHeight);
+  const IndexedPicture page = PagePicture(canvas, frame.width, frame.height);
+  IndexedPicture picture;
+  picture.width = offsetX + areaWidth;
+  picture.height = offsetY + areaHeight;
+  picture.palette = page.palette;
+  picture.pixels.assign(
+      static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height),
+      kTransparent);
+  for (int y = 0; y < areaHeight; ++y) {
+    std::uint8_t* row = &picture.pixels[static_cast<std::size_t>((offsetY + y) * picture.width + offsetX)];
+    std::fill(row, row + areaWidth, 0);
+    const int py = y - frame.top;
+    if (py < 0 || py >= frame.height) continue;
+    std::copy_n(&page.pixels[static_cast<std::size_t>(py * frame.width)], frame.width,
+                row + frame.left);
+  }
+  return picture;
+}
+
 std::string EncodeSixel(const IndexedPicture& picture) {
   // P1 = 9: square pixels; P2 = 1: pixels without a sixel bit keep what is under them (every
   // pixel gets its own colour below, so nothing shows through).

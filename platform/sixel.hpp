@@ -24,9 +24,30 @@ struct IndexedPicture {
 // highest colour number in it, so that one-pixel lines survive when the page is shrunk.
 IndexedPicture PagePicture(const Canvas& canvas, int width, int height);
 
+// Where the page sits in a picture of the 80x25 text area, in pixels: the largest 4:3 rectangle,
+// centred. A PC showed both pages on a 4:3 screen, so this keeps the wheel's circles round
+// whatever the shape of the terminal's cells.
+struct PageFrame {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+PageFrame FitPageFrame(int areaWidth, int areaHeight);
+
+// The palette index of pixels that are left unpainted: the terminal keeps what it shows there.
+inline constexpr std::uint8_t kTransparent = 255;
+
+// The picture sent to the terminal for the text area of areaWidth x areaHeight pixels that
+// starts offsetX, offsetY pixels from the terminal's top-left corner: the margin before it is
+// left unpainted, the page is drawn in its 4:3 frame and the rest of the area is colour 0, so
+// that nothing of the text cells shows beside the picture.
+IndexedPicture TerminalPicture(const Canvas& canvas, int offsetX, int offsetY, int areaWidth,
+                               int areaHeight);
+
 // The picture as one sixel image, from the DCS introducer to the string terminator: 1:1 pixel
 // aspect, raster attributes with the size, one colour register per palette entry, and every
-// pixel painted (nothing is left to the terminal's background). Repeats of a sixel character
+// pixel painted but those of kTransparent (nothing else is left to the terminal's background). Repeats of a sixel character
 // are run-length coded.
 std::string EncodeSixel(const IndexedPicture& picture);
 

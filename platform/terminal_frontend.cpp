@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -272,8 +273,14 @@ void TerminalFrontend::MeasureCells() {
 }
 
 void TerminalFrontend::ShowPicture(const Canvas& canvas) {
-  const IndexedPicture picture =
-      PagePicture(canvas, Screen::kCols * cellWidth_, Screen::kRows * cellHeight_);
+  // xterm draws no sixel band that starts below the top of the screen's last text row, so the
+  // picture ends one band into that row: the page's own bottom row is then shown whole.
+  constexpr int kSixelBand = 6;
+  const int height = std::min(Screen::kRows * cellHeight_,
+                              (Screen::kRows - 1) * cellHeight_ + kSixelBand);
+  const IndexedPicture picture = TerminalPicture(canvas, originCol_ * cellWidth_,
+                                                 originRow_ * cellHeight_,
+                                                 Screen::kCols * cellWidth_, height);
   // Cursor saved; the cursor moved home, so that the picture starts at the top-left also where
   // sixel display mode is not known; sixel display mode set, so that a picture as tall as the
   // screen does not scroll it; both undone afterwards.
@@ -304,6 +311,16 @@ void TerminalFrontend::Present(const Screen& screen, const Canvas& canvas) {
     return;
   }
   const bool graphics = canvas.IsGraphics();
+  // The PC screen sits in the middle of a larger terminal.
+  const int originRow = (LINES - Screen::kRows) / 2;
+  const int originCol = (COLS - Screen::kCols) / 2;
+  if (originRow != originRow_ || originCol != originCol_) {
+    originRow_ = originRow;
+    originCol_ = originCol;
+    erase();
+    pictureShown_ = false;
+    clearok(curscr, TRUE);
+  }
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int col = 1; col <= Screen::kCols; ++col) {
       const Cell& cell = screen.At(row, col);
@@ -313,9 +330,12 @@ void TerminalFrontend::Present(const Screen& screen, const Canvas& canvas) {
       if (graphics) {
         fg = 15;
         bg = 0;
-        // Under a sixel picture the page's pixels are the picture's; the cells stay blank.
-        if (cell.code == ' ' || cell.code == 0)
-          glyph = sixel_ ? U' ' : BrailleForCell(screen, canvas, row, col);
+        // A sixel picture holds the page's text as well as its drawing, so the cells under it
+        // stay blank: text shown twice would peek out beside the picture.
+        if (sixel_)
+          glyph = U' ';
+        else if (cell.code == ' ' || cell.code == 0)
+          glyph = BrailleForCell(screen, canvas, row, col);
       }
       attr_t attrs = A_NORMAL;
       short pair = 0;
@@ -334,13 +354,13 @@ void TerminalFrontend::Present(const Screen& screen, const Canvas& canvas) {
       wchar_t text[2] = {static_cast<wchar_t>(glyph), 0};
       cchar_t cc;
       setcchar(&cc, text, attrs, pair, nullptr);
-      mvadd_wch(row - 1, col - 1, &cc);
+      mvadd_wch(originRow_ + row - 1, originCol_ + col - 1, &cc);
     }
   }
   // The PC shows no cursor on a graphics page.
   if (screen.CursorVisible() && !graphics) {
     curs_set(1);
-    move(screen.Row() - 1, screen.Col() - 1);
+    move(originRow_ + screen.Row() - 1, originCol_ + screen.Col() - 1);
   } else {
     curs_set(0);
   }

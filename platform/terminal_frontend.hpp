@@ -49,6 +49,9 @@ class TerminalFrontend : public Frontend {
   // page and screen versions of the picture last sent (sent again only when either changed).
   bool sixel_ = false;
   GraphicsChoice graphicsChoice_ = GraphicsChoice::kAuto;
+  // The top-left cell of the PC screen in the terminal (it is centred in a larger one).
+  int originRow_ = 0;
+  int originCol_ = 0;
   int cellWidth_ = 8;
   int cellHeight_ = 16;
   bool pictureShown_ = false;
