@@ -330,12 +330,15 @@ void TerminalFrontend::Present(const Screen& screen, const Canvas& canvas) {
       if (graphics) {
         fg = 15;
         bg = 0;
-        // A sixel picture holds the page's text as well as its drawing, so the cells under it
-        // stay blank: text shown twice would peek out beside the picture.
-        if (sixel_)
-          glyph = U' ';
-        else if (cell.code == ' ' || cell.code == 0)
+        if (sixel_) {
+          // A sixel picture holds the page's text as well as its drawing. The cells under it
+          // keep the text, for the terminal's copy and search, but black on black, so that it
+          // is seen once, in the picture, and never beside it in the terminal's font.
+          fg = 0;
+          if (!colour_) glyph = U' ';
+        } else if (cell.code == ' ' || cell.code == 0) {
           glyph = BrailleForCell(screen, canvas, row, col);
+        }
       }
       attr_t attrs = A_NORMAL;
       short pair = 0;

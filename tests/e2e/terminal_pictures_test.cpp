@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/png_writer.hpp"
+#include "platform/sixel.hpp"
 #include "tests/e2e/headless_run.hpp"
 
 namespace celestra::testing {
@@ -165,21 +166,48 @@ bool ReadXwd(const std::string& s, Picture& picture, std::string& error) {
 // the cell size, which the program takes from the terminal's size in pixels.
 struct CellGrid {
   int left = 0, top = 0, cellWidth = 0, cellHeight = 0;
+  bool braille = false;  // braille dots fill the whole cell grid
+  // The page's 4:3 frame in a sixel picture, which ends one sixel band into the last text row.
+  platform::PageFrame Frame() const {
+    if (braille) return {0, 0, 80 * cellWidth, 25 * cellHeight};
+    return platform::FitPageFrame(80 * cellWidth, std::min(25 * cellHeight, 24 * cellHeight + 6));
+  }
+  // The screen pixel of a point of the 640x200 or 320x200 page.
+  std::pair<int, int> Pixel(double x, double y, int pageWidth = 640) const {
+    const platform::PageFrame f = Frame();
+    return {static_cast<int>(std::floor(left + f.left + x * f.width / pageWidth)),
+            static_cast<int>(std::floor(top + f.top + y * f.height / 200.0))};
+  }
 };
 
 // One of the wheel's circles on the screen: centre (320, 99) of the 640x200 page, a radius of
-// `radius` page pixels across and 5/12 of it upright, scaled as the page is to the cells.
+// `radius` page pixels across and 5/12 of it upright, scaled as the page is to its frame.
 struct Ring {
   const CellGrid& grid;
   double radius;
   // The screen pixel under the point of the circle at angle a.
   std::pair<int, int> At(double a) const {
-    const double sx = grid.cellWidth * 80 / 640.0;
-    const double sy = grid.cellHeight * 25 / 200.0;
-    return {static_cast<int>(std::floor(grid.left + (320.5 + radius * std::cos(a)) * sx)),
-            static_cast<int>(std::floor(grid.top + (99.5 + radius * 5 / 12 * std::sin(a)) * sy))};
+    return grid.Pixel(320.5 + radius * std::cos(a), 99.5 + radius * 5 / 12 * std::sin(a));
   }
 };
+
+// The outer ring's width over its height on the screen, measured from the lit pixels on the
+// lines through its centre: 1 when the circle looks round.
+double RingRoundness(const Picture& p, const CellGrid& grid) {
+  const auto [cx, cy] = grid.Pixel(320.5, 99.5);
+  const auto [outerX, unusedY] = grid.Pixel(320.5 + 260, 99.5);
+  int left = cx, right = cx, top = cy, bottom = cy;
+  for (int x = cx; x < outerX; ++x)
+    if (p.Lit(x, cy)) right = x;
+  for (int x = cx; x > 2 * cx - outerX; --x)
+    if (p.Lit(x, cy)) left = x;
+  const int reach = outerX - cx;
+  for (int y = cy; y < cy + reach && y < p.height; ++y)
+    if (p.Lit(cx, y) || p.Lit(cx + 1, y)) bottom = y;
+  for (int y = cy; y > cy - reach && y >= 0; --y)
+    if (p.Lit(cx, y) || p.Lit(cx + 1, y)) top = y;
+  return bottom > top ? static_cast<double>(right - left) / (bottom - top) : 0;
+}
 
 // The share of 720 points around a ring whose own pixel is lit.
 double RingCoverage(const Picture& p, const Ring& ring) {
@@ -223,6 +251,13 @@ WheelCheck CheckWheel(const Picture& p, const CellGrid& grid) {
 
 // ---- xterm under Xvfb ----
 
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b,
+                                const std::vector<std::string>& c) {
+  a.insert(a.end(), b.begin(), b.end());
+  a.insert(a.end(), c.begin(), c.end());
+  return a;
+}
+
 class XtermPictures : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -232,7 +267,7 @@ class XtermPictures : public ::testing::Test {
                      << "xfonts-base)";
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "640x400x24",
+    xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24",
                    "-nolisten", "tcp", "-br"},
                   {}, dir_.path() + "/xvfb.log", fds[1]);
     close(fds[1]);
@@ -254,11 +289,12 @@ class XtermPictures : public ::testing::Test {
 
   // Runs the program in an 80x25 xterm with sixel graphics, white on black, at the top-left of
   // the screen; the terminal's output is logged so that the dialogue can wait for its texts.
-  void StartXterm(const std::string& sixelSetting) {
+  void StartXterm(const std::string& sixelSetting, const std::string& font = "") {
     log_ = dir_.path() + "/xterm.log";
-    xterm_ = Spawn({"xterm",
-                    "-ti",
-                    "vt340",
+    std::vector<std::string> fontArgs;
+    if (!font.empty()) fontArgs = {"-fn", font};
+    xterm_ = Spawn(Concat({"xterm", "-ti", "vt340"}, fontArgs,
+                   {
                     "-tn",
                     "xterm-256color",
                     "-geometry",
@@ -275,7 +311,7 @@ class XtermPictures : public ::testing::Test {
                     "-e",
                     "sh",
                     "-c",
-                    "cd '" + dir_.path() + "' && exec " + CELESTRA_BINARY},
+                    "cd '" + dir_.path() + "' && exec " + CELESTRA_BINARY}),
                    {"DISPLAY=" + display_, sixelSetting}, dir_.path() + "/xterm.err");
     ASSERT_TRUE(WaitFor([&] { return !X("xdotool search --class xterm").empty(); }, 15))
         << ReadFile(dir_.path() + "/xterm.err");
@@ -316,6 +352,9 @@ class XtermPictures : public ::testing::Test {
           15))
           << "waiting for " << steps[i].waitFor;
       seen = at;
+      // The text comes out just before the program reads keys, and some screens throw away
+      // what was typed ahead: a moment's wait keeps a loaded machine from losing the keys.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
       Type(steps[i].keys);
     }
   }
@@ -334,33 +373,77 @@ class XtermPictures : public ::testing::Test {
   CellGrid grid_;
 };
 
-TEST_F(XtermPictures, WheelIsDrawnInPixels) {
-  StartXterm("CELESTRA_SIXEL");  // unset: the program asks the terminal
-  Drive(kShowWheel, std::size(kShowWheel));
+TEST_F(XtermPictures, WheelIsDrawnInPixelsAndRoundAtEveryFontSize) {
+  // xterm's default font has cells of 6x13 pixels; 10x20 (xfonts-base) is a larger one.
+  for (const std::string font : {"", "10x20"}) {
+    SCOPED_TRACE("font " + (font.empty() ? std::string("default") : font));
+    Stop(xterm_);
+    StartXterm("CELESTRA_SIXEL", font);  // unset: the program asks the terminal
+    Drive(kShowWheel, std::size(kShowWheel));
+    Picture shot;
+    std::string error;
+    WheelCheck wheel;
+    // The check passes once the picture has arrived; until then the screen holds the menu.
+    WaitFor(
+        [&] {
+          if (!Screenshot(shot, error)) return false;
+          wheel = CheckWheel(shot, grid_);
+          return wheel.coverage[0] > 0.85;
+        },
+        15);
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_TRUE(platform::WritePngRgb(
+        ArtefactDir() + "/xterm_sixel_wheel" + (font.empty() ? "" : "_" + font) + ".png",
+        shot.width, shot.height, shot.rgb));
+    // Text cells of the wheel cut short pieces out of the circles; the rest is there, pixel for
+    // pixel where the page puts it.
+    for (double coverage : wheel.coverage) EXPECT_GT(coverage, 0.85) << wheel.text;
+    EXPECT_GE(wheel.cellRows, grid_.cellHeight - 1) << wheel.text;
+    // The page is shown 4:3, as a PC screen showed it: the circles are round.
+    EXPECT_NEAR(RingRoundness(shot, grid_), 1.0, 0.03) << wheel.text;
+  }
+}
+
+TEST_F(XtermPictures, MapTextIsDrawnOnceAndWhole) {
+  StartXterm("CELESTRA_SIXEL");
+  const Step showMap[] = {{"MAIN MENU", "7\n"}, {"ATLAS MENU", "1\n"}};
+  Drive(showMap, std::size(showMap));
   Picture shot;
   std::string error;
-  WheelCheck wheel;
-  // The check passes once the picture has arrived; until then the screen holds the menu.
+  // "Esc to Exit" on the page's last row, columns 23 to 33 of 40 (page pixels 176 to 264).
+  auto lit = [&](double pageTop, double pageBottom) {
+    int n = 0;
+    const auto [x0, y0] = grid_.Pixel(176, pageTop, 320);
+    const auto [x1, y1] = grid_.Pixel(264, pageBottom, 320);
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const std::size_t i = (static_cast<std::size_t>(y) * shot.width + x) * 3;
+        n += shot.rgb[i] + shot.rgb[i + 1] + shot.rgb[i + 2] > 90 ? 1 : 0;
+      }
+    return n;
+  };
   WaitFor(
-      [&] {
-        if (!Screenshot(shot, error)) return false;
-        wheel = CheckWheel(shot, grid_);
-        return wheel.coverage[0] > 0.85;
-      },
-      15);
+      [&] { return Screenshot(shot, error) && lit(192, 196) > 0 && lit(196, 200) > 0; }, 15);
   ASSERT_TRUE(error.empty()) << error;
-  EXPECT_TRUE(platform::WritePngRgb(ArtefactDir() + "/xterm_sixel_wheel.png", shot.width,
+  EXPECT_TRUE(platform::WritePngRgb(ArtefactDir() + "/xterm_sixel_us_map.png", shot.width,
                                     shot.height, shot.rgb));
-  // Text cells of the wheel cut short pieces out of the circles; the rest is there, pixel for
-  // pixel where the page puts it.
-  for (double coverage : wheel.coverage) EXPECT_GT(coverage, 0.85) << wheel.text;
-  EXPECT_EQ(wheel.cellRows, grid_.cellHeight) << wheel.text;
+  // The text row is whole: both its upper and its lower half are in the picture.
+  EXPECT_GT(lit(192, 196), 20);
+  EXPECT_GT(lit(196, 200), 20);
+  // Nothing below the picture: the text is not printed a second time in the terminal's font.
+  const platform::PageFrame frame = grid_.Frame();
+  int below = 0;
+  for (int y = grid_.top + frame.top + frame.height; y < grid_.top + 25 * grid_.cellHeight; ++y)
+    for (int x = grid_.left; x < grid_.left + 80 * grid_.cellWidth; ++x)
+      below += shot.Lit(x, y) ? 1 : 0;
+  EXPECT_EQ(below, 0);
 }
 
 TEST_F(XtermPictures, WithSixelOffTheCirclesAreDots) {
   // The same terminal with sixel pictures switched off shows the braille picture, which the
   // check above must not take for pixels.
   StartXterm("CELESTRA_SIXEL=0");
+  grid_.braille = true;
   Drive(kShowWheel, std::size(kShowWheel));
   Picture shot;
   std::string error;
