@@ -76,7 +76,8 @@ IndexedPicture TerminalPicture(const Canvas& canvas, int offsetX, int offsetY, i
       static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height),
       kTransparent);
   for (int y = 0; y < areaHeight; ++y) {
-    std::uint8_t* row = &picture.pixels[static_cast<std::size_t>((offsetY + y) * picture.width + offsetX)];
+    std::uint8_t* row =
+        &picture.pixels[static_cast<std::size_t>((offsetY + y) * picture.width + offsetX)];
     std::fill(row, row + areaWidth, 0);
     const int py = y - frame.top;
     if (py < 0 || py >= frame.height) continue;

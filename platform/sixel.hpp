@@ -47,8 +47,8 @@ IndexedPicture TerminalPicture(const Canvas& canvas, int offsetX, int offsetY, i
 
 // The picture as one sixel image, from the DCS introducer to the string terminator: 1:1 pixel
 // aspect, raster attributes with the size, one colour register per palette entry, and every
-// pixel painted but those of kTransparent (nothing else is left to the terminal's background). Repeats of a sixel character
-// are run-length coded.
+// pixel painted but those of kTransparent (nothing else is left to the terminal's background).
+// Repeats of a sixel character are run-length coded.
 std::string EncodeSixel(const IndexedPicture& picture);
 
 // Whether a primary device attributes reply (ESC [ ? 63 ; 1 ; 4 ... c) lists attribute 4, sixel

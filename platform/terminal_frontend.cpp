@@ -1,6 +1,8 @@
 #include "platform/terminal_frontend.hpp"
 
 #define NCURSES_WIDECHAR 1
+#include <langinfo.h>
+#include <linux/kd.h>
 #include <ncurses.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -13,6 +15,8 @@
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "platform/canvas.hpp"
 #include "platform/cp437.hpp"
@@ -120,6 +124,33 @@ bool TerminalAnswersSixel() {
   return DeviceAttributesHaveSixel(reply);
 }
 
+// Whether the Linux console's font, read from its character map, has the braille characters.
+bool ConsoleFontHasBraille(int fd) {
+  unimapdesc map{};
+  map.entry_ct = 0;
+  map.entries = nullptr;
+  // The first call only says how many entries there are.
+  if (ioctl(fd, GIO_UNIMAP, &map) != 0 && errno != ENOMEM) return false;
+  std::vector<unipair> entries(map.entry_ct);
+  map.entries = entries.data();
+  if (entries.empty() || ioctl(fd, GIO_UNIMAP, &map) != 0) return false;
+  for (std::size_t i = 0; i < std::min<std::size_t>(map.entry_ct, entries.size()); ++i)
+    if (entries[i].unicode >= 0x2800 && entries[i].unicode <= 0x28FF) return true;
+  return false;
+}
+
+TerminalTraits ReadTerminalTraits() {
+  TerminalTraits traits;
+  const char* codeset = nl_langinfo(CODESET);
+  traits.utf8Locale = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  char keyboardType = 0;
+  traits.linuxConsole = ioctl(STDOUT_FILENO, KDGKBTYPE, &keyboardType) == 0;
+  if (traits.linuxConsole) traits.consoleFontHasBraille = ConsoleFontHasBraille(STDOUT_FILENO);
+  const char* term = std::getenv("TERM");
+  traits.linuxTerminalType = term != nullptr && std::strncmp(term, "linux", 5) == 0;
+  return traits;
+}
+
 // While the terminal is smaller than the PC screen, a notice is shown in its place; the screen
 // is drawn again once the terminal is large enough.
 bool TerminalTooSmall() {
@@ -203,21 +234,20 @@ bool TerminalFrontend::Start(bool forceMono, std::string& error) {
   }
   std::setlocale(LC_ALL, "");
   if (std::getenv("ESCDELAY") == nullptr) setenv("ESCDELAY", "25", 1);
-  if (graphicsChoice_ != GraphicsChoice::kAuto) {
-    sixel_ = graphicsChoice_ == GraphicsChoice::kSixel;
-  } else {
-    switch (SixelChoiceFromEnvironment(std::getenv("CELESTRA_SIXEL"))) {
-      case SixelChoice::kOn:
-        sixel_ = true;
-        break;
-      case SixelChoice::kOff:
-        sixel_ = false;
-        break;
-      case SixelChoice::kAsk:
-        sixel_ = TerminalAnswersSixel();
-        break;
-    }
+  std::optional<bool> sixelSetting;
+  switch (SixelChoiceFromEnvironment(std::getenv("CELESTRA_SIXEL"))) {
+    case SixelChoice::kOn:
+      sixelSetting = true;
+      break;
+    case SixelChoice::kOff:
+      sixelSetting = false;
+      break;
+    case SixelChoice::kAsk:
+      break;
   }
+  graphicsChoice_ = ChooseGraphics(graphicsChoice_, sixelSetting, ReadTerminalTraits(),
+                                   [] { return TerminalAnswersSixel(); });
+  sixel_ = graphicsChoice_ == GraphicsChoice::kSixel;
   if (initscr() == nullptr) {
     error = "cannot start the terminal";
     return false;
@@ -276,11 +306,11 @@ void TerminalFrontend::ShowPicture(const Canvas& canvas) {
   // xterm draws no sixel band that starts below the top of the screen's last text row, so the
   // picture ends one band into that row: the page's own bottom row is then shown whole.
   constexpr int kSixelBand = 6;
-  const int height = std::min(Screen::kRows * cellHeight_,
-                              (Screen::kRows - 1) * cellHeight_ + kSixelBand);
-  const IndexedPicture picture = TerminalPicture(canvas, originCol_ * cellWidth_,
-                                                 originRow_ * cellHeight_,
-                                                 Screen::kCols * cellWidth_, height);
+  const int height =
+      std::min(Screen::kRows * cellHeight_, (Screen::kRows - 1) * cellHeight_ + kSixelBand);
+  const IndexedPicture picture =
+      TerminalPicture(canvas, originCol_ * cellWidth_, originRow_ * cellHeight_,
+                      Screen::kCols * cellWidth_, height);
   // Cursor saved; the cursor moved home, so that the picture starts at the top-left also where
   // sixel display mode is not known; sixel display mode set, so that a picture as tall as the
   // screen does not scroll it; both undone afterwards.

@@ -7,12 +7,9 @@
 #include <string>
 
 #include "platform/frontend.hpp"
+#include "platform/graphics_choice.hpp"
 
 namespace celestra::platform {
-
-// How the graphics page is shown: found out from the terminal, as a sixel picture, as braille
-// dots under the text, or not at all (the program then runs in text mode only).
-enum class GraphicsChoice { kAuto, kSixel, kBraille, kOff };
 
 class TerminalFrontend : public Frontend {
  public:

@@ -294,24 +294,9 @@ class XtermPictures : public ::testing::Test {
     std::vector<std::string> fontArgs;
     if (!font.empty()) fontArgs = {"-fn", font};
     xterm_ = Spawn(Concat({"xterm", "-ti", "vt340"}, fontArgs,
-                   {
-                    "-tn",
-                    "xterm-256color",
-                    "-geometry",
-                    "80x25+0+0",
-                    "-bw",
-                    "0",
-                    "-bg",
-                    "black",
-                    "-fg",
-                    "white",
-                    "-l",
-                    "-lf",
-                    log_,
-                    "-e",
-                    "sh",
-                    "-c",
-                    "cd '" + dir_.path() + "' && exec " + CELESTRA_BINARY}),
+                          {"-tn", "xterm-256color", "-geometry", "80x25+0+0", "-bw", "0", "-bg",
+                           "black", "-fg", "white", "-l", "-lf", log_, "-e", "sh", "-c",
+                           "cd '" + dir_.path() + "' && exec " + CELESTRA_BINARY}),
                    {"DISPLAY=" + display_, sixelSetting}, dir_.path() + "/xterm.err");
     ASSERT_TRUE(WaitFor([&] { return !X("xdotool search --class xterm").empty(); }, 15))
         << ReadFile(dir_.path() + "/xterm.err");
@@ -422,8 +407,7 @@ TEST_F(XtermPictures, MapTextIsDrawnOnceAndWhole) {
       }
     return n;
   };
-  WaitFor(
-      [&] { return Screenshot(shot, error) && lit(192, 196) > 0 && lit(196, 200) > 0; }, 15);
+  WaitFor([&] { return Screenshot(shot, error) && lit(192, 196) > 0 && lit(196, 200) > 0; }, 15);
   ASSERT_TRUE(error.empty()) << error;
   EXPECT_TRUE(platform::WritePngRgb(ArtefactDir() + "/xterm_sixel_us_map.png", shot.width,
                                     shot.height, shot.rgb));
@@ -466,6 +450,64 @@ TEST_F(XtermPictures, WithSixelOffTheCirclesAreDots) {
 
 // ---- tmux: no sixel graphics ----
 
+// Braille patterns are U+2800 to U+28FF: E2 A0 80 to E2 A3 BF in UTF-8.
+int BrailleCount(const std::string& text) {
+  int n = 0;
+  for (std::size_t i = 0; i + 2 < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) == 0xE2 &&
+        (static_cast<unsigned char>(text[i + 1]) & 0xFC) == 0xA0)
+      ++n;
+  return n;
+}
+
+// A tmux server of its own, on a socket in a scratch directory, killed at the end.
+class Tmux {
+ public:
+  explicit Tmux(const ScratchDir& dir) : socket_(dir.path() + "/tmux.sock") {}
+  ~Tmux() { Run("kill-server"); }
+  std::string Run(const std::string& args) const {
+    return Capture("tmux -S " + socket_ + " " + args + " 2>&1");
+  }
+
+ private:
+  std::string socket_;
+};
+
+TEST(TmuxPictures, TextOnlyWhereBrailleCannotShow) {
+  if (!HaveTool("tmux")) GTEST_SKIP() << "tmux is missing";
+  struct Case {
+    const char* name;
+    const char* environment;
+    bool braille;
+  } cases[] = {
+      {"emulator, UTF-8", "TERM=xterm-256color LANG=C.UTF-8 LC_ALL=", true},
+      {"linux console type", "TERM=linux LANG=C.UTF-8 LC_ALL=", false},
+      {"ASCII locale", "TERM=xterm-256color LANG=C LC_ALL=C", false},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    Tmux tmux(dir);
+    tmux.Run("new-session -d -x 80 -y 25 'cd " + dir.path() + " && unset CELESTRA_SIXEL && " +
+             c.environment + " " + CELESTRA_BINARY + "; sleep 30'");
+    std::string pane;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          pane = tmux.Run("capture-pane -p");
+          return pane.find("CHOICE") != std::string::npos;
+        },
+        15))
+        << c.name << "\n"
+        << pane;
+    // The main menu's starfield is a graphics page: braille dots, or a text-only menu.
+    if (c.braille) {
+      EXPECT_TRUE(WaitFor([&] { return BrailleCount(tmux.Run("capture-pane -p")) > 10; }, 5))
+          << c.name;
+    } else {
+      EXPECT_EQ(BrailleCount(pane), 0) << c.name << "\n" << pane;
+    }
+  }
+}
+
 TEST(TmuxPictures, WheelIsDrawnInBraille) {
   if (!HaveTool("tmux")) GTEST_SKIP() << "tmux is missing";
   ScratchDir dir;
@@ -488,24 +530,15 @@ TEST(TmuxPictures, WheelIsDrawnInBraille) {
     for (std::size_t at; (at = keys.find('\n')) != std::string::npos;) keys.replace(at, 1, "\r");
     tmux("send-keys -l '" + keys + "'");
   }
-  // Braille patterns are U+2800 to U+28FF: E2 A0 80 to E2 A3 BF in UTF-8.
-  auto brailleCount = [](const std::string& text) {
-    int n = 0;
-    for (std::size_t i = 0; i + 2 < text.size(); ++i)
-      if (static_cast<unsigned char>(text[i]) == 0xE2 &&
-          (static_cast<unsigned char>(text[i + 1]) & 0xFC) == 0xA0)
-        ++n;
-    return n;
-  };
   std::string pane;
   WaitFor(
       [&] {
         pane = tmux("capture-pane -p");
-        return brailleCount(pane) > 200;
+        return BrailleCount(pane) > 200;
       },
       15);
   std::ofstream(ArtefactDir() + "/tmux_braille_wheel.txt") << pane;
-  EXPECT_GT(brailleCount(pane), 200) << pane;
+  EXPECT_GT(BrailleCount(pane), 200) << pane;
   // The text cells of the page stay text: the birth data in the middle of the wheel.
   EXPECT_NE(pane.find("7.4.1976"), std::string::npos) << pane;
   EXPECT_NE(pane.find("3.30 PM"), std::string::npos) << pane;
