@@ -206,6 +206,7 @@ class MapScreen {
     for (int top : {167, 175}) {
       canvas_.SetView(119, top, 130, top + 10);
       for (const auto& line : kRing) canvas_.Line(line[0], line[1], line[2], line[3]);
+      canvas_.AddLabel(120, top + 2, "\xf8");
     }
     SetMapView();
   }

@@ -77,12 +77,24 @@ class Stamper {
     for (std::size_t i = 0; i < text.size(); ++i)
       canvas_.DrawTextCell(2, column + static_cast<int>(i), static_cast<std::uint8_t>(text[i]));
     Stamp(capture, spot);
+    // The text's first character sits in row 2 of the scratch area, at its column.
+    const std::size_t start = text.find_first_not_of(' ');
+    if (start != std::string_view::npos)
+      canvas_.AddLabel(spot.x + (column - 1 + static_cast<int>(start)) * 8 - capture.x1,
+                       spot.y + 8 + 4 - capture.y1, std::string(text.substr(start)));
   }
+  // A glyph is named by its three letters, as the chart's table names it.
   void Glyph(std::string_view name, const Capture& capture, Spot spot) {
     DrawGlyph(canvas_, name);
     Stamp(capture, spot);
+    if (!name.empty())
+      canvas_.AddLabel(spot.x + (capture.x2 - capture.x1) / 2 - 12,
+                       spot.y + (capture.y2 - capture.y1) / 2, std::string(name));
   }
-  void Put(const Image& image, Spot spot) { canvas_.Put(spot.x, spot.y, image); }
+  void Put(const Image& image, Spot spot, std::string label = "") {
+    canvas_.Put(spot.x, spot.y, image);
+    if (!label.empty()) canvas_.AddLabel(spot.x, spot.y + 4, std::move(label));
+  }
 
  private:
   void Stamp(const Capture& c, Spot spot) {
@@ -161,7 +173,7 @@ void DrawChartWheel(platform::Screen& screen, Canvas& canvas, const chart::Chart
       const float reference = CuspLabelAngle(h, s);
       const float before = reference - d * 0.11f;
       stamp.Text(Field(text, 0, 2), 2, kCuspDegreesCapture, At(kCuspDegrees, before));
-      stamp.Put(degreeMark, At(kCuspDegreeMark, before));
+      stamp.Put(degreeMark, At(kCuspDegreeMark, before), "\xf8");
       stamp.Glyph(Field(text, 2, 3), kSignGlyphCapture, At(kCuspSign, reference));
       stamp.Text(std::string(Field(text, 5, 2)) + "'", 2, kCuspMinutesCapture,
                  At(kCuspMinutes, reference + d * 0.11f));

@@ -100,6 +100,7 @@ void Canvas::SetMode(VideoMode mode) {
 
 void Canvas::Clear() {
   std::fill(pixels_.begin(), pixels_.end(), 0);
+  labels_.clear();
   lastX_ = UserX(Width() / 2);
   lastY_ = UserY(Height() / 2);
   ++version_;

@@ -173,6 +173,17 @@ class Canvas {
   // Counts every change, so that frontends redraw only when something changed.
   std::uint64_t Version() const { return version_; }
 
+  // Words that a drawing shows in pixels (a stamped number, a glyph's name), kept beside the
+  // page for displays that cannot show the pixels legibly: CP437 text whose first character
+  // lies at page pixel (x, y). Cleared with the page.
+  struct Label {
+    int x = 0;
+    int y = 0;
+    std::string text;
+  };
+  void AddLabel(int x, int y, std::string text) { labels_.push_back({x, y, std::move(text)}); }
+  const std::vector<Label>& Labels() const { return labels_; }
+
  private:
   struct Window {
     double left, right, top, bottom;
@@ -201,6 +212,7 @@ class Canvas {
   double lastX_ = 320;
   double lastY_ = 100;
   std::uint64_t version_ = 0;
+  std::vector<Label> labels_;
 };
 
 }  // namespace celestra::platform

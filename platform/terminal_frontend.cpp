@@ -18,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/braille_page.hpp"
 #include "platform/canvas.hpp"
 #include "platform/cp437.hpp"
 #include "platform/interrupted.hpp"
@@ -50,32 +51,6 @@ void OnSignal(int sig) {
 // PC colour number to curses colour (the PC orders blue before red).
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-// The braille character showing the pixels of one text cell: two columns by four rows of dots,
-// each dot lit when any pixel of its block is. Pixels that belong to the glyph of a text cell
-// are left out: the text is shown as text. On the 320x200 page the page's 40 text columns are
-// wider than the terminal's cells, so those glyphs fall under other cells than their text.
-char32_t BrailleForCell(const Screen& screen, const Canvas& canvas, int row, int col) {
-  static constexpr int kDotBits[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
-  const int cellWidth = canvas.Width() / Screen::kCols;  // 8 or 4 pixels
-  const int blockWidth = cellWidth / 2;
-  const int glyphWidth = canvas.Width() / canvas.TextColumns();
-  const int x0 = (col - 1) * cellWidth;
-  const int y0 = (row - 1) * 8;
-  auto isText = [&](int x) {
-    const std::uint8_t code = screen.At(row, x / glyphWidth + 1).code;
-    return code != ' ' && code != 0;
-  };
-  int bits = 0;
-  for (int dy = 0; dy < 4; ++dy)
-    for (int dx = 0; dx < 2; ++dx)
-      for (int py = 0; py < 2; ++py)
-        for (int px = 0; px < blockWidth; ++px) {
-          const int x = x0 + dx * blockWidth + px;
-          if (canvas.Pixel(x, y0 + dy * 2 + py) != 0 && !isText(x)) bits |= kDotBits[dy][dx];
-        }
-  return bits == 0 ? U' ' : static_cast<char32_t>(0x2800 + bits);
-}
 
 // Writes all of text to the terminal, past interrupted and partial writes.
 void WriteTerminal(const std::string& text) {
@@ -351,6 +326,9 @@ void TerminalFrontend::Present(const Screen& screen, const Canvas& canvas) {
     pictureShown_ = false;
     clearok(curscr, TRUE);
   }
+  const bool braille = graphics && !sixel_;
+  BraillePage braillePage;
+  if (braille) braillePage = DrawBraillePage(screen, canvas);
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int col = 1; col <= Screen::kCols; ++col) {
       const Cell& cell = screen.At(row, col);
@@ -366,8 +344,11 @@ void TerminalFrontend::Present(const Screen& screen, const Canvas& canvas) {
           // is seen once, in the picture, and never beside it in the terminal's font.
           fg = 0;
           if (!colour_) glyph = U' ';
-        } else if (cell.code == ' ' || cell.code == 0) {
-          glyph = BrailleForCell(screen, canvas, row, col);
+        } else {
+          const BrailleCell& dots =
+              braillePage[static_cast<std::size_t>((row - 1) * Screen::kCols + (col - 1))];
+          glyph = dots.glyph;
+          fg = dots.fg;
         }
       }
       attr_t attrs = A_NORMAL;

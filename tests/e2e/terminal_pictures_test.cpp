@@ -277,6 +277,10 @@ class XtermPictures : public ::testing::Test {
     close(fds[0]);
     ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << ReadFile(dir_.path() + "/xvfb.log");
     display_ = ":" + number;
+    // On a loaded machine the server may take a moment to take clients after naming its display.
+    ASSERT_TRUE(WaitFor(
+        [&] { return X("xdotool getdisplaygeometry").find_first_of("0123456789") == 0; }, 15))
+        << X("xdotool getdisplaygeometry");
   }
   void TearDown() override {
     Stop(xterm_);
@@ -302,6 +306,8 @@ class XtermPictures : public ::testing::Test {
         << ReadFile(dir_.path() + "/xterm.err");
     std::string window = X("xdotool search --class xterm");
     window = window.substr(0, window.find('\n'));
+    // Without a window manager the keyboard follows the pointer: it goes into the window.
+    X("xdotool mousemove --window " + window + " 20 20");
     X("xdotool windowfocus " + window);
     // The window's size in pixels is what the program reads as the terminal's; the cells sit
     // in the middle of it, inside xterm's border.
@@ -334,7 +340,7 @@ class XtermPictures : public ::testing::Test {
             at = ReadFile(log_).find(steps[i].waitFor, seen);
             return at != std::string::npos;
           },
-          15))
+          30))
           << "waiting for " << steps[i].waitFor;
       seen = at;
       // The text comes out just before the program reads keys, and some screens throw away
@@ -421,6 +427,25 @@ TEST_F(XtermPictures, MapTextIsDrawnOnceAndWhole) {
     for (int x = grid_.left; x < grid_.left + 80 * grid_.cellWidth; ++x)
       below += shot.Lit(x, y) ? 1 : 0;
   EXPECT_EQ(below, 0);
+
+  // Esc leaves the map, and nothing of the picture stays behind the atlas menu.
+  const std::size_t before = ReadFile(log_).size();
+  X("xdotool key Escape");
+  ASSERT_TRUE(
+      WaitFor([&] { return ReadFile(log_).find("ATLAS MENU", before) != std::string::npos; }, 15));
+  auto mapColoured = [&] {
+    int n = 0;
+    for (std::size_t i = 0; i + 2 < shot.rgb.size(); i += 3) {
+      const int r = shot.rgb[i], g = shot.rgb[i + 1], b = shot.rgb[i + 2];
+      // The map's red and brown (green, red) and its green; not the menu's yellow or white.
+      n += (r > 120 && g < 120 && b < 60) || (g > 120 && r < 60 && b < 60) ? 1 : 0;
+    }
+    return n;
+  };
+  EXPECT_TRUE(WaitFor([&] { return Screenshot(shot, error) && mapColoured() == 0; }, 10))
+      << mapColoured() << " map pixels left";
+  EXPECT_TRUE(platform::WritePngRgb(ArtefactDir() + "/xterm_sixel_after_map.png", shot.width,
+                                    shot.height, shot.rgb));
 }
 
 TEST_F(XtermPictures, WithSixelOffTheCirclesAreDots) {
