@@ -350,6 +350,20 @@ class XtermPictures : public ::testing::Test {
     }
   }
 
+  // Screenshots until the wheel's outer circle is lit at `coverage` of its points (or 15 s
+  // have passed), and the check of the last one.
+  WheelCheck WaitForWheel(Picture& shot, std::string& error, double coverage) {
+    WheelCheck wheel;
+    WaitFor(
+        [&] {
+          if (!Screenshot(shot, error)) return false;
+          wheel = CheckWheel(shot, grid_);
+          return wheel.coverage[0] > coverage;
+        },
+        15);
+    return wheel;
+  }
+
   bool Screenshot(Picture& picture, std::string& error) {
     const std::string path = dir_.path() + "/screen.xwd";
     X("xwd -root -silent -out '" + path + "'");
@@ -373,15 +387,8 @@ TEST_F(XtermPictures, WheelIsDrawnInPixelsAndRoundAtEveryFontSize) {
     Drive(kShowWheel, std::size(kShowWheel));
     Picture shot;
     std::string error;
-    WheelCheck wheel;
     // The check passes once the picture has arrived; until then the screen holds the menu.
-    WaitFor(
-        [&] {
-          if (!Screenshot(shot, error)) return false;
-          wheel = CheckWheel(shot, grid_);
-          return wheel.coverage[0] > 0.85;
-        },
-        15);
+    const WheelCheck wheel = WaitForWheel(shot, error, 0.85);
     ASSERT_TRUE(error.empty()) << error;
     EXPECT_TRUE(platform::WritePngRgb(
         ArtefactDir() + "/xterm_sixel_wheel" + (font.empty() ? "" : "_" + font) + ".png",
@@ -456,15 +463,8 @@ TEST_F(XtermPictures, WithSixelOffTheCirclesAreDots) {
   Drive(kShowWheel, std::size(kShowWheel));
   Picture shot;
   std::string error;
-  WheelCheck wheel;
   // Braille dots light some points of the outer ring.
-  WaitFor(
-      [&] {
-        if (!Screenshot(shot, error)) return false;
-        wheel = CheckWheel(shot, grid_);
-        return wheel.coverage[0] > 0.3;
-      },
-      15);
+  const WheelCheck wheel = WaitForWheel(shot, error, 0.3);
   ASSERT_TRUE(error.empty()) << error;
   EXPECT_TRUE(platform::WritePngRgb(ArtefactDir() + "/xterm_braille_wheel.png", shot.width,
                                     shot.height, shot.rgb));
