@@ -101,6 +101,31 @@ void BM_ComparePair(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_ComparePair, false);
 BENCHMARK_TEMPLATE(BM_ComparePair, true);
 
+// One primary against batches of 16 secondaries as the search walks them, on one core: 16 (AVX-512)
+// or 8 (AVX2) secondaries in lanes, or (1) pair after pair; a width the processor lacks runs
+// as the next narrower one.
+void BM_CompareBatch(benchmark::State& state) {
+  const auto& charts = Charts();
+  const int lanes = static_cast<int>(state.range(0));
+  compare::SecondaryBatch batch;
+  compare::CommunicationIndexes indexes[compare::kBatchLanes];
+  std::size_t primary = 1;
+  std::size_t secondary = 1;
+  for (auto _ : state) {
+    batch.Clear();
+    for (int lane = 0; lane < compare::kBatchLanes; ++lane) {
+      batch.Add(charts[secondary].points, kSwitches);
+      if (++secondary == charts.size()) secondary = 1;
+    }
+    compare::detail::ComputeBatchIndexesInLanes(lanes, batch, charts[primary].points, kSwitches,
+                                                indexes);
+    benchmark::DoNotOptimize(indexes);
+    primary = primary % kCharts + 1;
+  }
+  SetRates(state, static_cast<double>(state.iterations()) * compare::kBatchLanes, 1);
+}
+BENCHMARK(BM_CompareBatch)->Arg(16)->Arg(8)->Arg(1);
+
 // 100 selected primaries against the whole file (DB): about a million comparisons.
 void BM_SearchAgainstDatabase(benchmark::State& state) {
   const auto& charts = Charts();

@@ -501,15 +501,15 @@ bool EightLanesAvailable() {
 }
 #endif
 
-// Which pairs of chart-1 points with chart-2 angles and nodes take part, for a chart 2 with
-// birth time (a chart 2 without gives its ASC and MID weight 0 there instead).
-struct ComparedPairs {
+// Which pairs of chart-1 angles and nodes with chart-2 angles and nodes take part, for a chart 2
+// with birth time (a chart 2 without gives its ASC and MID weight 0 there instead).
+struct ComparedAngles {
   bool pair[kNorthNode + 1][kNorthNode + 1] = {};
-  ComparedPairs(const ComparisonChart& chart1, const ComparisonSwitches& switches) {
+  ComparedAngles(const ComparisonChart& chart1, const ComparisonSwitches& switches) {
     const ComparisonChart withTime;
-    for (int i = 1; i <= kNorthNode; ++i)
-      for (int j = 1; j <= kNorthNode; ++j)
-        pair[i][j] = i < kAsc || j < kAsc || PairCompared(i, j, withTime, chart1, switches);
+    for (int i = kAsc; i <= kNorthNode; ++i)
+      for (int j = kAsc; j <= kNorthNode; ++j)
+        pair[i][j] = PairCompared(i, j, withTime, chart1, switches);
   }
 };
 
@@ -529,70 +529,112 @@ void BatchPairByPair(const SecondaryBatch& batch, const ComparisonChart& chart1,
 #if defined(__x86_64__)
 // The batch walks: the pairs of points in the plain walk's order, each pair for all lanes at
 // once. Every lane makes the plain walk's single-precision operations on its own pair in the
-// same order, and a pair that is not compared, or has no aspect, leaves the lane's sums as they
-// are, so each lane's indexes are the plain walk's to the last bit.
+// same order; a point past a lane's compared points weighs 0 there, and a pair that is not
+// compared or has no aspect leaves the lane's sums as they are, so each lane's indexes are the
+// plain walk's to the last bit. (The pair steps are macros: a helper taking wide vectors would
+// have the plain processor's calling convention.)
 
 // Eight secondaries at a time with AVX2: every aspect window is tested, and as no two windows
 // overlap at most one gives the lane's score.
+#define CELESTRA_EIGHT_LANE_PAIR(J, WEIGHT)                                                    \
+  do {                                                                                         \
+    const __m256 d = _mm256_and_ps(                                                            \
+        _mm256_sub_ps(a, _mm256_set1_ps(chart1.position[static_cast<std::size_t>(J)])),        \
+        magnitude);                                                                            \
+    const __m256 separation = _mm256_min_ps(_mm256_sub_ps(circle, d), d);                      \
+    __m256 found = zero;                                                                       \
+    for (int k = 1; k <= kAspects; ++k) {                                                      \
+      const __m256 limit = _mm256_load_ps(t.laneOrb[k]);                                       \
+      const __m256 orb =                                                                       \
+          _mm256_and_ps(_mm256_sub_ps(separation, _mm256_load_ps(t.laneAngle[k])), magnitude); \
+      const __m256 value =                                                                     \
+          _mm256_mul_ps(_mm256_sub_ps(limit, orb), _mm256_set1_ps(t.base[i][J][k]));           \
+      found = _mm256_blendv_ps(found, value, _mm256_cmp_ps(orb, limit, _CMP_LE_OQ));           \
+    }                                                                                          \
+    const __m256 score = _mm256_mul_ps(_mm256_mul_ps(found, WEIGHT),                           \
+                                       _mm256_set1_ps(t.weight[static_cast<std::size_t>(J)])); \
+    positive =                                                                                 \
+        _mm256_add_ps(positive, _mm256_and_ps(score, _mm256_cmp_ps(score, zero, _CMP_GT_OQ))); \
+    negative =                                                                                 \
+        _mm256_add_ps(negative, _mm256_and_ps(score, _mm256_cmp_ps(score, zero, _CMP_LT_OQ))); \
+  } while (false)
+
 [[gnu::target("avx2")]] void BatchEightLanes(const SecondaryBatch& batch,
                                              const ComparisonChart& chart1,
                                              const ComparisonSwitches& switches,
                                              CommunicationIndexes* indexes) {
   const ScoringTables& t = Tables();
-  const ComparedPairs compared(chart1, switches);
+  const ComparedAngles compared(chart1, switches);
   const int n1 = std::min(ComparedPointCount(chart1.pointCount, switches), kNorthNode);
+  const int planets1 = std::min(n1, kAsc - 1);
   const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
   const __m256 circle = _mm256_set1_ps(360);
   const __m256 zero = _mm256_setzero_ps();
   alignas(64) float harmonious[kBatchLanes];
   alignas(64) float inharmonious[kBatchLanes];
   for (int half = 0; half < batch.count; half += 8) {
+    const __m256i points = _mm256_load_si256(reinterpret_cast<const __m256i*>(batch.points + half));
+    const __m256i withTime =
+        _mm256_cmpeq_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(batch.noTime + half)),
+                           _mm256_setzero_si256());
     __m256 positive = zero;
     __m256 negative = zero;
     for (int i = 1; i <= batch.rows; ++i) {
       const __m256 a = _mm256_load_ps(batch.position[i] + half);
-      const __m256 towardsPlanets = _mm256_load_ps(batch.weight[i] + half);
-      const __m256 towardsAngles = _mm256_load_ps(batch.angleWeight[i] + half);
-      for (int j = 1; j <= n1; ++j) {
-        if (!compared.pair[i][j]) continue;
-        const __m256 d = _mm256_and_ps(
-            _mm256_sub_ps(a, _mm256_set1_ps(chart1.position[static_cast<std::size_t>(j)])),
-            magnitude);
-        const __m256 separation = _mm256_min_ps(_mm256_sub_ps(circle, d), d);
-        __m256 found = zero;
-        for (int k = 1; k <= kAspects; ++k) {
-          const __m256 limit = _mm256_load_ps(t.laneOrb[k]);
-          const __m256 orb =
-              _mm256_and_ps(_mm256_sub_ps(separation, _mm256_load_ps(t.laneAngle[k])), magnitude);
-          const __m256 value =
-              _mm256_mul_ps(_mm256_sub_ps(limit, orb), _mm256_set1_ps(t.base[i][j][k]));
-          found = _mm256_blendv_ps(found, value, _mm256_cmp_ps(orb, limit, _CMP_LE_OQ));
-        }
-        const __m256 score =
-            _mm256_mul_ps(_mm256_mul_ps(found, j < kAsc ? towardsPlanets : towardsAngles),
-                          _mm256_set1_ps(t.weight[static_cast<std::size_t>(j)]));
-        positive = _mm256_add_ps(
-            positive, _mm256_and_ps(score, _mm256_cmp_ps(score, zero, _CMP_GT_OQ)));
-        negative = _mm256_add_ps(
-            negative, _mm256_and_ps(score, _mm256_cmp_ps(score, zero, _CMP_LT_OQ)));
-      }
+      const __m256i compares = _mm256_cmpgt_epi32(points, _mm256_set1_epi32(i - 1));
+      const __m256 towardsPlanets = _mm256_and_ps(
+          _mm256_set1_ps(t.weight[static_cast<std::size_t>(i)]), _mm256_castsi256_ps(compares));
+      const __m256 towardsAngles =
+          IsAngle(i) ? _mm256_and_ps(towardsPlanets, _mm256_castsi256_ps(withTime))
+                     : towardsPlanets;
+      for (int j = 1; j <= planets1; ++j) CELESTRA_EIGHT_LANE_PAIR(j, towardsPlanets);
+      for (int j = kAsc; j <= n1; ++j)
+        if (i < kAsc || compared.pair[i][j]) CELESTRA_EIGHT_LANE_PAIR(j, towardsAngles);
     }
     _mm256_store_ps(harmonious + half, positive);
     _mm256_store_ps(inharmonious + half, negative);
   }
   FinishBatch(batch, harmonious, inharmonious, indexes);
 }
+#undef CELESTRA_EIGHT_LANE_PAIR
 
 // Sixteen secondaries at a time with AVX-512: the separation's 10-degree step picks the one
 // aspect that can be present there from two-register tables, so each pair costs one window
-// test instead of nine.
+// test instead of nine. The step is the whole degrees times 1/10, cut, which is exact for every
+// separation 0..180; a negative one (a longitude beyond the circle) or NaN goes to step 0.
+#define CELESTRA_SIXTEEN_LANE_PAIR(J, WEIGHT)                                                      \
+  do {                                                                                             \
+    const __m512 d = _mm512_abs_ps(                                                                \
+        _mm512_sub_ps(a, _mm512_set1_ps(chart1.position[static_cast<std::size_t>(J)])));           \
+    const __m512 separation = _mm512_min_ps(_mm512_sub_ps(circle, d), d);                          \
+    const __m512i step = _mm512_max_epi32(                                                         \
+        _mm512_cvttps_epi32(_mm512_mul_ps(                                                         \
+            _mm512_roundscale_ps(separation, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), perStep)),   \
+        firstStep);                                                                                \
+    const __m512 limit = _mm512_permutex2var_ps(orbLow, step, orbHigh);                            \
+    const __m512 orb = _mm512_abs_ps(                                                              \
+        _mm512_sub_ps(separation, _mm512_permutex2var_ps(angleLow, step, angleHigh)));             \
+    const float* bases = t.stepBase[i][J];                                                         \
+    const __m512 base =                                                                            \
+        _mm512_permutex2var_ps(_mm512_load_ps(bases), step, _mm512_load_ps(bases + 16));           \
+    const __m512 value = _mm512_maskz_mul_ps(_mm512_cmp_ps_mask(orb, limit, _CMP_LE_OQ),           \
+                                             _mm512_sub_ps(limit, orb), base);                     \
+    const __m512 score = _mm512_mul_ps(_mm512_mul_ps(value, WEIGHT),                               \
+                                       _mm512_set1_ps(t.weight[static_cast<std::size_t>(J)]));     \
+    positive = _mm512_mask_add_ps(positive, _mm512_cmp_ps_mask(score, zero, _CMP_GT_OQ), positive, \
+                                  score);                                                          \
+    negative = _mm512_mask_add_ps(negative, _mm512_cmp_ps_mask(score, zero, _CMP_LT_OQ), negative, \
+                                  score);                                                          \
+  } while (false)
+
 [[gnu::target("avx512f")]] void BatchSixteenLanes(const SecondaryBatch& batch,
                                                   const ComparisonChart& chart1,
                                                   const ComparisonSwitches& switches,
                                                   CommunicationIndexes* indexes) {
   const ScoringTables& t = Tables();
-  const ComparedPairs compared(chart1, switches);
+  const ComparedAngles compared(chart1, switches);
   const int n1 = std::min(ComparedPointCount(chart1.pointCount, switches), kNorthNode);
+  const int planets1 = std::min(n1, kAsc - 1);
   const __m512 circle = _mm512_set1_ps(360);
   const __m512 perStep = _mm512_set1_ps(1.0f / kStepWidth);
   const __m512 zero = _mm512_setzero_ps();
@@ -601,39 +643,20 @@ void BatchPairByPair(const SecondaryBatch& batch, const ComparisonChart& chart1,
   const __m512 angleHigh = _mm512_load_ps(t.stepAngle + 16);
   const __m512 orbLow = _mm512_load_ps(t.stepOrb);
   const __m512 orbHigh = _mm512_load_ps(t.stepOrb + 16);
+  const __m512i points = _mm512_load_si512(batch.points);
+  const __mmask16 withTime = _mm512_cmpeq_epi32_mask(_mm512_load_si512(batch.noTime), firstStep);
   __m512 positive = zero;
   __m512 negative = zero;
   for (int i = 1; i <= batch.rows; ++i) {
     const __m512 a = _mm512_load_ps(batch.position[i]);
-    const __m512 towardsPlanets = _mm512_load_ps(batch.weight[i]);
-    const __m512 towardsAngles = _mm512_load_ps(batch.angleWeight[i]);
-    for (int j = 1; j <= n1; ++j) {
-      if (!compared.pair[i][j]) continue;
-      const __m512 d = _mm512_abs_ps(
-          _mm512_sub_ps(a, _mm512_set1_ps(chart1.position[static_cast<std::size_t>(j)])));
-      const __m512 separation = _mm512_min_ps(_mm512_sub_ps(circle, d), d);
-      // The whole degrees times 1/10, cut: the step of every separation 0..180 exactly. A
-      // negative one (a longitude beyond the circle) or NaN goes to step 0.
-      const __m512i step = _mm512_max_epi32(
-          _mm512_cvttps_epi32(_mm512_mul_ps(
-              _mm512_roundscale_ps(separation, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), perStep)),
-          firstStep);
-      const __m512 limit = _mm512_permutex2var_ps(orbLow, step, orbHigh);
-      const __m512 orb = _mm512_abs_ps(
-          _mm512_sub_ps(separation, _mm512_permutex2var_ps(angleLow, step, angleHigh)));
-      const float* bases = t.stepBase[i][j];
-      const __m512 base =
-          _mm512_permutex2var_ps(_mm512_load_ps(bases), step, _mm512_load_ps(bases + 16));
-      const __m512 value = _mm512_maskz_mul_ps(_mm512_cmp_ps_mask(orb, limit, _CMP_LE_OQ),
-                                               _mm512_sub_ps(limit, orb), base);
-      const __m512 score =
-          _mm512_mul_ps(_mm512_mul_ps(value, j < kAsc ? towardsPlanets : towardsAngles),
-                        _mm512_set1_ps(t.weight[static_cast<std::size_t>(j)]));
-      positive = _mm512_mask_add_ps(positive, _mm512_cmp_ps_mask(score, zero, _CMP_GT_OQ),
-                                    positive, score);
-      negative = _mm512_mask_add_ps(negative, _mm512_cmp_ps_mask(score, zero, _CMP_LT_OQ),
-                                    negative, score);
-    }
+    const __mmask16 compares = _mm512_cmpgt_epi32_mask(points, _mm512_set1_epi32(i - 1));
+    const __m512 towardsPlanets =
+        _mm512_maskz_mov_ps(compares, _mm512_set1_ps(t.weight[static_cast<std::size_t>(i)]));
+    const __m512 towardsAngles =
+        IsAngle(i) ? _mm512_maskz_mov_ps(withTime, towardsPlanets) : towardsPlanets;
+    for (int j = 1; j <= planets1; ++j) CELESTRA_SIXTEEN_LANE_PAIR(j, towardsPlanets);
+    for (int j = kAsc; j <= n1; ++j)
+      if (i < kAsc || compared.pair[i][j]) CELESTRA_SIXTEEN_LANE_PAIR(j, towardsAngles);
   }
   alignas(64) float harmonious[kBatchLanes];
   alignas(64) float inharmonious[kBatchLanes];
@@ -641,6 +664,7 @@ void BatchPairByPair(const SecondaryBatch& batch, const ComparisonChart& chart1,
   _mm512_store_ps(inharmonious, negative);
   FinishBatch(batch, harmonious, inharmonious, indexes);
 }
+#undef CELESTRA_SIXTEEN_LANE_PAIR
 
 bool SixteenLanesAvailable() {
   static const bool available =
@@ -670,7 +694,8 @@ bool SixteenLanesAvailable() {
 
 void BatchInLanes(int lanes, const SecondaryBatch& batch, const ComparisonChart& chart1,
                   const ComparisonSwitches& switches, CommunicationIndexes* indexes) {
-  if (lanes >= 16 && SixteenLanesAvailable()) return BatchSixteenLanes(batch, chart1, switches, indexes);
+  if (lanes >= 16 && SixteenLanesAvailable())
+    return BatchSixteenLanes(batch, chart1, switches, indexes);
   if (lanes >= 8 && EightLanesAvailable() && !Tables().windowsOverlap)
     return BatchEightLanes(batch, chart1, switches, indexes);
   BatchPairByPair(batch, chart1, switches, indexes);
@@ -759,24 +784,20 @@ CommunicationIndexes ComputeIndexes(const ComparisonChart& chart2, const Compari
 
 bool SecondaryBatch::Add(const ComparisonChart& chart2, const ComparisonSwitches& switches) {
   if (count == kBatchLanes) return false;
-  const ScoringTables& t = Tables();
   const int n2 = std::min(ComparedPointCount(chart2.pointCount, switches), kNorthNode);
   const std::size_t lane = static_cast<std::size_t>(count++);
-  for (int i = 1; i <= kNorthNode; ++i) {
-    const float w = i <= n2 ? t.weight[static_cast<std::size_t>(i)] : 0.0f;
+  for (int i = 1; i <= kNorthNode; ++i)
     position[i][lane] = chart2.position[static_cast<std::size_t>(i)];
-    weight[i][lane] = w;
-    angleWeight[i][lane] = chart2.timeUnknown && IsAngle(i) ? 0.0f : w;
-  }
+  points[lane] = n2;
+  noTime[lane] = chart2.timeUnknown ? 1 : 0;
   chart[lane] = &chart2;
   rows = std::max(rows, n2);
   return true;
 }
 
 void SecondaryBatch::Clear() {
-  // A lane left over from the last batch scores with weight 0 and is not reported.
-  for (int i = 1; i <= kNorthNode; ++i)
-    for (int lane = 0; lane < count; ++lane) weight[i][lane] = angleWeight[i][lane] = 0;
+  // A lane left over from the last batch compares no points and is not reported.
+  for (int lane = 0; lane < count; ++lane) points[lane] = 0;
   count = 0;
   rows = 0;
 }

@@ -4,6 +4,7 @@
 // add up to the harmonious and inharmonious indexes, their ratio and the total. In search mode
 // the three strongest aspects are kept as well.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "chart/chart_data.hpp"
@@ -77,18 +78,18 @@ CommunicationIndexes ComputeIndexes(const ComparisonChart& chart2, const Compari
                                     const ComparisonSwitches& switches,
                                     StrongestAspects* strongest = nullptr);
 
-// Up to kBatchLanes secondaries (chart 2) side by side, each point a row across them, with the
-// weight each lane gives a point: 0 past the chart's compared points, and for the ASC and MID of
-// a chart without birth time also 0 against chart 1's angles and nodes. The search compares one
-// primary with a whole batch at once.
+// Up to kBatchLanes secondaries (chart 2) side by side, each point a row across them, with how
+// many points each lane compares and whether its birth time is unknown (its ASC and MID then
+// not compared with chart 1's angles and nodes). The search compares one primary with a whole
+// batch at once.
 inline constexpr int kBatchLanes = 16;
 inline constexpr int kBatchRows = 14;  // points 1..13, row 0 unused
 struct SecondaryBatch {
   int count = 0;
   int rows = 0;  // the most points any lane compares
   alignas(64) float position[kBatchRows][kBatchLanes] = {};
-  alignas(64) float weight[kBatchRows][kBatchLanes] = {};       // against chart-1 planets
-  alignas(64) float angleWeight[kBatchRows][kBatchLanes] = {};  // against its angles and nodes
+  alignas(64) std::int32_t points[kBatchLanes] = {};  // 0 for a lane not in use
+  alignas(64) std::int32_t noTime[kBatchLanes] = {};
   std::array<const ComparisonChart*, kBatchLanes> chart{};
   // Adds a lane; the chart must outlive the batch. False when the batch is full.
   bool Add(const ComparisonChart& chart2, const ComparisonSwitches& switches);

@@ -313,9 +313,16 @@ TEST(CommunicationIndexes, EveryBatchWidthEqualsThePlainWalkBitForBit) {
     ComparisonChart primary = randomChart();
     std::vector<ComparisonChart> secondaries(static_cast<std::size_t>(lanes(random)));
     for (auto& secondary : secondaries) secondary = randomChart();
-    // Longitudes beyond the circle and below 0, as damaged records hold them.
-    if (trial % 20 == 0) primary.position[2] = 725.5f;
-    if (trial % 20 == 10) secondaries[0].position[1] = -3.5f;
+    // Longitudes beyond the circle and below 0, as damaged records hold them: the separation
+    // comes out negative, -6.5 and -0.5 here, inside the conjunction's window.
+    if (trial % 20 == 0) {
+      primary.position[2] = 725.5f;
+      secondaries[0].position[1] = 359;
+    }
+    if (trial % 20 == 10) {
+      primary.position[1] = 357;
+      secondaries[0].position[1] = -3.5f;
+    }
     const ComparisonSwitches sw{coin(random), coin(random), coin(random)};
     for (int w = 0; w < 3; ++w) {
       SecondaryBatch& batch = batches[w];
