@@ -62,10 +62,19 @@ class PairLoops {
   }
 
   std::vector<std::int32_t> Primaries() const {
-    if (selection_.pairing != Pairing::kAll) return selection_.records;
     std::vector<std::int32_t> all;
-    for (std::int32_t i = 1; i <= count_; ++i) all.push_back(i);
-    return all;
+    if (selection_.pairing != Pairing::kAll) {
+      all = selection_.records;
+    } else {
+      for (std::int32_t i = 1; i <= count_; ++i) all.push_back(i);
+    }
+    if (selection_.shards <= 1) return all;
+    const auto shards = static_cast<std::int64_t>(selection_.shards);
+    const auto shard = std::clamp<std::int64_t>(selection_.shard, 1, shards);
+    const auto total = static_cast<std::int64_t>(all.size());
+    const auto from = static_cast<std::ptrdiff_t>(total * (shard - 1) / shards);
+    const auto to = static_cast<std::ptrdiff_t>(total * shard / shards);
+    return std::vector<std::int32_t>(all.begin() + from, all.begin() + to);
   }
 
   // The first pair the loops compare, if any comes before a failing record number: the place of

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chart/aspect_table.hpp"
+#include "tests/compare/generated_charts.hpp"
 
 namespace celestra::compare {
 namespace {
@@ -337,6 +338,22 @@ TEST(CommunicationIndexes, EveryBatchWidthEqualsThePlainWalkBitForBit) {
         ASSERT_EQ(a.inharmoniousIndex, b.inharmoniousIndex) << widths[w] << " " << trial;
         ASSERT_EQ(a.compatibilityIndex, b.compatibilityIndex) << widths[w] << " " << trial;
         ASSERT_EQ(a.totalIndex, b.totalIndex) << widths[w] << " " << trial;
+      }
+    }
+  }
+  // Calculated charts: every pair of a small generated file, in full batches.
+  const auto charts = testing::DecodedRecords(testing::GeneratedChartRecords(48, 3));
+  for (const ComparisonSwitches sw : {ComparisonSwitches{true, true, false}, AllOn()}) {
+    for (std::size_t p = 1; p < charts.size(); ++p) {
+      SecondaryBatch batch;
+      for (std::size_t q = 1; q <= kBatchLanes; ++q) batch.Add(charts[q + p % 32].points, sw);
+      CommunicationIndexes found[kBatchLanes];
+      ComputeBatchIndexes(batch, charts[p].points, sw, found);
+      for (std::size_t q = 1; q <= kBatchLanes; ++q) {
+        const auto b =
+            detail::ComputeIndexesPlainly(charts[q + p % 32].points, charts[p].points, sw, nullptr);
+        ASSERT_EQ(found[q - 1].harmoniousIndex, b.harmoniousIndex) << p << " " << q;
+        ASSERT_EQ(found[q - 1].inharmoniousIndex, b.inharmoniousIndex) << p << " " << q;
       }
     }
   }
