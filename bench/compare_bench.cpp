@@ -150,6 +150,11 @@ void BM_SearchAllPairs(benchmark::State& state) {
                                                        kSwitches, static_cast<int>(threads)));
   SetRates(state, static_cast<double>(state.iterations()) * kCharts * (kCharts - 1.0), threads);
 }
-BENCHMARK(BM_SearchAllPairs)->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_SearchAllPairs)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

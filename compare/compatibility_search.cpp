@@ -26,8 +26,12 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPollInterval = std::chrono::milliseconds(5);
 // Workers publish the secondary they have reached, and look for a cancel, this often.
 constexpr std::int64_t kWorkerStride = 256;
-// How many primaries the workers may finish ahead of the report.
-constexpr std::size_t kPrimariesAheadPerThread = 8;
+// How many primaries the workers may finish ahead of the report: enough that a worker the
+// system leaves waiting for a while on a busy machine does not hold the others up, as a primary
+// may take only a millisecond.
+constexpr std::size_t kPrimariesAheadPerThread = 64;
+// How much of the results the workers may hold ahead of the report (many matches a primary).
+constexpr std::size_t kMaxHeldBytes = std::size_t{64} << 20;
 
 const SearchRecord& RecordBeyondTheFile() {
   static const SearchRecord empty;
@@ -350,6 +354,7 @@ class ParallelRun {
           if (!go) return;
         }
         result = std::move(results_[k]);
+        held_ -= HeldBytes(result);
         reported_ = k + 1;
       }
       space_.notify_all();
@@ -365,7 +370,9 @@ class ParallelRun {
       {
         std::unique_lock<std::mutex> lock(mutex_);
         space_.wait(lock, [this] {
-          return cancel_.load() || next_ >= primaries_.size() || next_ < reported_ + ahead_;
+          // The next primary to report is always let through: nothing beyond it is held yet.
+          return cancel_.load() || next_ >= primaries_.size() ||
+                 (next_ < reported_ + ahead_ && (held_ < kMaxHeldBytes || next_ == reported_));
         });
         if (cancel_.load() || next_ >= primaries_.size()) return;
         k = next_++;
@@ -373,6 +380,7 @@ class ParallelRun {
       PrimaryResult result = loops_.Run(primaries_[k], cancel_, &reached_[k]);
       {
         std::lock_guard<std::mutex> lock(mutex_);
+        held_ += HeldBytes(result);
         results_[k] = std::move(result);
         ready_[k] = 1;
       }
@@ -385,7 +393,15 @@ class ParallelRun {
   std::vector<PrimaryResult> results_;
   std::vector<char> ready_;
   std::unique_ptr<std::atomic<std::int32_t>[]> reached_;
+  static std::size_t HeldBytes(const PrimaryResult& result) {
+    std::size_t bytes = 0;
+    for (const SearchMatch& match : result.matches)
+      bytes += sizeof match + match.entry.size() + match.echo.size();
+    return bytes;
+  }
+
   std::size_t ahead_;
+  std::size_t held_ = 0;  // the results finished and not yet reported
   std::size_t next_ = 0;
   std::size_t reported_ = 0;
   std::atomic<bool> cancel_{false};
