@@ -38,8 +38,10 @@ const std::vector<BatchCommand>& BatchCommands() {
       {"search",
        "search --all | --records N,N,... --among|--against-all [--opposite-sex] "
        "[--male-years FROM-TO] [--female-years FROM-TO] [--min-harmonious N] [--min-total N] "
-       "[--min-compat X] [--threads N] [--custom P1,P2,...]",
-       "prints the compatible-charts report of CHART.ZOD as a file would hold it",
+       "[--min-compat X] [--threads N] [--shard I/N] [--custom P1,P2,...] | "
+       "search --merge FILE...",
+       "prints the compatible-charts report of CHART.ZOD as a file would hold it, or the "
+       "part of it for shard I of N of the primaries; --merge joins the shards' reports",
        RunSearchCommand},
       {"parmedit",
        "parmedit [--keys FILE] | parmedit --show [--json] | parmedit --set NAME=VALUE ...",

@@ -1,11 +1,13 @@
 #include "app/compare_commands.hpp"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <optional>
 
 #include "app/birth_arguments.hpp"
 #include "app/command_line.hpp"
+#include "app/search_merge.hpp"
 #include "compare/compatibility_search.hpp"
 #include "database/chart_file.hpp"
 #include "database/db_command.hpp"
@@ -74,6 +76,9 @@ void PrintReport(const std::string& cp437) {
   shell::WriteStandardOutput(shell::ReportTextForStdout(cp437));
 }
 
+// A search may be cut into at most this many shards.
+constexpr std::int32_t kMaxShards = 1000000;
+
 }  // namespace
 
 int RunCompareCommand(const std::vector<std::string>& args, const std::string&) {
@@ -120,16 +125,49 @@ int RunCompareCommand(const std::vector<std::string>& args, const std::string&) 
   return 0;
 }
 
+namespace {
+
+// celestra search --merge FILE...: the shard reports joined; no other option goes with it.
+int RunSearchMerge(const std::vector<std::string>& args) {
+  std::vector<std::string> files;
+  try {
+    const auto parsed = SplitArguments(args, {}, {"--merge"});
+    if (parsed.positional.empty()) throw UsageError{"--merge needs the shard reports' files"};
+    files = parsed.positional;
+  } catch (const UsageError& error) {
+    std::cerr << "celestra search: " << error.message << " (--merge takes only file names)\n";
+    return 2;
+  }
+  return MergeShardReports(files);
+}
+
+// "I/N": shard I of N, 1 <= I <= N.
+void ShardArgument(const std::string& text, compare::SearchSelection& selection) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string::npos)
+    throw UsageError{"bad value for --shard: '" + text + "' (expected I/N)"};
+  selection.shard = WholeNumber(text.substr(0, slash), "--shard");
+  selection.shards = WholeNumber(text.substr(slash + 1), "--shard");
+  if (selection.shards < 1 || selection.shards > kMaxShards || selection.shard < 1 ||
+      selection.shard > selection.shards)
+    throw UsageError{"bad value for --shard: '" + text +
+                     "' (expected I/N with 1 <= I <= N <= " + std::to_string(kMaxShards) + ")"};
+}
+
+}  // namespace
+
 int RunSearchCommand(const std::vector<std::string>& args, const std::string&) {
+  if (std::find(args.begin(), args.end(), "--merge") != args.end()) return RunSearchMerge(args);
   compare::SearchSelection selection;
   compare::CompatibilityCriteria criteria;
   shell::Settings settings;
   int threads = 0;
   try {
-    auto parsed = SplitArguments(args,
-                                 {"--records", "--male-years", "--female-years", "--min-harmonious",
-                                  "--min-total", "--min-compat", "--custom", "--threads"},
-                                 {"--all", "--among", "--against-all", "--opposite-sex"});
+    auto parsed =
+        SplitArguments(args,
+                       {"--records", "--male-years", "--female-years", "--min-harmonious",
+                        "--min-total", "--min-compat", "--custom", "--threads", "--shard"},
+                       {"--all", "--among", "--against-all", "--opposite-sex"});
     if (!parsed.positional.empty())
       throw UsageError{"unexpected argument '" + parsed.positional[0] + "'"};
     const bool all = parsed.flags.count("--all") != 0;
@@ -156,6 +194,7 @@ int RunSearchCommand(const std::vector<std::string>& args, const std::string&) {
       criteria.minTotal = WholeNumber(parsed.values["--min-total"], "--min-total");
     if (parsed.Has("--min-compat"))
       criteria.minCompatibility = NumberArgument(parsed, "--min-compat");
+    if (parsed.Has("--shard")) ShardArgument(parsed.values["--shard"], selection);
     if (parsed.Has("--threads")) {
       threads = WholeNumber(parsed.values["--threads"], "--threads");
       if (threads < 1) throw UsageError{"--threads needs at least 1"};

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -101,6 +102,65 @@ void BM_ComparePair(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_ComparePair, false);
 BENCHMARK_TEMPLATE(BM_ComparePair, true);
 
+// Batches of 16 secondaries against one primary each, as the search walks them.
+class Batches {
+ public:
+  // The next batch; returns its primary.
+  const compare::ComparisonChart& Next(compare::SecondaryBatch& batch) {
+    const auto& charts = Charts();
+    batch.Clear();
+    for (int lane = 0; lane < compare::kBatchLanes; ++lane) {
+      batch.Add(charts[secondary_].points, kSwitches);
+      if (++secondary_ == charts.size()) secondary_ = 1;
+    }
+    primary_ = primary_ % kCharts + 1;
+    return charts[primary_].points;
+  }
+
+ private:
+  std::size_t primary_ = 0;
+  std::size_t secondary_ = 1;
+};
+
+// Seconds for `batches` batches in `lanes` lanes.
+double BatchSeconds(int lanes, int batches) {
+  Batches walk;
+  compare::SecondaryBatch batch;
+  compare::CommunicationIndexes indexes[compare::kBatchLanes];
+  const auto start = std::chrono::steady_clock::now();
+  for (int n = 0; n < batches; ++n) {
+    const auto& primary = walk.Next(batch);
+    compare::detail::ComputeBatchIndexesInLanes(lanes, batch, primary, kSwitches, indexes);
+    benchmark::DoNotOptimize(indexes);
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One primary against 16 secondaries, on one core: 16 (AVX-512) or 8 (AVX2) secondaries in
+// lanes, or (1) pair after pair as the search compared them before; a width the processor lacks
+// runs as the next narrower one. "speedup" is the time of the same batches pair after pair
+// over their time in these lanes, measured right after, alternately, in the same process.
+void BM_CompareBatch(benchmark::State& state) {
+  const int lanes = static_cast<int>(state.range(0));
+  Batches walk;
+  compare::SecondaryBatch batch;
+  compare::CommunicationIndexes indexes[compare::kBatchLanes];
+  for (auto _ : state) {
+    const auto& primary = walk.Next(batch);
+    compare::detail::ComputeBatchIndexesInLanes(lanes, batch, primary, kSwitches, indexes);
+    benchmark::DoNotOptimize(indexes);
+  }
+  SetRates(state, static_cast<double>(state.iterations()) * compare::kBatchLanes, 1);
+  double inLanes = 0;
+  double pairByPair = 0;
+  for (int round = 0; round < 5; ++round) {
+    inLanes += BatchSeconds(lanes, 2000);
+    pairByPair += BatchSeconds(1, 2000);
+  }
+  state.counters["speedup"] = pairByPair / inLanes;
+}
+BENCHMARK(BM_CompareBatch)->Arg(16)->Arg(8)->Arg(1);
+
 // 100 selected primaries against the whole file (DB): about a million comparisons.
 void BM_SearchAgainstDatabase(benchmark::State& state) {
   const auto& charts = Charts();
@@ -125,6 +185,11 @@ void BM_SearchAllPairs(benchmark::State& state) {
                                                        kSwitches, static_cast<int>(threads)));
   SetRates(state, static_cast<double>(state.iterations()) * kCharts * (kCharts - 1.0), threads);
 }
-BENCHMARK(BM_SearchAllPairs)->Arg(0)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_SearchAllPairs)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -7,7 +7,16 @@
 #include <cstring>
 
 #if defined(__x86_64__)
+// GCC takes the AVX-512 intrinsics' deliberately undefined pass-through operand for an
+// uninitialised read.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #endif
 
 #include "chart/aspect_table.hpp"
@@ -26,6 +35,9 @@ constexpr int kAspects = chart::AspectTable::kCount;
 constexpr std::int8_t kAmbiguous = -1;
 // Chart-1 points 1..16 in lanes (13 used at most).
 constexpr int kLanes = 16;
+// The 10-degree steps of a separation 0..180, as two registers of 16 table entries.
+constexpr int kSteps = 32;
+constexpr int kStepWidth = 10;
 
 // The pair rules give each aspect its base value; the base depends only on the two points.
 float BaseValue(int i, int j, const std::string& abbreviation) {
@@ -77,6 +89,15 @@ struct ScoringTables {
   alignas(32) float laneOrb[kAspects + 1][8] = {};
   // Whether two aspects' windows share a separation (not so for the program's table).
   bool windowsOverlap = false;
+  // The separation cut into 10-degree steps (step 18 holds 180 itself; a negative separation
+  // goes with step 0): the one aspect whose window reaches into a step, as its angle, its orb
+  // (-1 where there is none, which no separation lies within) and its base for each pair of
+  // points. Steps 19..31 are empty.
+  alignas(64) float stepAngle[kSteps] = {};
+  alignas(64) float stepOrb[kSteps] = {};
+  alignas(64) float stepBase[kNorthNode + 1][kNorthNode + 1][kSteps] = {};
+  // Whether no step reaches into two windows, nor a negative separation into another step's.
+  bool oneAspectPerStep = true;
 };
 
 const ScoringTables& Tables() {
@@ -112,6 +133,24 @@ const ScoringTables& Tables() {
     for (int k = 1; k <= kAspects; ++k)
       for (int m = k + 1; m <= kAspects; ++m)
         if (std::fabs(t.angle[k] - t.angle[m]) <= t.orb[k] + t.orb[m]) t.windowsOverlap = true;
+    std::array<int, kSteps> stepAspect{};
+    for (int step = 0; step * kStepWidth <= 180; ++step) {
+      const float from = static_cast<float>(step * kStepWidth);
+      for (int k = 1; k <= kAspects; ++k) {
+        if (!(t.angle[k] - t.orb[k] < from + kStepWidth && t.angle[k] + t.orb[k] >= from)) continue;
+        if (stepAspect[static_cast<std::size_t>(step)] != 0) t.oneAspectPerStep = false;
+        stepAspect[static_cast<std::size_t>(step)] = k;
+      }
+    }
+    for (int k = 1; k <= kAspects; ++k)
+      if (t.angle[k] - t.orb[k] < 0 && stepAspect[0] != k) t.oneAspectPerStep = false;
+    for (int step = 0; step < kSteps; ++step) {
+      const int k = stepAspect[static_cast<std::size_t>(step)];
+      t.stepAngle[step] = t.angle[k];
+      t.stepOrb[step] = t.orb[k];
+      for (int i = 1; i <= kNorthNode; ++i)
+        for (int j = 1; j <= kNorthNode; ++j) t.stepBase[i][j][step] = t.base[i][j][k];
+    }
     return t;
   }();
   return tables;
@@ -460,6 +499,178 @@ bool EightLanesAvailable() {
   static const bool available = __builtin_cpu_supports("avx2");
   return available;
 }
+#endif
+
+// Which pairs of chart-1 angles and nodes with chart-2 angles and nodes take part, for a chart 2
+// with birth time (a chart 2 without gives its ASC and MID weight 0 there instead).
+struct ComparedAngles {
+  bool pair[kNorthNode + 1][kNorthNode + 1] = {};
+  ComparedAngles(const ComparisonChart& chart1, const ComparisonSwitches& switches) {
+    const ComparisonChart withTime;
+    for (int i = kAsc; i <= kNorthNode; ++i)
+      for (int j = kAsc; j <= kNorthNode; ++j)
+        pair[i][j] = PairCompared(i, j, withTime, chart1, switches);
+  }
+};
+
+void FinishBatch(const SecondaryBatch& batch, const float* harmonious, const float* inharmonious,
+                 CommunicationIndexes* indexes) {
+  for (int lane = 0; lane < batch.count; ++lane)
+    indexes[lane] = FinishIndexes(harmonious[lane], inharmonious[lane]);
+}
+
+// A batch against chart 1 one pair after the other.
+void BatchPairByPair(const SecondaryBatch& batch, const ComparisonChart& chart1,
+                     const ComparisonSwitches& switches, CommunicationIndexes* indexes) {
+  for (int lane = 0; lane < batch.count; ++lane)
+    indexes[lane] = ComputeIndexes(*batch.chart[static_cast<std::size_t>(lane)], chart1, switches);
+}
+
+#if defined(__x86_64__)
+// The batch walks: the pairs of points in the plain walk's order, each pair for all lanes at
+// once. Every lane makes the plain walk's single-precision operations on its own pair in the
+// same order; a point past a lane's compared points weighs 0 there, and a pair that is not
+// compared or has no aspect leaves the lane's sums as they are, so each lane's indexes are the
+// plain walk's to the last bit. (The pair steps are macros: a helper taking wide vectors would
+// have the plain processor's calling convention.)
+
+// Eight secondaries at a time with AVX2: every aspect window is tested, and as no two windows
+// overlap at most one gives the lane's score.
+#define CELESTRA_EIGHT_LANE_PAIR(J, WEIGHT)                                                    \
+  do {                                                                                         \
+    const __m256 d = _mm256_and_ps(                                                            \
+        _mm256_sub_ps(a, _mm256_set1_ps(chart1.position[static_cast<std::size_t>(J)])),        \
+        magnitude);                                                                            \
+    const __m256 separation = _mm256_min_ps(_mm256_sub_ps(circle, d), d);                      \
+    __m256 found = zero;                                                                       \
+    for (int k = 1; k <= kAspects; ++k) {                                                      \
+      const __m256 limit = _mm256_load_ps(t.laneOrb[k]);                                       \
+      const __m256 orb =                                                                       \
+          _mm256_and_ps(_mm256_sub_ps(separation, _mm256_load_ps(t.laneAngle[k])), magnitude); \
+      const __m256 value =                                                                     \
+          _mm256_mul_ps(_mm256_sub_ps(limit, orb), _mm256_set1_ps(t.base[i][J][k]));           \
+      found = _mm256_blendv_ps(found, value, _mm256_cmp_ps(orb, limit, _CMP_LE_OQ));           \
+    }                                                                                          \
+    const __m256 score = _mm256_mul_ps(_mm256_mul_ps(found, WEIGHT),                           \
+                                       _mm256_set1_ps(t.weight[static_cast<std::size_t>(J)])); \
+    positive =                                                                                 \
+        _mm256_add_ps(positive, _mm256_and_ps(score, _mm256_cmp_ps(score, zero, _CMP_GT_OQ))); \
+    negative =                                                                                 \
+        _mm256_add_ps(negative, _mm256_and_ps(score, _mm256_cmp_ps(score, zero, _CMP_LT_OQ))); \
+  } while (false)
+
+[[gnu::target("avx2")]] void BatchEightLanes(const SecondaryBatch& batch,
+                                             const ComparisonChart& chart1,
+                                             const ComparisonSwitches& switches,
+                                             CommunicationIndexes* indexes) {
+  const ScoringTables& t = Tables();
+  const ComparedAngles compared(chart1, switches);
+  const int n1 = std::min(ComparedPointCount(chart1.pointCount, switches), kNorthNode);
+  const int planets1 = std::min(n1, kAsc - 1);
+  const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+  const __m256 circle = _mm256_set1_ps(360);
+  const __m256 zero = _mm256_setzero_ps();
+  alignas(64) float harmonious[kBatchLanes];
+  alignas(64) float inharmonious[kBatchLanes];
+  for (int half = 0; half < batch.count; half += 8) {
+    const __m256i points = _mm256_load_si256(reinterpret_cast<const __m256i*>(batch.points + half));
+    const __m256i withTime =
+        _mm256_cmpeq_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(batch.noTime + half)),
+                           _mm256_setzero_si256());
+    __m256 positive = zero;
+    __m256 negative = zero;
+    for (int i = 1; i <= batch.rows; ++i) {
+      const __m256 a = _mm256_load_ps(batch.position[i] + half);
+      const __m256i compares = _mm256_cmpgt_epi32(points, _mm256_set1_epi32(i - 1));
+      const __m256 towardsPlanets = _mm256_and_ps(
+          _mm256_set1_ps(t.weight[static_cast<std::size_t>(i)]), _mm256_castsi256_ps(compares));
+      const __m256 towardsAngles =
+          IsAngle(i) ? _mm256_and_ps(towardsPlanets, _mm256_castsi256_ps(withTime))
+                     : towardsPlanets;
+      for (int j = 1; j <= planets1; ++j) CELESTRA_EIGHT_LANE_PAIR(j, towardsPlanets);
+      for (int j = kAsc; j <= n1; ++j)
+        if (i < kAsc || compared.pair[i][j]) CELESTRA_EIGHT_LANE_PAIR(j, towardsAngles);
+    }
+    _mm256_store_ps(harmonious + half, positive);
+    _mm256_store_ps(inharmonious + half, negative);
+  }
+  FinishBatch(batch, harmonious, inharmonious, indexes);
+}
+#undef CELESTRA_EIGHT_LANE_PAIR
+
+// Sixteen secondaries at a time with AVX-512: the separation's 10-degree step picks the one
+// aspect that can be present there from two-register tables, so each pair costs one window
+// test instead of nine. The step is the whole degrees times 1/10, cut, which is exact for every
+// separation 0..180; a negative one (a longitude beyond the circle) or NaN goes to step 0.
+#define CELESTRA_SIXTEEN_LANE_PAIR(J, WEIGHT)                                                      \
+  do {                                                                                             \
+    const __m512 d = _mm512_abs_ps(                                                                \
+        _mm512_sub_ps(a, _mm512_set1_ps(chart1.position[static_cast<std::size_t>(J)])));           \
+    const __m512 separation = _mm512_min_ps(_mm512_sub_ps(circle, d), d);                          \
+    const __m512i step = _mm512_max_epi32(                                                         \
+        _mm512_cvttps_epi32(_mm512_mul_ps(                                                         \
+            _mm512_roundscale_ps(separation, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), perStep)),   \
+        firstStep);                                                                                \
+    const __m512 limit = _mm512_permutex2var_ps(orbLow, step, orbHigh);                            \
+    const __m512 orb = _mm512_abs_ps(                                                              \
+        _mm512_sub_ps(separation, _mm512_permutex2var_ps(angleLow, step, angleHigh)));             \
+    const float* bases = t.stepBase[i][J];                                                         \
+    const __m512 base =                                                                            \
+        _mm512_permutex2var_ps(_mm512_load_ps(bases), step, _mm512_load_ps(bases + 16));           \
+    const __m512 value = _mm512_maskz_mul_ps(_mm512_cmp_ps_mask(orb, limit, _CMP_LE_OQ),           \
+                                             _mm512_sub_ps(limit, orb), base);                     \
+    const __m512 score = _mm512_mul_ps(_mm512_mul_ps(value, WEIGHT),                               \
+                                       _mm512_set1_ps(t.weight[static_cast<std::size_t>(J)]));     \
+    positive = _mm512_mask_add_ps(positive, _mm512_cmp_ps_mask(score, zero, _CMP_GT_OQ), positive, \
+                                  score);                                                          \
+    negative = _mm512_mask_add_ps(negative, _mm512_cmp_ps_mask(score, zero, _CMP_LT_OQ), negative, \
+                                  score);                                                          \
+  } while (false)
+
+[[gnu::target("avx512f")]] void BatchSixteenLanes(const SecondaryBatch& batch,
+                                                  const ComparisonChart& chart1,
+                                                  const ComparisonSwitches& switches,
+                                                  CommunicationIndexes* indexes) {
+  const ScoringTables& t = Tables();
+  const ComparedAngles compared(chart1, switches);
+  const int n1 = std::min(ComparedPointCount(chart1.pointCount, switches), kNorthNode);
+  const int planets1 = std::min(n1, kAsc - 1);
+  const __m512 circle = _mm512_set1_ps(360);
+  const __m512 perStep = _mm512_set1_ps(1.0f / kStepWidth);
+  const __m512 zero = _mm512_setzero_ps();
+  const __m512i firstStep = _mm512_setzero_si512();
+  const __m512 angleLow = _mm512_load_ps(t.stepAngle);
+  const __m512 angleHigh = _mm512_load_ps(t.stepAngle + 16);
+  const __m512 orbLow = _mm512_load_ps(t.stepOrb);
+  const __m512 orbHigh = _mm512_load_ps(t.stepOrb + 16);
+  const __m512i points = _mm512_load_si512(batch.points);
+  const __mmask16 withTime = _mm512_cmpeq_epi32_mask(_mm512_load_si512(batch.noTime), firstStep);
+  __m512 positive = zero;
+  __m512 negative = zero;
+  for (int i = 1; i <= batch.rows; ++i) {
+    const __m512 a = _mm512_load_ps(batch.position[i]);
+    const __mmask16 compares = _mm512_cmpgt_epi32_mask(points, _mm512_set1_epi32(i - 1));
+    const __m512 towardsPlanets =
+        _mm512_maskz_mov_ps(compares, _mm512_set1_ps(t.weight[static_cast<std::size_t>(i)]));
+    const __m512 towardsAngles =
+        IsAngle(i) ? _mm512_maskz_mov_ps(withTime, towardsPlanets) : towardsPlanets;
+    for (int j = 1; j <= planets1; ++j) CELESTRA_SIXTEEN_LANE_PAIR(j, towardsPlanets);
+    for (int j = kAsc; j <= n1; ++j)
+      if (i < kAsc || compared.pair[i][j]) CELESTRA_SIXTEEN_LANE_PAIR(j, towardsAngles);
+  }
+  alignas(64) float harmonious[kBatchLanes];
+  alignas(64) float inharmonious[kBatchLanes];
+  _mm512_store_ps(harmonious, positive);
+  _mm512_store_ps(inharmonious, negative);
+  FinishBatch(batch, harmonious, inharmonious, indexes);
+}
+#undef CELESTRA_SIXTEEN_LANE_PAIR
+
+bool SixteenLanesAvailable() {
+  static const bool available =
+      __builtin_cpu_supports("avx512f") && !Tables().windowsOverlap && Tables().oneAspectPerStep;
+  return available;
+}
 #else
 CommunicationIndexes WalkEightLanes(const ComparisonChart& chart2, const ComparisonChart& chart1,
                                     const ComparisonSwitches& switches) {
@@ -468,7 +679,27 @@ CommunicationIndexes WalkEightLanes(const ComparisonChart& chart2, const Compari
 bool EightLanesAvailable() {
   return false;
 }
+void BatchEightLanes(const SecondaryBatch& batch, const ComparisonChart& chart1,
+                     const ComparisonSwitches& switches, CommunicationIndexes* indexes) {
+  BatchPairByPair(batch, chart1, switches, indexes);
+}
+void BatchSixteenLanes(const SecondaryBatch& batch, const ComparisonChart& chart1,
+                       const ComparisonSwitches& switches, CommunicationIndexes* indexes) {
+  BatchPairByPair(batch, chart1, switches, indexes);
+}
+bool SixteenLanesAvailable() {
+  return false;
+}
 #endif
+
+void BatchInLanes(int lanes, const SecondaryBatch& batch, const ComparisonChart& chart1,
+                  const ComparisonSwitches& switches, CommunicationIndexes* indexes) {
+  if (lanes >= 16 && SixteenLanesAvailable())
+    return BatchSixteenLanes(batch, chart1, switches, indexes);
+  if (lanes >= 8 && EightLanesAvailable() && !Tables().windowsOverlap)
+    return BatchEightLanes(batch, chart1, switches, indexes);
+  BatchPairByPair(batch, chart1, switches, indexes);
+}
 
 }  // namespace
 
@@ -551,7 +782,40 @@ CommunicationIndexes ComputeIndexes(const ComparisonChart& chart2, const Compari
   return WalkFourLanes(chart2, chart1, switches, strongest);
 }
 
+bool SecondaryBatch::Add(const ComparisonChart& chart2, const ComparisonSwitches& switches) {
+  if (count == kBatchLanes) return false;
+  const int n2 = std::min(ComparedPointCount(chart2.pointCount, switches), kNorthNode);
+  const std::size_t lane = static_cast<std::size_t>(count++);
+  for (int i = 1; i <= kNorthNode; ++i)
+    position[i][lane] = chart2.position[static_cast<std::size_t>(i)];
+  points[lane] = n2;
+  noTime[lane] = chart2.timeUnknown ? 1 : 0;
+  chart[lane] = &chart2;
+  rows = std::max(rows, n2);
+  return true;
+}
+
+void SecondaryBatch::Clear() {
+  // A lane left over from the last batch compares no points and is not reported.
+  for (int lane = 0; lane < count; ++lane) points[lane] = 0;
+  count = 0;
+  rows = 0;
+}
+
+void ComputeBatchIndexes(const SecondaryBatch& batch, const ComparisonChart& chart1,
+                         const ComparisonSwitches& switches, CommunicationIndexes* indexes) {
+  BatchInLanes(kBatchLanes, batch, chart1, switches, indexes);
+}
+
 namespace detail {
+void ComputeBatchIndexesInLanes(int lanes, const SecondaryBatch& batch,
+                                const ComparisonChart& chart1, const ComparisonSwitches& switches,
+                                CommunicationIndexes* indexes) {
+  BatchInLanes(lanes, batch, chart1, switches, indexes);
+}
+bool SixteenLanesAvailable() {
+  return compare::SixteenLanesAvailable();
+}
 CommunicationIndexes ComputeIndexesPlainly(const ComparisonChart& chart2,
                                            const ComparisonChart& chart1,
                                            const ComparisonSwitches& switches,

@@ -4,6 +4,7 @@
 // add up to the harmonious and inharmonious indexes, their ratio and the total. In search mode
 // the three strongest aspects are kept as well.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "chart/chart_data.hpp"
@@ -77,6 +78,29 @@ CommunicationIndexes ComputeIndexes(const ComparisonChart& chart2, const Compari
                                     const ComparisonSwitches& switches,
                                     StrongestAspects* strongest = nullptr);
 
+// Up to kBatchLanes secondaries (chart 2) side by side, each point a row across them, with how
+// many points each lane compares and whether its birth time is unknown (its ASC and MID then
+// not compared with chart 1's angles and nodes). The search compares one primary with a whole
+// batch at once.
+inline constexpr int kBatchLanes = 16;
+inline constexpr int kBatchRows = 14;  // points 1..13, row 0 unused
+struct SecondaryBatch {
+  int count = 0;
+  int rows = 0;  // the most points any lane compares
+  alignas(64) float position[kBatchRows][kBatchLanes] = {};
+  alignas(64) std::int32_t points[kBatchLanes] = {};  // 0 for a lane not in use
+  alignas(64) std::int32_t noTime[kBatchLanes] = {};
+  std::array<const ComparisonChart*, kBatchLanes> chart{};
+  // Adds a lane; the chart must outlive the batch. False when the batch is full.
+  bool Add(const ComparisonChart& chart2, const ComparisonSwitches& switches);
+  void Clear();
+};
+
+// The indexes of every lane of `batch` against chart 1, into indexes[0..count): each equal to
+// what ComputeIndexes gives for that pair.
+void ComputeBatchIndexes(const SecondaryBatch& batch, const ComparisonChart& chart1,
+                         const ComparisonSwitches& switches, CommunicationIndexes* indexes);
+
 // The walks behind ComputeIndexes, for the tests that hold them to the same result.
 namespace detail {
 // One pair after the other, as the rules read.
@@ -90,6 +114,12 @@ CommunicationIndexes ComputeIndexesInLanes(int lanes, const ComparisonChart& cha
                                            const ComparisonSwitches& switches,
                                            StrongestAspects* strongest);
 bool EightLanesAvailable();
+// A batch 16 secondaries at a time (AVX-512), 8 at a time (AVX2) or, for 1, pair after pair;
+// a width the processor lacks goes to the next narrower one.
+void ComputeBatchIndexesInLanes(int lanes, const SecondaryBatch& batch,
+                                const ComparisonChart& chart1, const ComparisonSwitches& switches,
+                                CommunicationIndexes* indexes);
+bool SixteenLanesAvailable();
 }  // namespace detail
 
 // "SUN   TRI   MOO": chart-2 point, aspect, chart-1 point, three spaces between.

@@ -1,6 +1,7 @@
 #include "compare/compatibility_search.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -25,8 +26,12 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPollInterval = std::chrono::milliseconds(5);
 // Workers publish the secondary they have reached, and look for a cancel, this often.
 constexpr std::int64_t kWorkerStride = 256;
-// How many primaries the workers may finish ahead of the report.
-constexpr std::size_t kPrimariesAheadPerThread = 8;
+// How many primaries the workers may finish ahead of the report: enough that a worker the
+// system leaves waiting for a while on a busy machine does not hold the others up, as a primary
+// may take only a millisecond.
+constexpr std::size_t kPrimariesAheadPerThread = 64;
+// How much of the results the workers may hold ahead of the report (many matches a primary).
+constexpr std::size_t kMaxHeldBytes = std::size_t{64} << 20;
 
 const SearchRecord& RecordBeyondTheFile() {
   static const SearchRecord empty;
@@ -61,10 +66,19 @@ class PairLoops {
   }
 
   std::vector<std::int32_t> Primaries() const {
-    if (selection_.pairing != Pairing::kAll) return selection_.records;
     std::vector<std::int32_t> all;
-    for (std::int32_t i = 1; i <= count_; ++i) all.push_back(i);
-    return all;
+    if (selection_.pairing != Pairing::kAll) {
+      all = selection_.records;
+    } else {
+      for (std::int32_t i = 1; i <= count_; ++i) all.push_back(i);
+    }
+    if (selection_.shards <= 1) return all;
+    const auto shards = static_cast<std::int64_t>(selection_.shards);
+    const auto shard = std::clamp<std::int64_t>(selection_.shard, 1, shards);
+    const auto total = static_cast<std::int64_t>(all.size());
+    const auto from = static_cast<std::ptrdiff_t>(total * (shard - 1) / shards);
+    const auto to = static_cast<std::ptrdiff_t>(total * shard / shards);
+    return std::vector<std::int32_t>(all.begin() + from, all.begin() + to);
   }
 
   // The first pair the loops compare, if any comes before a failing record number: the place of
@@ -104,9 +118,31 @@ class PairLoops {
       return result;
     }
     if (!Processed(p)) return result;
-    const SearchRecord& primary = Record(p);
+    Batch batch(Record(p), p, result);
+    Walk(batch, cancel, reached, limit);
+    Flush(batch);
+    return result;
+  }
+
+ private:
+  // The secondaries waiting to be compared with one primary, in walk order.
+  struct Batch {
+    Batch(const SearchRecord& record, std::int32_t number, PrimaryResult& into)
+        : primary(record), p(number), result(into) {}
+    const SearchRecord& primary;
+    std::int32_t p;
+    PrimaryResult& result;
+    SecondaryBatch lanes;
+    std::array<std::int32_t, kBatchLanes> secondary{};
+    std::array<std::int64_t, kBatchLanes> pairIndex{};
+  };
+
+  void Walk(Batch& batch, const std::atomic<bool>& cancel, std::atomic<std::int32_t>* reached,
+            std::int64_t limit) const {
+    PrimaryResult& result = batch.result;
+    const std::int32_t p = batch.p;
     auto visit = [&](std::int32_t j) {
-      Compare(primary, p, j, result);
+      Compare(batch, j);
       if (result.comparisons >= limit) return false;
       if (result.comparisons % kWorkerStride == 0) {
         if (reached != nullptr) reached->store(j, std::memory_order_relaxed);
@@ -117,29 +153,27 @@ class PairLoops {
     switch (selection_.pairing) {
       case Pairing::kAll:
         // Record 1 is every other primary's first secondary, read without the empty test.
-        if (p != 1 && count_ >= 1 && !visit(1)) return result;
+        if (p != 1 && count_ >= 1 && !visit(1)) return;
         for (std::int32_t j = 2; j <= count_; ++j)
-          if (j != p && !Record(j).empty && !visit(j)) return result;
+          if (j != p && !Record(j).empty && !visit(j)) return;
         break;
       case Pairing::kAgainstDatabase:
         for (std::int32_t j = 1; j <= count_; ++j)
-          if (j != p && !Record(j).empty && !visit(j)) return result;
+          if (j != p && !Record(j).empty && !visit(j)) return;
         break;
       case Pairing::kAmongSelected:
         for (std::int32_t q : selection_.records) {
           if (q == p) continue;
           if (q < 1) {
             result.failed = true;
-            return result;
+            return;
           }
-          if (!Record(q).empty && !visit(q)) return result;
+          if (!Record(q).empty && !visit(q)) return;
         }
         break;
     }
-    return result;
   }
 
- private:
   // Whether a primary is compared at all: its record is used and its birth year within limits.
   bool Processed(std::int32_t p) const {
     const SearchRecord& primary = Record(p);
@@ -151,14 +185,33 @@ class PairLoops {
     return n >= 1 && n <= count_ ? records_[static_cast<std::size_t>(n)] : RecordBeyondTheFile();
   }
 
-  void Compare(const SearchRecord& primary, std::int32_t p, std::int32_t j,
-               PrimaryResult& result) const {
-    const std::int64_t pairIndex = result.comparisons++;
+  // Counts the comparison and, past the filters, queues the secondary for the batch walk.
+  void Compare(Batch& batch, std::int32_t j) const {
+    const std::int64_t pairIndex = batch.result.comparisons++;
     const Brief& brief = briefs_[static_cast<std::size_t>(j)];
-    if (oppositeSexOnly_ && brief.sex == primary.sexField) return;
+    if (oppositeSexOnly_ && brief.sex == batch.primary.sexField) return;
     if (!brief.withinYears) return;
-    CommunicationIndexes indexes = ComputeIndexes(points_[static_cast<std::size_t>(j)],
-                                                  points_[static_cast<std::size_t>(p)], switches_);
+    const std::size_t lane = static_cast<std::size_t>(batch.lanes.count);
+    batch.secondary[lane] = j;
+    batch.pairIndex[lane] = pairIndex;
+    batch.lanes.Add(points_[static_cast<std::size_t>(j)], switches_);
+    if (batch.lanes.count == kBatchLanes) Flush(batch);
+  }
+
+  // Compares the queued secondaries and judges them in walk order.
+  void Flush(Batch& batch) const {
+    if (batch.lanes.count == 0) return;
+    std::array<CommunicationIndexes, kBatchLanes> indexes;
+    ComputeBatchIndexes(batch.lanes, points_[static_cast<std::size_t>(batch.p)], switches_,
+                        indexes.data());
+    for (std::size_t lane = 0; lane < static_cast<std::size_t>(batch.lanes.count); ++lane)
+      Judge(batch.primary, batch.p, batch.secondary[lane], batch.pairIndex[lane], indexes[lane],
+            batch.result);
+    batch.lanes.Clear();
+  }
+
+  void Judge(const SearchRecord& primary, std::int32_t p, std::int32_t j, std::int64_t pairIndex,
+             CommunicationIndexes indexes, PrimaryResult& result) const {
     // The cap changes only what is reported and tested; the ratio and the total keep the sum.
     if (indexes.harmoniousIndex > kHarmoniousCap) indexes.harmoniousIndex = kHarmoniousCap;
     const bool match = shell::RoundHalfEven(indexes.harmoniousIndex) >= criteria_.minHarmonious &&
@@ -301,6 +354,7 @@ class ParallelRun {
           if (!go) return;
         }
         result = std::move(results_[k]);
+        held_ -= HeldBytes(result);
         reported_ = k + 1;
       }
       space_.notify_all();
@@ -316,7 +370,9 @@ class ParallelRun {
       {
         std::unique_lock<std::mutex> lock(mutex_);
         space_.wait(lock, [this] {
-          return cancel_.load() || next_ >= primaries_.size() || next_ < reported_ + ahead_;
+          // The next primary to report is always let through: nothing beyond it is held yet.
+          return cancel_.load() || next_ >= primaries_.size() ||
+                 (next_ < reported_ + ahead_ && (held_ < kMaxHeldBytes || next_ == reported_));
         });
         if (cancel_.load() || next_ >= primaries_.size()) return;
         k = next_++;
@@ -324,6 +380,7 @@ class ParallelRun {
       PrimaryResult result = loops_.Run(primaries_[k], cancel_, &reached_[k]);
       {
         std::lock_guard<std::mutex> lock(mutex_);
+        held_ += HeldBytes(result);
         results_[k] = std::move(result);
         ready_[k] = 1;
       }
@@ -336,7 +393,15 @@ class ParallelRun {
   std::vector<PrimaryResult> results_;
   std::vector<char> ready_;
   std::unique_ptr<std::atomic<std::int32_t>[]> reached_;
+  static std::size_t HeldBytes(const PrimaryResult& result) {
+    std::size_t bytes = 0;
+    for (const SearchMatch& match : result.matches)
+      bytes += sizeof match + match.entry.size() + match.echo.size();
+    return bytes;
+  }
+
   std::size_t ahead_;
+  std::size_t held_ = 0;  // the results finished and not yet reported
   std::size_t next_ = 0;
   std::size_t reported_ = 0;
   std::atomic<bool> cancel_{false};

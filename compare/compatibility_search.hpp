@@ -33,6 +33,11 @@ enum class Pairing { kAll, kAmongSelected, kAgainstDatabase };
 struct SearchSelection {
   Pairing pairing = Pairing::kAll;
   std::vector<std::int32_t> records;  // in the order typed; repeats stay
+  // This run takes the shard-th of `shards` consecutive, nearly equal parts of the primaries
+  // (every record for ALL, the selected ones otherwise); the secondaries stay the same. The
+  // reports of shards 1..shards, one after the other, are the report of the whole search.
+  std::int32_t shard = 1;
+  std::int32_t shards = 1;
 };
 
 // The harmonious index a pair is reported and tested with is at most this.

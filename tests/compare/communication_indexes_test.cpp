@@ -6,8 +6,10 @@
 #include <iostream>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "chart/aspect_table.hpp"
+#include "tests/compare/generated_charts.hpp"
 
 namespace celestra::compare {
 namespace {
@@ -283,6 +285,82 @@ TEST(CommunicationIndexes, EveryWalkEqualsThePlainRulesBitForBit) {
     same(detail::ComputeIndexesInLanes(4, c2, c1, sw, nullptr), "four lanes, indexes only");
     same(detail::ComputeIndexesInLanes(8, c2, c1, sw, nullptr), "eight lanes");
   }
+}
+
+// One primary against batches of secondaries, every batch width against the plain walk. The
+// batches are reused with fewer lanes, so that a lane left from the batch before must not count.
+TEST(CommunicationIndexes, EveryBatchWidthEqualsThePlainWalkBitForBit) {
+  if (!detail::SixteenLanesAvailable()) std::cout << "(no sixteen-lane batch on this processor)\n";
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> halfDegrees(0, 719);
+  std::uniform_real_distribution<float> anywhere(0, 360);
+  std::uniform_int_distribution<int> lanes(1, kBatchLanes);
+  // Point counts as a damaged record may hold them, besides 12 and 14.
+  const int pointCounts[] = {12, 14, 14, 12, 13, 5, 0, 11};
+  std::uniform_int_distribution<int> pointCount(0, 7);
+  std::bernoulli_distribution coin(0.5);
+  auto randomChart = [&] {
+    ComparisonChart chart;
+    for (int p = 1; p <= 15; ++p)
+      chart.position[static_cast<std::size_t>(p)] =
+          coin(random) ? static_cast<float>(halfDegrees(random)) / 2 : anywhere(random);
+    chart.pointCount = pointCounts[pointCount(random)];
+    chart.timeUnknown = coin(random);
+    return chart;
+  };
+  SecondaryBatch batches[3];
+  const int widths[] = {16, 8, 1};
+  for (int trial = 0; trial < 400; ++trial) {
+    ComparisonChart primary = randomChart();
+    std::vector<ComparisonChart> secondaries(static_cast<std::size_t>(lanes(random)));
+    for (auto& secondary : secondaries) secondary = randomChart();
+    // Longitudes beyond the circle and below 0, as damaged records hold them: the separation
+    // comes out negative, -6.5 and -0.5 here, inside the conjunction's window.
+    if (trial % 20 == 0) {
+      primary.position[2] = 725.5f;
+      secondaries[0].position[1] = 359;
+    }
+    if (trial % 20 == 10) {
+      primary.position[1] = 357;
+      secondaries[0].position[1] = -3.5f;
+    }
+    const ComparisonSwitches sw{coin(random), coin(random), coin(random)};
+    for (int w = 0; w < 3; ++w) {
+      SecondaryBatch& batch = batches[w];
+      batch.Clear();
+      for (const auto& secondary : secondaries) ASSERT_TRUE(batch.Add(secondary, sw));
+      CommunicationIndexes found[kBatchLanes];
+      detail::ComputeBatchIndexesInLanes(widths[w], batch, primary, sw, found);
+      for (std::size_t lane = 0; lane < secondaries.size(); ++lane) {
+        const auto b = detail::ComputeIndexesPlainly(secondaries[lane], primary, sw, nullptr);
+        const auto& a = found[lane];
+        ASSERT_EQ(a.harmoniousIndex, b.harmoniousIndex) << widths[w] << " " << trial << " " << lane;
+        ASSERT_EQ(a.inharmoniousIndex, b.inharmoniousIndex) << widths[w] << " " << trial;
+        ASSERT_EQ(a.compatibilityIndex, b.compatibilityIndex) << widths[w] << " " << trial;
+        ASSERT_EQ(a.totalIndex, b.totalIndex) << widths[w] << " " << trial;
+      }
+    }
+  }
+  // Calculated charts: every pair of a small generated file, in full batches.
+  const auto charts = testing::DecodedRecords(testing::GeneratedChartRecords(48, 3));
+  for (const ComparisonSwitches sw : {ComparisonSwitches{true, true, false}, AllOn()}) {
+    for (std::size_t p = 1; p < charts.size(); ++p) {
+      SecondaryBatch batch;
+      for (std::size_t q = 1; q <= kBatchLanes; ++q) batch.Add(charts[q + p % 32].points, sw);
+      CommunicationIndexes found[kBatchLanes];
+      ComputeBatchIndexes(batch, charts[p].points, sw, found);
+      for (std::size_t q = 1; q <= kBatchLanes; ++q) {
+        const auto b =
+            detail::ComputeIndexesPlainly(charts[q + p % 32].points, charts[p].points, sw, nullptr);
+        ASSERT_EQ(found[q - 1].harmoniousIndex, b.harmoniousIndex) << p << " " << q;
+        ASSERT_EQ(found[q - 1].inharmoniousIndex, b.inharmoniousIndex) << p << " " << q;
+      }
+    }
+  }
+  SecondaryBatch full;
+  const ComparisonChart chart;
+  for (int lane = 0; lane < kBatchLanes; ++lane) ASSERT_TRUE(full.Add(chart, AllOn()));
+  EXPECT_FALSE(full.Add(chart, AllOn()));
 }
 
 TEST(CommunicationIndexes, NodesOffComparesTwelvePointsAndKeepsTheCount) {

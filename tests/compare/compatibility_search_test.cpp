@@ -459,6 +459,39 @@ TEST(CompatibilitySearch, EveryThreadCountWritesTheSingleThreadedReport) {
   }
 }
 
+// The shards' reports one after the other are the whole search's report, for every pairing,
+// any number of shards (more shards than primaries leaves some empty), the 100 selected
+// records at most and pairs whose harmonious index is capped at 32000 (records 151..153, every
+// point at one longitude).
+TEST(CompatibilitySearch, ShardsOfThePrimariesMakeTheWholeReportInOrder) {
+  auto records = testing::GeneratedChartRecords(150, 9);
+  for (int copy = 0; copy < 3; ++copy) records.push_back(SavedChart{}.At(100).Record());
+  const auto charts = testing::DecodedRecords(records);
+  CompatibilityCriteria criteria;
+  criteria.minHarmonious = 4500;
+  criteria.minTotal = 5000;
+  criteria.minCompatibility = 1.5f;
+  std::vector<std::int32_t> picked;
+  for (int n = 0; n < 100; ++n) picked.push_back(n % 3 == 0 ? 151 + n % 9 / 3 : 1 + n * 3 % 150);
+  const ComparisonSwitches switches{true, true, true};
+  for (const SearchSelection& whole : {SearchSelection{}, Among(picked, Pairing::kAgainstDatabase),
+                                       Among(picked, Pairing::kAmongSelected)}) {
+    const std::string report = SearchReportText(charts, whole, criteria, switches, 2);
+    ASSERT_NE(report.find("MATCH #2,"), std::string::npos) << "too few matches to compare";
+    ASSERT_NE(report.find("+32000\r\n"), std::string::npos) << "no capped pair";
+    for (std::int32_t shards : {1, 2, 3, 7, 160}) {
+      std::string joined;
+      for (std::int32_t shard = 1; shard <= shards; ++shard) {
+        SearchSelection part = whole;
+        part.shard = shard;
+        part.shards = shards;
+        joined += SearchReportText(charts, part, criteria, switches, 2);
+      }
+      ASSERT_EQ(joined, report) << shards << " shards, pairing " << static_cast<int>(whole.pairing);
+    }
+  }
+}
+
 // The report of a one-thread run stopped once it has `matches` matches.
 std::string OneThreadReportOf(const std::vector<SearchRecord>& records,
                               const CompatibilityCriteria& criteria, std::size_t matches) {

@@ -342,4 +342,67 @@ TEST(ComparisonListingRun, SecondReviewedChartIsComparedInSynastryWithoutTheQues
 }
 
 }  // namespace
+// A search cut into shards and run by GNU parallel on four local workers: the shards' reports
+// concatenated in order, and merged, are the one-run report; --merge refuses a shard that is
+// cut short or begins inside a primary's matches.
+TEST(SearchShardsRun, ShardsRunByGnuParallelMergeIntoTheOneRunReport) {
+  if (Capture("command -v parallel").empty()) GTEST_SKIP() << "GNU parallel is not installed";
+  ScratchDir dir;
+  WriteChartFile(dir, compare::testing::GeneratedChartRecords(60, 4));
+  const std::vector<std::string> search = {"search",      "--all", "--min-harmonious", "3000",
+                                           "--min-total", "3500",  "--min-compat",     "1.2"};
+  const RunResult whole = RunProgram(dir, search);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  ASSERT_GE(Count(whole.out, "MATCH #1,"), 10) << "too few primaries with matches";
+  ASSERT_GE(Count(whole.out, "MATCH #2,"), 3);
+
+  std::string line = "cd '" + dir.path() + "' && parallel --will-cite -j4 --halt now,fail=1 '" +
+                     std::string(CELESTRA_BINARY) + "'";
+  for (const std::string& arg : search) line += " " + arg;
+  line += " --threads 1 --shard {}/7 '>' shard{}.txt ::: 1 2 3 4 5 6 7 && echo done";
+  ASSERT_EQ(Capture(line), "done\n");
+  std::string joined;
+  std::vector<std::string> merge = {"search", "--merge"};
+  for (int n = 1; n <= 7; ++n) {
+    joined += dir.Read("shard" + std::to_string(n) + ".txt");
+    merge.push_back("shard" + std::to_string(n) + ".txt");
+  }
+  EXPECT_EQ(joined, whole.out);
+  const RunResult merged = RunProgram(dir, merge);
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(merged.out, whole.out);
+
+  // The first primary's report cut short, and the report from its second match on.
+  const std::string first = dir.Read("shard1.txt");
+  const std::size_t second = first.find("MATCH #2,");
+  ASSERT_NE(second, std::string::npos) << first;
+  dir.Write("cut.txt", first.substr(0, first.size() - 40));
+  dir.Write("split.txt", first.substr(second));
+  dir.Write("noend.txt", first.substr(0, first.size() - 1));
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  const Case cases[] = {
+      {{"search", "--merge", "shard1.txt", "cut.txt"}, 3},
+      {{"search", "--merge", "split.txt"}, 3},
+      {{"search", "--merge", "noend.txt"}, 3},
+      {{"search", "--merge", "missing.txt"}, 3},
+      {{"search", "--merge", "."}, 3},
+      {{"search", "--merge"}, 2},
+      {{"search", "--merge", "shard1.txt", "--all"}, 2},
+      {{"search", "--all", "--shard", "0/3"}, 2},
+      {{"search", "--all", "--shard", "4/3"}, 2},
+      {{"search", "--all", "--shard", "3"}, 2},
+      {{"search", "--all", "--shard", "1/x"}, 2},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = RunProgram(dir, c.args);
+    EXPECT_EQ(run.status, c.status) << c.args.back() << ": " << run.err;
+    if (c.status == 3) {
+      EXPECT_EQ(run.out, "") << c.args.back();
+    }
+  }
+}
+
 }  // namespace celestra::testing

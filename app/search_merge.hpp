@@ -1,0 +1,30 @@
+#pragma once
+// Joining the reports of a search run in shards: each shard report is checked to be whole
+// report entries that begin with a primary's first match, then the reports are written one
+// after the other.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace celestra::app {
+
+// Reads a search report as `celestra search` prints it, line by line (without the line ends).
+class ShardReportCheck {
+ public:
+  // False, with the reason, at the first line that does not fit.
+  bool Line(std::string_view line, std::string& why);
+  // Whether the report ended after a whole entry.
+  bool Whole(std::string& why) const;
+
+ private:
+  int row_ = 0;               // the line of the entry being read, 0 between entries
+  int lastNumber_ = 0;        // the current primary's last match number, 0 before any primary
+  bool namePending_ = false;  // a primary's name line was read, its first match comes next
+};
+
+// celestra search --merge FILE...: the checked shard reports on standard output; 3 when a file
+// cannot be read or is no whole shard report (nothing is written then). A failed write of
+// standard output throws shell::StandardOutputFailed.
+int MergeShardReports(const std::vector<std::string>& files);
+
+}  // namespace celestra::app
