@@ -19,6 +19,7 @@ test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: all
+	cmake --build $(BUILD) --target chart_digest_check
 	./$(BUILD)/bench/celestra_bench
 
 sanitize:
