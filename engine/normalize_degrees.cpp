@@ -2,15 +2,12 @@
 
 #include <cmath>
 
-#include "engine/angle_units.hpp"
 #include "engine/failure.hpp"
 #include "engine/steps.hpp"
 
 namespace celestra::engine {
 
-double NormalizeDegrees(double x) {
-  const double reduced = x - 360.0 * Int(x / 360.0);
-  if (reduced >= 0.0 && reduced < 360.0) return reduced;
+double NormalizeDegreesSlow(double x) {
   if (!std::isfinite(x)) {
     throw Failure{kDomainError, static_cast<int>(EngineStep::kNormalizeDegrees)};
   }

@@ -1,6 +1,14 @@
 #pragma once
 
+#include <cmath>
+
+#include "engine/angle_units.hpp"
+
 namespace celestra::engine {
+
+// The rare cases of NormalizeDegrees, out of line: a reduction that missed the range (x a tiny
+// negative number or far beyond 2^52 degrees) or a value that is not finite.
+double NormalizeDegreesSlow(double x);
 
 // NormalizeDegrees: reduces an angle into one turn.
 //
@@ -10,6 +18,11 @@ namespace celestra::engine {
 //         huge |x|, where the product 360 * INT(x / 360) is no longer exact, the reduction falls
 //         back to the exact floating remainder, so the range always holds.
 //         A value that is not finite throws Failure{5, kNormalizeDegrees}.
-double NormalizeDegrees(double x);
+//         Inline, since the chart reduces some sixty angles.
+inline double NormalizeDegrees(double x) {
+  const double reduced = x - 360.0 * Int(x / 360.0);
+  if (reduced >= 0.0 && reduced < 360.0) return reduced;
+  return NormalizeDegreesSlow(x);
+}
 
 }  // namespace celestra::engine
