@@ -29,12 +29,19 @@ void SolveKeplerSideBySide(int count, const double* meanAnomaly, const double* e
     e[i] = m0[i];
   }
 
+  // The sine and cosine of each orbit's latest E: the iteration stops without applying its last
+  // correction, so they are those of the E handed back, and v is formed from them with
+  // tan(E / 2) = sin E / (1 + cos E).
+  std::array<double, kMaxOrbits> sinE{};
+  std::array<double, kMaxOrbits> cosE{};
   int remaining = count;
   for (int step = 0; step < kMaxCorrections && remaining > 0; ++step) {
     for (int i = 0; i < count; ++i) {
       if (done[i]) continue;
       const double ecc = eccentricity[i];
-      const double delta = (e[i] - ecc * std::sin(e[i]) - m0[i]) / (1.0 - ecc * std::cos(e[i]));
+      sinE[i] = std::sin(e[i]);
+      cosE[i] = std::cos(e[i]);
+      const double delta = (e[i] - ecc * sinE[i] - m0[i]) / (1.0 - ecc * cosE[i]);
       if (std::abs(delta) < 0.000001) {
         done[i] = true;
         --remaining;
@@ -45,9 +52,14 @@ void SolveKeplerSideBySide(int count, const double* meanAnomaly, const double* e
   }
 
   for (int i = 0; i < count; ++i) {
+    if (!done[i]) {
+      sinE[i] = std::sin(e[i]);
+      cosE[i] = std::cos(e[i]);
+    }
     const double ecc = eccentricity[i];
-    const double v = 2.0 * std::atan(std::sqrt((1.0 + ecc) / (1.0 - ecc)) * std::tan(e[i] / 2.0));
-    solution[i] = KeplerSolution{RequireFinite(v, EngineStep::kKepler), e[i]};
+    const double halfTan = sinE[i] / (1.0 + cosE[i]);
+    const double v = 2.0 * std::atan(std::sqrt((1.0 + ecc) / (1.0 - ecc)) * halfTan);
+    solution[i] = KeplerSolution{RequireFinite(v, EngineStep::kKepler), e[i], sinE[i], cosE[i]};
   }
 }
 

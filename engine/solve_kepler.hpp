@@ -5,6 +5,8 @@ namespace celestra::engine {
 struct KeplerSolution {
   double trueAnomaly;       // v, radians, -pi < v <= pi
   double eccentricAnomaly;  // E, radians, near the reduced mean anomaly (0 <= M0 < 2 pi)
+  double sinE;              // sin E
+  double cosE;              // cos E
 };
 
 // SolveKepler: Kepler's equation E - e sin E = M by Newton iteration, and the true anomaly.

@@ -46,8 +46,7 @@ SunPosition SunFromKepler(const SunOrbit& orbit, const KeplerSolution& kepler) {
   while (longitude < 0.0) longitude += kTwoPi;
   while (longitude > kTwoPi) longitude -= kTwoPi;
 
-  const double distance =
-      1.0000002 * (1.0 - orbit.eccentricity * std::cos(kepler.eccentricAnomaly)) + dDistance;
+  const double distance = 1.0000002 * (1.0 - orbit.eccentricity * kepler.cosE) + dDistance;
   return SunPosition{RequireFinite(longitude, EngineStep::kSun),
                      RequireFinite(distance, EngineStep::kSun), orbit.meanAnomaly};
 }
