@@ -20,11 +20,13 @@ struct Heliocentric {
   double projected;  // r cos(latitude), AU
 };
 
-// From the solved orbit to heliocentric coordinates. e is the corrected eccentricity and v the
-// true anomaly.
+// From the solved orbit to heliocentric coordinates. e is the corrected eccentricity; the true
+// anomaly's cosine comes from the eccentric anomaly's, cos v = (cos E - e) / (1 - e cos E).
 Heliocentric HeliocentricOf(const OrbitalElements& el, const PerturbationCorrections& c, double e,
-                            double v) {
-  double r = (el.semiMajorAxis + c.semiMajorAxis) * (1.0 - e * e) / (1.0 + e * std::cos(v));
+                            const KeplerSolution& kepler) {
+  const double v = kepler.trueAnomaly;
+  const double cosV = (kepler.cosE - e) / (1.0 - e * kepler.cosE);
+  double r = (el.semiMajorAxis + c.semiMajorAxis) * (1.0 - e * e) / (1.0 + e * cosV);
 
   // Argument of latitude: the orbit's orientation moves with dL - dM, not with dM.
   const double u = Radians(el.perihelion + Degrees(v) + Degrees(c.meanLongitude - c.meanAnomaly));
@@ -123,8 +125,8 @@ PlanetResults ComputePlanets(double t, double siderealOffset, bool singlePlanet,
   // evaluations of different planets overlap.
   std::array<Heliocentric, 8> helio{};
   for (int k = 0; k < count; ++k) {
-    helio[k] = HeliocentricOf(elements[index[k]], corrections[k], eccentricity[k + 1],
-                              kepler[k + 1].trueAnomaly);
+    helio[k] =
+        HeliocentricOf(elements[index[k]], corrections[k], eccentricity[k + 1], kepler[k + 1]);
   }
   for (int k = 0; k < count; ++k) {
     const int i = index[k];
