@@ -1,6 +1,8 @@
 // Placidus houses: the intermediate cusps divide the diurnal and nocturnal semi-arcs of their
 // own ecliptic point into thirds, found by a fixed ten-step iteration on the right ascension.
 
+#include <immintrin.h>
+
 #include <array>
 #include <cmath>
 
@@ -29,6 +31,59 @@ constexpr std::array<PlacidusPoint, 4> kPoints{{
     {150.0, 3.0, true},
 }};
 
+// The ten steps for the four points one after the other, with the maths library's scalar calls.
+void IterateScalar(double ramc, double tanObliquityTanLatitude, std::array<double, 4>& ra) {
+  for (int i = 0; i < 10; ++i) {
+    for (size_t p = 0; p < kPoints.size(); ++p) {
+      const PlacidusPoint& point = kPoints[p];
+      const double s = point.below ? 1.0 : -1.0;
+      const double semiArc =
+          CheckedAcos(s * std::sin(ra[p]) * tanObliquityTanLatitude, EngineStep::kPlacidusSemiArc);
+      ra[p] = point.below ? ramc + kPi - semiArc / point.fraction : ramc + semiArc / point.fraction;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace celestra::engine
+
+// The four-lane sine and arc cosine of the C library's vector maths library (AVX2 variants).
+extern "C" __m256d _ZGVdN4v_sin(__m256d);
+extern "C" __m256d _ZGVdN4v_acos(__m256d);
+
+namespace celestra::engine {
+namespace {
+
+// The same steps with the four points in the lanes of one vector: one vector sine and one vector
+// arc cosine a step instead of four calls of each. The arithmetic between the calls is the
+// scalar path's, lane by lane: RA = base + sign * (SA / f) with base = RAMC + pi below the
+// horizon and RAMC above it.
+__attribute__((target("avx2,fma"))) void IterateAvx2(double ramc, double tanObliquityTanLatitude,
+                                                     std::array<double, 4>& ra) {
+  const __m256d side = _mm256_setr_pd(-1.0, -1.0, 1.0, 1.0);
+  const __m256d fraction = _mm256_setr_pd(3.0, 1.5, 1.5, 3.0);
+  const __m256d base = _mm256_setr_pd(ramc, ramc, ramc + kPi, ramc + kPi);
+  const __m256d product = _mm256_set1_pd(tanObliquityTanLatitude);
+  const __m256d one = _mm256_set1_pd(1.0);
+  const __m256d minusOne = _mm256_set1_pd(-1.0);
+  __m256d x = _mm256_loadu_pd(ra.data());
+  for (int i = 0; i < 10; ++i) {
+    const __m256d c = _mm256_mul_pd(_mm256_mul_pd(side, _ZGVdN4v_sin(x)), product);
+    // Every lane within [-1, 1] (a NaN fails both comparisons).
+    const __m256d inside =
+        _mm256_and_pd(_mm256_cmp_pd(c, minusOne, _CMP_GE_OQ), _mm256_cmp_pd(c, one, _CMP_LE_OQ));
+    if (_mm256_movemask_pd(inside) != 0xF) ThrowDomainError(EngineStep::kPlacidusSemiArc);
+    const __m256d step = _mm256_div_pd(_ZGVdN4v_acos(c), fraction);
+    x = _mm256_add_pd(base, _mm256_mul_pd(_mm256_sub_pd(_mm256_setzero_pd(), side), step));
+  }
+  _mm256_storeu_pd(ra.data(), x);
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return has;
+}
+
 }  // namespace
 
 HouseCusps PlacidusCusps(double ramc, double obliquity, double latitude, double siderealOffset,
@@ -40,14 +95,10 @@ HouseCusps PlacidusCusps(double ramc, double obliquity, double latitude, double 
   // side by side; each follows its own sequence of values.
   std::array<double, 4> ra{};
   for (size_t p = 0; p < kPoints.size(); ++p) ra[p] = ramc + Radians(kPoints[p].startDegrees);
-  for (int i = 0; i < 10; ++i) {
-    for (size_t p = 0; p < kPoints.size(); ++p) {
-      const PlacidusPoint& point = kPoints[p];
-      const double s = point.below ? 1.0 : -1.0;
-      const double semiArc =
-          CheckedAcos(s * std::sin(ra[p]) * tanObliquityTanLatitude, EngineStep::kPlacidusSemiArc);
-      ra[p] = point.below ? ramc + kPi - semiArc / point.fraction : ramc + semiArc / point.fraction;
-    }
+  if (HasAvx2()) {
+    IterateAvx2(ramc, tanObliquityTanLatitude, ra);
+  } else {
+    IterateScalar(ramc, tanObliquityTanLatitude, ra);
   }
   std::array<double, 4> longitude{};
   for (size_t p = 0; p < kPoints.size(); ++p) {
