@@ -1,8 +1,6 @@
 // Placidus houses: the intermediate cusps divide the diurnal and nocturnal semi-arcs of their
 // own ecliptic point into thirds, found by a fixed ten-step iteration on the right ascension.
 
-#include <immintrin.h>
-
 #include <array>
 #include <cmath>
 
@@ -10,6 +8,7 @@
 #include "engine/house_systems.hpp"
 #include "engine/normalize_degrees.hpp"
 #include "engine/require_finite.hpp"
+#include "engine/vector_math.hpp"
 
 namespace celestra::engine {
 namespace {
@@ -44,22 +43,12 @@ void IterateScalar(double ramc, double tanObliquityTanLatitude, std::array<doubl
   }
 }
 
-}  // namespace
-}  // namespace celestra::engine
-
-// The four-lane sine and arc cosine of the C library's vector maths library (AVX2 variants).
-extern "C" __m256d _ZGVdN4v_sin(__m256d);
-extern "C" __m256d _ZGVdN4v_acos(__m256d);
-
-namespace celestra::engine {
-namespace {
-
 // The same steps with the four points in the lanes of one vector: one vector sine and one vector
 // arc cosine a step instead of four calls of each. The arithmetic between the calls is the
 // scalar path's, lane by lane: RA = base + sign * (SA / f) with base = RAMC + pi below the
 // horizon and RAMC above it.
-__attribute__((target("avx2,fma"))) void IterateAvx2(double ramc, double tanObliquityTanLatitude,
-                                                     std::array<double, 4>& ra) {
+__attribute__((target("avx2"))) void IterateAvx2(double ramc, double tanObliquityTanLatitude,
+                                                 std::array<double, 4>& ra) {
   const __m256d side = _mm256_setr_pd(-1.0, -1.0, 1.0, 1.0);
   const __m256d fraction = _mm256_setr_pd(3.0, 1.5, 1.5, 3.0);
   const __m256d base = _mm256_setr_pd(ramc, ramc, ramc + kPi, ramc + kPi);
@@ -77,11 +66,6 @@ __attribute__((target("avx2,fma"))) void IterateAvx2(double ramc, double tanObli
     x = _mm256_add_pd(base, _mm256_mul_pd(_mm256_sub_pd(_mm256_setzero_pd(), side), step));
   }
   _mm256_storeu_pd(ra.data(), x);
-}
-
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  return has;
 }
 
 }  // namespace
