@@ -79,7 +79,7 @@ HouseCusps PlacidusCusps(double ramc, double obliquity, double latitude, double 
   // side by side; each follows its own sequence of values.
   std::array<double, 4> ra{};
   for (size_t p = 0; p < kPoints.size(); ++p) ra[p] = ramc + Radians(kPoints[p].startDegrees);
-  if (HasAvx2()) {
+  if (VectorMathsEnabled()) {
     IterateAvx2(ramc, tanObliquityTanLatitude, ra);
   } else {
     IterateScalar(ramc, tanObliquityTanLatitude, ra);

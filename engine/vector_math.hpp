@@ -1,7 +1,7 @@
 #pragma once
 
 // The four-lane sine and arc cosine of the C library's vector maths library (its AVX2
-// variants), and the run-time check that the processor can run them.
+// variants), and the switch between the vector and the scalar paths.
 
 #include <immintrin.h>
 
@@ -10,9 +10,11 @@ extern "C" __m256d _ZGVdN4v_acos(__m256d);
 
 namespace celestra::engine {
 
-inline bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
+// Whether the vector paths run: on a processor with AVX2 unless switched off.
+bool VectorMathsEnabled();
+
+// Switches the vector paths off (false) or back on where the processor has AVX2 (true), so that
+// both paths can be compared on one machine. Not meant to be changed while charts are computed.
+void EnableVectorMaths(bool enabled);
 
 }  // namespace celestra::engine

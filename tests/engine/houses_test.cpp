@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/angle_units.hpp"
 #include "engine/angles.hpp"
 #include "engine/failure.hpp"
 #include "engine/house_cusps.hpp"
 #include "engine/steps.hpp"
+#include "engine/vector_math.hpp"
 #include "engine_test_support.hpp"
 
 namespace celestra::engine {
@@ -202,6 +204,50 @@ TEST(HouseCuspsTest, PlacidusAndKochFailBeyondThePolarCircle) {
     EXPECT_NO_THROW(Cusps(ramc, 66.0, kPlacidus)) << ramc;
     EXPECT_NO_THROW(Cusps(ramc, -66.0, kKoch)) << ramc;
   }
+}
+
+// The Placidus steps run four points to a vector where the processor allows; the scalar path
+// must give the same cusps as singles, and fail where it fails.
+TEST(HouseCuspsTest, PlacidusVectorAndScalarPathsAgree) {
+  struct Case {
+    double latitude;
+    double obliquity;
+  };
+  const Case cases[] = {{0.0, kObliquity}, {40.5, kObliquity}, {-33.9, 0.4095},
+                        {51.5, 0.4088},    {-60.0, 0.4101},    {66.0, kObliquity}};
+  const bool vector = VectorMathsEnabled();
+  for (const Case& c : cases) {
+    for (double ramcDegrees = 0.25; ramcDegrees < 360.0; ramcDegrees += 3.7) {
+      const double ramc = Radians(ramcDegrees);
+      const double latitude = Radians(c.latitude);
+      const ChartAngles a = ComputeAngles(ramc, c.obliquity, latitude, 0.0);
+      HouseCusps both[2];
+      for (int path = 0; path < 2; ++path) {
+        EnableVectorMaths(path == 0);
+        both[path] = ComputeHouseCusps(ramc, c.obliquity, latitude, 0.0, kPlacidus, a.ascendant,
+                                       a.midheaven);
+      }
+      for (int k = 0; k < 12; ++k) {
+        EXPECT_EQ(static_cast<float>(both[0][k]), static_cast<float>(both[1][k]))
+            << c.latitude << " " << ramcDegrees << " cusp " << k + 1;
+      }
+    }
+  }
+  std::vector<double> failed[2];
+  for (int path = 0; path < 2; ++path) {
+    EnableVectorMaths(path == 0);
+    for (double ramc = 5.0; ramc < 360.0; ramc += 10.0) {
+      try {
+        Cusps(ramc, 70.0, kPlacidus);
+      } catch (const Failure& f) {
+        EXPECT_EQ(f.step, static_cast<int>(EngineStep::kPlacidusSemiArc));
+        failed[path].push_back(ramc);
+      }
+    }
+  }
+  EXPECT_GT(failed[0].size(), 18u);
+  EXPECT_EQ(failed[0], failed[1]);
+  EnableVectorMaths(vector);
 }
 
 }  // namespace
