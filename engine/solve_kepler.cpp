@@ -5,6 +5,7 @@
 
 #include "engine/angle_units.hpp"
 #include "engine/require_finite.hpp"
+#include "engine/trig_multiples.hpp"
 
 namespace celestra::engine {
 namespace {
@@ -12,6 +13,31 @@ namespace {
 constexpr double kTwoPiAsPrinted = 6.28318530718;
 constexpr int kMaxCorrections = 100;
 constexpr int kMaxOrbits = 9;
+
+// sin d and cos d of a correction |d| <= 0.3 by their Taylor series, whose first omitted terms
+// (d^19 / 19! and d^18 / 18!) are below 1E-26.
+Trig SmallAngle(double d) {
+  const double d2 = d * d;
+  const double s =
+      d * (1.0 + d2 * (-1.0 / 6 +
+                       d2 * (1.0 / 120 +
+                             d2 * (-1.0 / 5040 +
+                                   d2 * (1.0 / 362880 +
+                                         d2 * (-1.0 / 39916800 +
+                                               d2 * (1.0 / 6227020800 +
+                                                     d2 * (-1.0 / 1307674368000 +
+                                                           d2 * (1.0 / 355687428096000.0)))))))));
+  const double c =
+      1.0 +
+      d2 * (-0.5 +
+            d2 * (1.0 / 24 +
+                  d2 * (-1.0 / 720 +
+                        d2 * (1.0 / 40320 + d2 * (-1.0 / 3628800 +
+                                                  d2 * (1.0 / 479001600 +
+                                                        d2 * (-1.0 / 87178291200.0 +
+                                                              d2 * (1.0 / 20922789888000.0))))))));
+  return Trig{s, c};
+}
 
 }  // namespace
 
@@ -34,19 +60,31 @@ void SolveKeplerSideBySide(int count, const double* meanAnomaly, const double* e
   // tan(E / 2) = sin E / (1 + cos E).
   std::array<double, kMaxOrbits> sinE{};
   std::array<double, kMaxOrbits> cosE{};
+  // After the first step the sine and cosine follow E by rotation through the correction just
+  // applied, sin(E - d) = sin E cos d - cos E sin d, instead of new calls while d is small.
+  std::array<double, kMaxOrbits> applied{};
   int remaining = count;
   for (int step = 0; step < kMaxCorrections && remaining > 0; ++step) {
     for (int i = 0; i < count; ++i) {
       if (done[i]) continue;
       const double ecc = eccentricity[i];
-      sinE[i] = std::sin(e[i]);
-      cosE[i] = std::cos(e[i]);
+      if (step > 0 && std::abs(applied[i]) <= 0.3) {
+        const Trig d = SmallAngle(applied[i]);
+        const double s = sinE[i] * d.cos - cosE[i] * d.sin;
+        const double c = cosE[i] * d.cos + sinE[i] * d.sin;
+        sinE[i] = s;
+        cosE[i] = c;
+      } else {
+        sinE[i] = std::sin(e[i]);
+        cosE[i] = std::cos(e[i]);
+      }
       const double delta = (e[i] - ecc * sinE[i] - m0[i]) / (1.0 - ecc * cosE[i]);
       if (std::abs(delta) < 0.000001) {
         done[i] = true;
         --remaining;
       } else {
         e[i] -= delta;
+        applied[i] = delta;
       }
     }
   }
