@@ -1,5 +1,6 @@
 #include "engine/planets.hpp"
 
+#include <array>
 #include <cmath>
 
 #include "engine/angle_units.hpp"
@@ -9,9 +10,26 @@
 #include "engine/require_finite.hpp"
 #include "engine/solve_kepler.hpp"
 #include "engine/sun.hpp"
+#include "engine/trig_multiples.hpp"
 
 namespace celestra::engine {
 namespace {
+
+// The sine and cosine of planet i's inclination: the inclinations move by hundredths of a degree
+// over the centuries, so they are those of the table's value at 1900 turned through the small
+// change by the angle-addition formulas, with the small angle's Taylor series.
+Trig InclinationOf(int i, double inclinationDegrees) {
+  static const std::array<Trig, 8> atEpoch = [] {
+    std::array<Trig, 8> trig{};
+    for (int k = 0; k < 8; ++k) trig[k] = SinCos(Radians(ElementTable[k].inclination[0]));
+    return trig;
+  }();
+  const double d = Radians(inclinationDegrees) - Radians(ElementTable[i].inclination[0]);
+  if (std::abs(d) > 0.001) return SinCos(Radians(inclinationDegrees));
+  const double d2 = d * d;
+  const Trig small{d * (1.0 + d2 * (-1.0 / 6.0 + d2 / 120.0)), 1.0 + d2 * (-0.5 + d2 / 24.0)};
+  return Sum(atEpoch[i], small);
+}
 
 // A planet's heliocentric position in the ecliptic of date.
 struct Heliocentric {
@@ -23,7 +41,7 @@ struct Heliocentric {
 // From the solved orbit to heliocentric coordinates. e is the corrected eccentricity; the true
 // anomaly's cosine comes from the eccentric anomaly's, cos v = (cos E - e) / (1 - e cos E).
 Heliocentric HeliocentricOf(const OrbitalElements& el, const PerturbationCorrections& c, double e,
-                            const KeplerSolution& kepler) {
+                            const KeplerSolution& kepler, Trig inclination) {
   const double v = kepler.trueAnomaly;
   const double cosV = (kepler.cosE - e) / (1.0 - e * kepler.cosE);
   double r = (el.semiMajorAxis + c.semiMajorAxis) * (1.0 - e * e) / (1.0 + e * cosV);
@@ -31,7 +49,6 @@ Heliocentric HeliocentricOf(const OrbitalElements& el, const PerturbationCorrect
   // Argument of latitude: the orbit's orientation moves with dL - dM, not with dM.
   const double u = Radians(el.perihelion + Degrees(v) + Degrees(c.meanLongitude - c.meanAnomaly));
   const double node = Radians(el.node);
-  const Trig inclination = SinCos(Radians(el.inclination));
   r += c.radius;
 
   const Trig fromNode = SinCos(u - node);
@@ -126,7 +143,8 @@ PlanetResults ComputePlanets(double t, double siderealOffset, bool singlePlanet,
   std::array<Heliocentric, 8> helio{};
   for (int k = 0; k < count; ++k) {
     helio[k] =
-        HeliocentricOf(elements[index[k]], corrections[k], eccentricity[k + 1], kepler[k + 1]);
+        HeliocentricOf(elements[index[k]], corrections[k], eccentricity[k + 1], kepler[k + 1],
+                       InclinationOf(index[k], elements[index[k]].inclination));
   }
   for (int k = 0; k < count; ++k) {
     const int i = index[k];
