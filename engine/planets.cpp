@@ -11,6 +11,7 @@
 #include "engine/solve_kepler.hpp"
 #include "engine/sun.hpp"
 #include "engine/trig_multiples.hpp"
+#include "engine/vector_math.hpp"
 
 namespace celestra::engine {
 namespace {
@@ -38,20 +39,23 @@ struct Heliocentric {
   double projected;  // r cos(latitude), AU
 };
 
+// The argument of latitude less the node, u - node: the orbit's orientation moves with dL - dM,
+// not with dM. v is the true anomaly.
+double FromNode(const OrbitalElements& el, const PerturbationCorrections& c, double v) {
+  const double u = Radians(el.perihelion + Degrees(v) + Degrees(c.meanLongitude - c.meanAnomaly));
+  return u - Radians(el.node);
+}
+
 // From the solved orbit to heliocentric coordinates. e is the corrected eccentricity; the true
 // anomaly's cosine comes from the eccentric anomaly's, cos v = (cos E - e) / (1 - e cos E).
+// fromNode holds the sine and cosine of FromNode.
 Heliocentric HeliocentricOf(const OrbitalElements& el, const PerturbationCorrections& c, double e,
-                            const KeplerSolution& kepler, Trig inclination) {
-  const double v = kepler.trueAnomaly;
+                            const KeplerSolution& kepler, Trig inclination, Trig fromNode) {
   const double cosV = (kepler.cosE - e) / (1.0 - e * kepler.cosE);
   double r = (el.semiMajorAxis + c.semiMajorAxis) * (1.0 - e * e) / (1.0 + e * cosV);
-
-  // Argument of latitude: the orbit's orientation moves with dL - dM, not with dM.
-  const double u = Radians(el.perihelion + Degrees(v) + Degrees(c.meanLongitude - c.meanAnomaly));
   const double node = Radians(el.node);
   r += c.radius;
 
-  const Trig fromNode = SinCos(u - node);
   const double latitude = std::asin(inclination.sin * fromNode.sin) + c.latitude;
   double l = std::atan(inclination.cos * fromNode.sin / fromNode.cos) + node + Radians(c.longitude);
   if (fromNode.cos < 0.0) l += kPi;
@@ -65,14 +69,13 @@ struct Geocentric {
 };
 
 // From heliocentric to geocentric longitude, and the motion value. `index` is 0 for Mercury ..
-// 7 for Pluto.
+// 7 for Pluto; elongation holds the sine and cosine of h.longitude - earthLongitude.
 Geocentric GeocentricOf(int index, const Heliocentric& h, const SunPosition& sun,
-                        double earthLongitude, double siderealOffset) {
+                        double earthLongitude, double siderealOffset, Trig elongation) {
   const double rootR = CheckedSqrt(h.radius, EngineStep::kPlanetMotion);
   const double rootSun = CheckedSqrt(sun.distance, EngineStep::kPlanetMotion);
   const double stationary =
       (rootR + rootSun) * rootR * rootSun / (h.radius * rootR + sun.distance * rootSun);
-  const Trig elongation = SinCos(h.longitude - earthLongitude);
   const double motion = (stationary - elongation.cos) * kRadiansPerDegree;
 
   // The denominators stay positive for these orbits, so the plain arctangent needs no quadrant.
@@ -139,16 +142,27 @@ PlanetResults ComputePlanets(double t, double siderealOffset, bool singlePlanet,
   const double earthLongitude = sun.longitude + kPi;
 
   // The remaining steps, each for all planets before the next, so that the independent
-  // evaluations of different planets overlap.
+  // evaluations of different planets overlap and the sines and cosines of one step go to the
+  // vector calls together.
+  std::array<double, 8> angle{};
+  std::array<double, 8> sines{};
+  std::array<double, 8> cosines{};
+  for (int k = 0; k < count; ++k) {
+    angle[k] = FromNode(elements[index[k]], corrections[k], kepler[k + 1].trueAnomaly);
+  }
+  SinCosLanes(count, angle.data(), sines.data(), cosines.data());
   std::array<Heliocentric, 8> helio{};
   for (int k = 0; k < count; ++k) {
-    helio[k] =
-        HeliocentricOf(elements[index[k]], corrections[k], eccentricity[k + 1], kepler[k + 1],
-                       InclinationOf(index[k], elements[index[k]].inclination));
+    helio[k] = HeliocentricOf(
+        elements[index[k]], corrections[k], eccentricity[k + 1], kepler[k + 1],
+        InclinationOf(index[k], elements[index[k]].inclination), Trig{sines[k], cosines[k]});
+    angle[k] = helio[k].longitude - earthLongitude;
   }
+  SinCosLanes(count, angle.data(), sines.data(), cosines.data());
   for (int k = 0; k < count; ++k) {
     const int i = index[k];
-    const Geocentric g = GeocentricOf(i, helio[k], sun, earthLongitude, siderealOffset);
+    const Geocentric g =
+        GeocentricOf(i, helio[k], sun, earthLongitude, siderealOffset, Trig{sines[k], cosines[k]});
     out.longitude[i] = ToSingleLongitude(g.longitude, EngineStep::kPlanetGeocentric);
     out.motion[i] = ToSingle(g.motion, EngineStep::kPlanetMotion);
     out.radiusVector = ToSingle(helio[k].radius, EngineStep::kPlanetOrbit);

@@ -1,12 +1,13 @@
 #pragma once
 
-// The four-lane sine and arc cosine of the C library's vector maths library (its AVX2
+// The four-lane sine, cosine and arc cosine of the C library's vector maths library (its AVX2
 // variants), and the switch between the vector and the scalar paths.
 
 #include <immintrin.h>
 
 extern "C" __m256d _ZGVdN4v_sin(__m256d);
 extern "C" __m256d _ZGVdN4v_acos(__m256d);
+extern "C" __m256d _ZGVdN4v_cos(__m256d);
 
 namespace celestra::engine {
 
@@ -16,5 +17,8 @@ bool VectorMathsEnabled();
 // Switches the vector paths off (false) or back on where the processor has AVX2 (true), so that
 // both paths can be compared on one machine. Not meant to be changed while charts are computed.
 void EnableVectorMaths(bool enabled);
+
+// sin x[k] and cos x[k] for k < n (n <= 8): four to a vector call where the vector paths run.
+void SinCosLanes(int n, const double* x, double* sines, double* cosines);
 
 }  // namespace celestra::engine
