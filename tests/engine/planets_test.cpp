@@ -12,6 +12,7 @@
 #include "engine/steps.hpp"
 #include "engine/sun.hpp"
 #include "engine/time_scales.hpp"
+#include "engine/vector_math.hpp"
 
 namespace celestra::engine {
 namespace {
@@ -201,6 +202,26 @@ TEST(ComputePlanetsTest, RadiusVectorIsThatOfTheLastPlanetComputed) {
   const double t = Centuries(1984, 5, 5);
   EXPECT_NEAR(ComputePlanets(t, 0.0, false, 0).radiusVector, 30.0, 2.5);    // Pluto near 30 AU
   EXPECT_NEAR(ComputePlanets(t, 0.0, true, 6, {}).radiusVector, 5.2, 0.3);  // Jupiter
+}
+
+// The planets' sines and cosines go to the vector calls where the processor allows; the scalar
+// path must give the same singles, for all eight planets and for one planet alone (one lane).
+TEST(ComputePlanetsTest, VectorAndScalarPathsAgree) {
+  const bool vector = VectorMathsEnabled();
+  for (double t = -3.5; t <= 2.5; t += 0.0137) {
+    for (int planet : {0, 5, 10}) {
+      PlanetResults both[2];
+      for (int path = 0; path < 2; ++path) {
+        EnableVectorMaths(path == 0);
+        both[path] = ComputePlanets(t, 0.0, planet != 0, planet);
+      }
+      EXPECT_EQ(both[0].sun, both[1].sun) << t;
+      EXPECT_EQ(both[0].longitude, both[1].longitude) << t << " planet " << planet;
+      EXPECT_EQ(both[0].motion, both[1].motion) << t << " planet " << planet;
+      EXPECT_EQ(both[0].radiusVector, both[1].radiusVector) << t << " planet " << planet;
+    }
+  }
+  EnableVectorMaths(vector);
 }
 
 }  // namespace
