@@ -4,6 +4,7 @@
 
 #include "engine/angle_units.hpp"
 #include "engine/perturbation_series.hpp"
+#include "engine/vector_math.hpp"
 
 namespace celestra::engine {
 namespace {
@@ -32,12 +33,11 @@ double Nu(double t) {
 const PerturbationSeries::JupiterSaturnArguments& PerturbationSeries::JupiterSaturn() const {
   if (!jupiterSaturn_) {
     const LongPeriodArguments a = LongPeriod(in_.t);
-    jupiterSaturn_ = JupiterSaturnArguments{Nu(in_.t),
-                                            Multiples<4>(a.q),
-                                            Multiples<5>(a.q - a.p),
-                                            Multiples<2>(5.0 * a.q - 2.0 * a.p),
-                                            std::sin(2.0 * a.p - 6.0 * a.q + 3.0 * a.s),
-                                            Multiples<3>(a.s - a.q)};
+    const auto x = SinCosAll<5>(
+        {a.q, a.q - a.p, 5.0 * a.q - 2.0 * a.p, 2.0 * a.p - 6.0 * a.q + 3.0 * a.s, a.s - a.q});
+    jupiterSaturn_ =
+        JupiterSaturnArguments{Nu(in_.t),          Multiples<4>(x[0]), Multiples<5>(x[1]),
+                               Multiples<2>(x[2]), x[3].sin,           Multiples<3>(x[4])};
   }
   return *jupiterSaturn_;
 }
@@ -45,13 +45,11 @@ const PerturbationSeries::JupiterSaturnArguments& PerturbationSeries::JupiterSat
 const PerturbationSeries::UranusNeptuneArguments& PerturbationSeries::UranusNeptune() const {
   if (!uranusNeptune_) {
     const LongPeriodArguments a = LongPeriod(in_.t);
-    uranusNeptune_ = UranusNeptuneArguments{Nu(in_.t),
-                                            Multiples<2>(2.0 * a.g - a.s),
-                                            std::sin(2.0 * a.p - 6.0 * a.q + 3.0 * a.s),
-                                            Multiples<2>(a.s),
-                                            Multiples<4>(a.s - a.q),
-                                            Multiples<4>(a.g - a.s),
-                                            SinCos(a.s - a.p)};
+    const auto x = SinCosAll<6>(
+        {2.0 * a.g - a.s, 2.0 * a.p - 6.0 * a.q + 3.0 * a.s, a.s, a.s - a.q, a.g - a.s, a.s - a.p});
+    uranusNeptune_ =
+        UranusNeptuneArguments{Nu(in_.t),          Multiples<2>(x[0]), x[1].sin, Multiples<2>(x[2]),
+                               Multiples<4>(x[3]), Multiples<4>(x[4]), x[5]};
   }
   return *uranusNeptune_;
 }
@@ -84,9 +82,10 @@ PerturbationCorrections PerturbationSeries::For(int planet, double eccentricity)
 
 const PerturbationSeries::InnerArguments& PerturbationSeries::Inner() const {
   if (!inner_) {
-    inner_ = InnerArguments{Harmonics<3>(in_.meanAnomaly[0]), Harmonics<5>(in_.meanAnomaly[1]),
-                            Harmonics<8>(in_.meanAnomaly[2]), Harmonics<3>(in_.meanAnomaly[3]),
-                            Harmonics<5>(in_.earthMeanAnomaly)};
+    const auto x = SinCosAll<5>({in_.meanAnomaly[0], in_.meanAnomaly[1], in_.meanAnomaly[2],
+                                 in_.meanAnomaly[3], in_.earthMeanAnomaly});
+    inner_ = InnerArguments{Harmonics<3>(x[0]), Harmonics<5>(x[1]), Harmonics<8>(x[2]),
+                            Harmonics<3>(x[3]), Harmonics<5>(x[4])};
   }
   return *inner_;
 }

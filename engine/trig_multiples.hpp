@@ -28,14 +28,19 @@ inline Trig Difference(Trig a, Trig b) {
   return Trig{a.sin * b.cos - a.cos * b.sin, a.cos * b.cos + a.sin * b.sin};
 }
 
-// Element n holds sin n x and cos n x, for n = 0 .. N.
+// Element n holds sin n x and cos n x, for n = 0 .. N, from the sine and cosine of x.
 template <int N>
-std::array<Trig, N + 1> Multiples(double x) {
+std::array<Trig, N + 1> Multiples(Trig x) {
   std::array<Trig, N + 1> m{};
   m[0] = Trig{0.0, 1.0};
-  m[1] = SinCos(x);
+  m[1] = x;
   for (int n = 2; n <= N; ++n) m[n] = Sum(m[n - 1], m[1]);
   return m;
+}
+
+template <int N>
+std::array<Trig, N + 1> Multiples(double x) {
+  return Multiples<N>(SinCos(x));
 }
 
 // sin and cos of a + b + c.
@@ -53,6 +58,7 @@ template <int N>
 class Harmonics {
  public:
   explicit Harmonics(double x) : m_(Multiples<N>(x)) {}
+  explicit Harmonics(Trig x) : m_(Multiples<N>(x)) {}
   Trig operator()(int n) const { return n >= 0 ? m_[n] : Trig{-m_[-n].sin, m_[-n].cos}; }
 
  private:

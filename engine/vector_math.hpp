@@ -5,6 +5,11 @@
 
 #include <immintrin.h>
 
+#include <array>
+#include <cstddef>
+
+#include "engine/trig_multiples.hpp"
+
 extern "C" __m256d _ZGVdN4v_sin(__m256d);
 extern "C" __m256d _ZGVdN4v_acos(__m256d);
 extern "C" __m256d _ZGVdN4v_cos(__m256d);
@@ -20,5 +25,17 @@ void EnableVectorMaths(bool enabled);
 
 // sin x[k] and cos x[k] for k < n (n <= 8): four to a vector call where the vector paths run.
 void SinCosLanes(int n, const double* x, double* sines, double* cosines);
+
+// The sines and cosines of several independent angles at once.
+template <std::size_t N>
+std::array<Trig, N> SinCosAll(const std::array<double, N>& x) {
+  static_assert(N <= 8);
+  std::array<double, N> s{};
+  std::array<double, N> c{};
+  SinCosLanes(static_cast<int>(N), x.data(), s.data(), c.data());
+  std::array<Trig, N> t{};
+  for (std::size_t k = 0; k < N; ++k) t[k] = Trig{s[k], c[k]};
+  return t;
+}
 
 }  // namespace celestra::engine
