@@ -6,6 +6,7 @@
 #include "engine/normalize_degrees.hpp"
 #include "engine/require_finite.hpp"
 #include "engine/trig_multiples.hpp"
+#include "engine/vector_math.hpp"
 
 namespace celestra::engine {
 MoonPosition ComputeMoon(double t, double siderealOffset) {
@@ -27,10 +28,11 @@ MoonPosition ComputeMoon(double t, double siderealOffset) {
   const double d = elongationSeconds / 3600.0;
 
   // Each of the four angles is evaluated once; the sixteen arguments are sums of them.
-  const Harmonics<2> ml(Radians(l));   // the Moon's mean anomaly
-  const Harmonics<1> sl(Radians(ls));  // the Sun's mean anomaly
-  const Harmonics<2> lat(Radians(f));  // the argument of latitude
-  const Harmonics<2> el(Radians(d));   // the elongation
+  const auto x = SinCosAll<4>({Radians(l), Radians(ls), Radians(f), Radians(d)});
+  const Harmonics<2> ml(x[0]);   // the Moon's mean anomaly
+  const Harmonics<1> sl(x[1]);   // the Sun's mean anomaly
+  const Harmonics<2> lat(x[2]);  // the argument of latitude
+  const Harmonics<2> el(x[3]);   // the elongation
   const double sum = 22639.6 * ml(1).sin - 4586.4 * Sum(ml(1), el(-2)).sin + 2369.9 * el(2).sin +
                      769.0 * ml(2).sin - 669.0 * sl(1).sin - 411.6 * lat(2).sin -
                      212.0 * Sum(ml(2), el(-2)).sin - 206.0 * Sum(sl(1), el(-2), ml(1)).sin +

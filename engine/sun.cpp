@@ -6,6 +6,7 @@
 #include "engine/require_finite.hpp"
 #include "engine/solve_kepler.hpp"
 #include "engine/trig_multiples.hpp"
+#include "engine/vector_math.hpp"
 
 namespace celestra::engine {
 
@@ -29,15 +30,16 @@ SunPosition SunFromKepler(const SunOrbit& orbit, const KeplerSolution& kepler) {
   const double d = Radians(350.74 + 360.0 * Frac(1236.853095 * t) - 0.00144 * t2);
   const double e = Radians(231.19 + 20.2 * t);
   const double h = Radians(353.4 + 360.0 * Frac(183.1353208 * t));
-  const Trig ta = SinCos(a);
-  const Trig tb = SinCos(b);
-  const Trig tc = SinCos(c);
-  const Trig td = SinCos(d);
+  const auto x = SinCosAll<6>({a, b, c, d, e, h});
+  const Trig& ta = x[0];
+  const Trig& tb = x[1];
+  const Trig& tc = x[2];
+  const Trig& td = x[3];
 
-  const double dLongitude = 0.00134 * ta.cos + 0.00154 * tb.cos + 0.002 * tc.cos +
-                            0.00179 * td.sin + 0.00178 * std::sin(e);
+  const double dLongitude =
+      0.00134 * ta.cos + 0.00154 * tb.cos + 0.002 * tc.cos + 0.00179 * td.sin + 0.00178 * x[4].sin;
   const double dDistance = 0.00000543 * ta.sin + 0.00001575 * tb.sin + 0.00001627 * tc.sin +
-                           0.00003076 * td.cos + 0.00000927 * std::sin(h);
+                           0.00003076 * td.cos + 0.00000927 * x[5].sin;
 
   double longitude =
       kepler.trueAnomaly + Radians(orbit.meanLongitude - orbit.meanAnomalyDegrees + dLongitude);

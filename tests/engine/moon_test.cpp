@@ -6,6 +6,7 @@
 
 #include "engine/angle_units.hpp"
 #include "engine/normalize_degrees.hpp"
+#include "engine/vector_math.hpp"
 
 namespace celestra::engine {
 namespace {
@@ -71,6 +72,21 @@ TEST(MoonTest, NodeRegressesAndEverythingStaysInOneTurn) {
         std::remainder(ComputeMoon(t + 1.0 / 36525, 0.0).node - ComputeMoon(t, 0.0).node, 360.0);
     EXPECT_NEAR(daily, -0.05295, 2e-4) << t;
   }
+}
+
+// The four arguments' sines and cosines go to one vector call where the processor allows; the
+// scalar path must give the same longitude as a single.
+TEST(MoonTest, VectorAndScalarPathsAgree) {
+  const bool vector = VectorMathsEnabled();
+  for (double t = -3.5; t <= 2.5; t += 0.00731) {
+    float longitude[2];
+    for (int path = 0; path < 2; ++path) {
+      EnableVectorMaths(path == 0);
+      longitude[path] = static_cast<float>(ComputeMoon(t, 0.0).longitude);
+    }
+    EXPECT_EQ(longitude[0], longitude[1]) << t;
+  }
+  EnableVectorMaths(vector);
 }
 
 }  // namespace
