@@ -46,21 +46,22 @@ double FromNode(const OrbitalElements& el, const PerturbationCorrections& c, dou
   return u - Radians(el.node);
 }
 
-// From the solved orbit to heliocentric coordinates. e is the corrected eccentricity; the true
-// anomaly's cosine comes from the eccentric anomaly's, cos v = (cos E - e) / (1 - e cos E).
-// fromNode holds the sine and cosine of FromNode.
-Heliocentric HeliocentricOf(const OrbitalElements& el, const PerturbationCorrections& c, double e,
-                            const KeplerSolution& kepler, Trig inclination, Trig fromNode) {
+// The radius vector with its correction. e is the corrected eccentricity; the true anomaly's
+// cosine comes from the eccentric anomaly's, cos v = (cos E - e) / (1 - e cos E).
+double RadiusOf(const OrbitalElements& el, const PerturbationCorrections& c, double e,
+                const KeplerSolution& kepler) {
   const double cosV = (kepler.cosE - e) / (1.0 - e * kepler.cosE);
-  double r = (el.semiMajorAxis + c.semiMajorAxis) * (1.0 - e * e) / (1.0 + e * cosV);
-  const double node = Radians(el.node);
-  r += c.radius;
+  const double r = (el.semiMajorAxis + c.semiMajorAxis) * (1.0 - e * e) / (1.0 + e * cosV);
+  return RequireFinite(r + c.radius, EngineStep::kPlanetOrbit);
+}
 
-  const double latitude = std::asin(inclination.sin * fromNode.sin) + c.latitude;
-  double l = std::atan(inclination.cos * fromNode.sin / fromNode.cos) + node + Radians(c.longitude);
-  if (fromNode.cos < 0.0) l += kPi;
+// The heliocentric longitude from the arc tangent of cos i sin(u - node) / cos(u - node).
+double HeliocentricLongitude(const OrbitalElements& el, const PerturbationCorrections& c,
+                             double arcTangent, double cosFromNode) {
+  double l = arcTangent + Radians(el.node) + Radians(c.longitude);
+  if (cosFromNode < 0.0) l += kPi;
   if (l > kTwoPi) l -= kTwoPi;
-  return Heliocentric{l, RequireFinite(r, EngineStep::kPlanetOrbit), r * std::cos(latitude)};
+  return l;
 }
 
 struct Geocentric {
@@ -68,27 +69,30 @@ struct Geocentric {
   double motion;     // motion value
 };
 
-// From heliocentric to geocentric longitude, and the motion value. `index` is 0 for Mercury ..
-// 7 for Pluto; elongation holds the sine and cosine of h.longitude - earthLongitude.
+// The tangent of the geocentric longitude's angle from the planet's heliocentric longitude
+// (outer planets) or from the Sun's (inner planets). The denominators stay positive for these
+// orbits, so the plain arctangent needs no quadrant. `index` is 0 for Mercury .. 7 for Pluto;
+// elongation holds the sine and cosine of h.longitude - earthLongitude.
+double GeocentricTangent(int index, const Heliocentric& h, const SunPosition& sun,
+                         Trig elongation) {
+  if (index >= 2) {
+    return sun.distance * elongation.sin / (h.projected - sun.distance * elongation.cos);
+  }
+  return -h.projected * elongation.sin / (sun.distance - h.projected * elongation.cos);
+}
+
+// From heliocentric to geocentric longitude, and the motion value; arcTangent is the arc tangent
+// of GeocentricTangent.
 Geocentric GeocentricOf(int index, const Heliocentric& h, const SunPosition& sun,
-                        double earthLongitude, double siderealOffset, Trig elongation) {
+                        double earthLongitude, double siderealOffset, Trig elongation,
+                        double arcTangent) {
   const double rootR = CheckedSqrt(h.radius, EngineStep::kPlanetMotion);
   const double rootSun = CheckedSqrt(sun.distance, EngineStep::kPlanetMotion);
   const double stationary =
       (rootR + rootSun) * rootR * rootSun / (h.radius * rootR + sun.distance * rootSun);
   const double motion = (stationary - elongation.cos) * kRadiansPerDegree;
 
-  // The denominators stay positive for these orbits, so the plain arctangent needs no quadrant.
-  double lambda;
-  if (index >= 2) {
-    lambda =
-        std::atan(sun.distance * elongation.sin / (h.projected - sun.distance * elongation.cos)) +
-        h.longitude;
-  } else {
-    lambda =
-        std::atan(-h.projected * elongation.sin / (sun.distance - h.projected * elongation.cos)) +
-        earthLongitude + kPi;
-  }
+  double lambda = index >= 2 ? arcTangent + h.longitude : arcTangent + earthLongitude + kPi;
   RequireFinite(lambda, EngineStep::kPlanetGeocentric);
   if (std::abs(lambda) > 100.0 * kTwoPi) lambda = std::fmod(lambda, kTwoPi);
   while (lambda < 0.0) lambda += kTwoPi;
@@ -151,18 +155,35 @@ PlanetResults ComputePlanets(double t, double siderealOffset, bool singlePlanet,
     angle[k] = FromNode(elements[index[k]], corrections[k], kepler[k + 1].trueAnomaly);
   }
   SinCosLanes(count, angle.data(), sines.data(), cosines.data());
+  // Heliocentric latitude b = asin(sin i sin(u - node)) + db and the longitude's arc tangent.
+  std::array<double, 8> latitude{};
+  std::array<double, 8> tangent{};
+  for (int k = 0; k < count; ++k) {
+    const Trig inclination = InclinationOf(index[k], elements[index[k]].inclination);
+    latitude[k] = inclination.sin * sines[k];
+    tangent[k] = inclination.cos * sines[k] / cosines[k];
+  }
+  AsinLanes(count, latitude.data(), latitude.data());
+  AtanLanes(count, tangent.data(), tangent.data());
+  for (int k = 0; k < count; ++k) latitude[k] += corrections[k].latitude;
+  CosLanes(count, latitude.data(), latitude.data());
   std::array<Heliocentric, 8> helio{};
   for (int k = 0; k < count; ++k) {
-    helio[k] = HeliocentricOf(
-        elements[index[k]], corrections[k], eccentricity[k + 1], kepler[k + 1],
-        InclinationOf(index[k], elements[index[k]].inclination), Trig{sines[k], cosines[k]});
+    const OrbitalElements& el = elements[index[k]];
+    const double r = RadiusOf(el, corrections[k], eccentricity[k + 1], kepler[k + 1]);
+    helio[k] = Heliocentric{HeliocentricLongitude(el, corrections[k], tangent[k], cosines[k]), r,
+                            r * latitude[k]};
     angle[k] = helio[k].longitude - earthLongitude;
   }
   SinCosLanes(count, angle.data(), sines.data(), cosines.data());
   for (int k = 0; k < count; ++k) {
+    tangent[k] = GeocentricTangent(index[k], helio[k], sun, Trig{sines[k], cosines[k]});
+  }
+  AtanLanes(count, tangent.data(), tangent.data());
+  for (int k = 0; k < count; ++k) {
     const int i = index[k];
-    const Geocentric g =
-        GeocentricOf(i, helio[k], sun, earthLongitude, siderealOffset, Trig{sines[k], cosines[k]});
+    const Geocentric g = GeocentricOf(i, helio[k], sun, earthLongitude, siderealOffset,
+                                      Trig{sines[k], cosines[k]}, tangent[k]);
     out.longitude[i] = ToSingleLongitude(g.longitude, EngineStep::kPlanetGeocentric);
     out.motion[i] = ToSingle(g.motion, EngineStep::kPlanetMotion);
     out.radiusVector = ToSingle(helio[k].radius, EngineStep::kPlanetOrbit);

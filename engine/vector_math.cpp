@@ -28,7 +28,35 @@ __attribute__((target("avx2"))) void SinCosAvx2(int n, const double* x, double* 
   }
 }
 
+// One vector function over n values, four at a time, the last group padded with zeros.
+template <__m256d (*Vector)(__m256d)>
+__attribute__((target("avx2"))) void MapAvx2(int n, const double* x, double* out) {
+  for (int first = 0; first < n; first += 4) {
+    const int used = std::min(4, n - first);
+    alignas(32) double in[4] = {};
+    alignas(32) double result[4];
+    std::copy(x + first, x + first + used, in);
+    _mm256_store_pd(result, Vector(_mm256_load_pd(in)));
+    std::copy(result, result + used, out + first);
+  }
+}
+
 }  // namespace
+
+void AtanLanes(int n, const double* x, double* out) {
+  if (VectorMathsEnabled()) return MapAvx2<_ZGVdN4v_atan>(n, x, out);
+  for (int k = 0; k < n; ++k) out[k] = std::atan(x[k]);
+}
+
+void AsinLanes(int n, const double* x, double* out) {
+  if (VectorMathsEnabled()) return MapAvx2<_ZGVdN4v_asin>(n, x, out);
+  for (int k = 0; k < n; ++k) out[k] = std::asin(x[k]);
+}
+
+void CosLanes(int n, const double* x, double* out) {
+  if (VectorMathsEnabled()) return MapAvx2<_ZGVdN4v_cos>(n, x, out);
+  for (int k = 0; k < n; ++k) out[k] = std::cos(x[k]);
+}
 
 void SinCosLanes(int n, const double* x, double* sines, double* cosines) {
   if (VectorMathsEnabled()) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The four-lane sine, cosine and arc cosine of the C library's vector maths library (its AVX2
-// variants), and the switch between the vector and the scalar paths.
+// The four-lane sine, cosine, arc tangent, arc sine and arc cosine of the C library's vector maths
+// library (its AVX2 variants), and the switch between the vector and the scalar paths.
 
 #include <immintrin.h>
 
@@ -13,6 +13,8 @@
 extern "C" __m256d _ZGVdN4v_sin(__m256d);
 extern "C" __m256d _ZGVdN4v_acos(__m256d);
 extern "C" __m256d _ZGVdN4v_cos(__m256d);
+extern "C" __m256d _ZGVdN4v_atan(__m256d);
+extern "C" __m256d _ZGVdN4v_asin(__m256d);
 
 namespace celestra::engine {
 
@@ -25,6 +27,11 @@ void EnableVectorMaths(bool enabled);
 
 // sin x[k] and cos x[k] for k < n (n <= 8): four to a vector call where the vector paths run.
 void SinCosLanes(int n, const double* x, double* sines, double* cosines);
+
+// atan, asin or cos of x[k] for k < n, four to a vector call where the vector paths run.
+void AtanLanes(int n, const double* x, double* out);
+void AsinLanes(int n, const double* x, double* out);
+void CosLanes(int n, const double* x, double* out);
 
 // The sines and cosines of several independent angles at once.
 template <std::size_t N>
