@@ -6,6 +6,7 @@
 #include "engine/angle_units.hpp"
 #include "engine/require_finite.hpp"
 #include "engine/trig_multiples.hpp"
+#include "engine/vector_math.hpp"
 
 namespace celestra::engine {
 namespace {
@@ -89,14 +90,18 @@ void SolveKeplerSideBySide(int count, const double* meanAnomaly, const double* e
     }
   }
 
+  std::array<double, kMaxOrbits> halfV{};
   for (int i = 0; i < count; ++i) {
     if (!done[i]) {
       sinE[i] = std::sin(e[i]);
       cosE[i] = std::cos(e[i]);
     }
     const double ecc = eccentricity[i];
-    const double halfTan = sinE[i] / (1.0 + cosE[i]);
-    const double v = 2.0 * std::atan(std::sqrt((1.0 + ecc) / (1.0 - ecc)) * halfTan);
+    halfV[i] = std::sqrt((1.0 + ecc) / (1.0 - ecc)) * (sinE[i] / (1.0 + cosE[i]));
+  }
+  AtanLanes(count, halfV.data(), halfV.data());
+  for (int i = 0; i < count; ++i) {
+    const double v = 2.0 * halfV[i];
     solution[i] = KeplerSolution{RequireFinite(v, EngineStep::kKepler), e[i], sinE[i], cosE[i]};
   }
 }
