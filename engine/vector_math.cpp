@@ -1,6 +1,5 @@
 #include "engine/vector_math.hpp"
 
-#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -12,32 +11,27 @@ std::atomic<bool>& Enabled() {
   return enabled;
 }
 
+// The lanes below `used` (1 .. 4) of a vector, for the masked loads and stores of the last group.
+__attribute__((target("avx2"))) __m256i LanesBelow(int used) {
+  return _mm256_cmpgt_epi64(_mm256_set1_epi64x(used), _mm256_setr_epi64x(0, 1, 2, 3));
+}
+
 __attribute__((target("avx2"))) void SinCosAvx2(int n, const double* x, double* sines,
                                                 double* cosines) {
   for (int first = 0; first < n; first += 4) {
-    const int used = std::min(4, n - first);
-    alignas(32) double in[4] = {};
-    alignas(32) double s[4];
-    alignas(32) double c[4];
-    std::copy(x + first, x + first + used, in);
-    const __m256d v = _mm256_load_pd(in);
-    _mm256_store_pd(s, _ZGVdN4v_sin(v));
-    _mm256_store_pd(c, _ZGVdN4v_cos(v));
-    std::copy(s, s + used, sines + first);
-    std::copy(c, c + used, cosines + first);
+    const __m256i mask = LanesBelow(n - first);
+    const __m256d v = _mm256_maskload_pd(x + first, mask);
+    _mm256_maskstore_pd(sines + first, mask, _ZGVdN4v_sin(v));
+    _mm256_maskstore_pd(cosines + first, mask, _ZGVdN4v_cos(v));
   }
 }
 
-// One vector function over n values, four at a time, the last group padded with zeros.
+// One vector function over n values, four at a time, the lanes beyond n of the last group zero.
 template <__m256d (*Vector)(__m256d)>
 __attribute__((target("avx2"))) void MapAvx2(int n, const double* x, double* out) {
   for (int first = 0; first < n; first += 4) {
-    const int used = std::min(4, n - first);
-    alignas(32) double in[4] = {};
-    alignas(32) double result[4];
-    std::copy(x + first, x + first + used, in);
-    _mm256_store_pd(result, Vector(_mm256_load_pd(in)));
-    std::copy(result, result + used, out + first);
+    const __m256i mask = LanesBelow(n - first);
+    _mm256_maskstore_pd(out + first, mask, Vector(_mm256_maskload_pd(x + first, mask)));
   }
 }
 
