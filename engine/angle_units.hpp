@@ -54,12 +54,16 @@ inline double RoundHalfEven(double x) {
   return std::fmod(down, 2.0) == 0.0 ? down : down + 1.0;
 }
 
+// An arc tangent's result in -pi <= a <= pi taken into 0 <= a < 2 pi.
+inline double PositiveAngle(double a) {
+  if (a < 0.0) a += kTwoPi;
+  return a < kTwoPi ? a : 0.0;
+}
+
 // The angle in 0 <= a < 2 pi whose sine has the sign of y and whose tangent is y / x. Unlike a
 // quotient-based arctangent it is defined for x = 0 and gives pi, not 0, for y = 0 and x < 0.
 inline double Atan2Positive(double y, double x) {
-  double a = std::atan2(y, x);
-  if (a < 0.0) a += kTwoPi;
-  return a < kTwoPi ? a : 0.0;
+  return PositiveAngle(std::atan2(y, x));
 }
 
 }  // namespace celestra::engine

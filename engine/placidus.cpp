@@ -84,10 +84,14 @@ HouseCusps PlacidusCusps(double ramc, double obliquity, double latitude, double 
   } else {
     IterateScalar(ramc, tanObliquityTanLatitude, ra);
   }
+  // The longitudes of the four right ascensions: atan2(sin RA, cos RA cos e).
+  std::array<double, 4> sinRa{};
+  std::array<double, 4> cosRa{};
+  SinCosLanes(4, ra.data(), sinRa.data(), cosRa.data());
+  for (double& c : cosRa) c *= cosObliquity;
   std::array<double, 4> longitude{};
-  for (size_t p = 0; p < kPoints.size(); ++p) {
-    longitude[p] = Degrees(Atan2Positive(std::sin(ra[p]), std::cos(ra[p]) * cosObliquity));
-  }
+  Atan2Lanes(4, sinRa.data(), cosRa.data(), longitude.data());
+  for (double& l : longitude) l = Degrees(PositiveAngle(l));
 
   HouseCusps h{};
   // Cusps 1 and 4 are the angles taken back to the tropical frame; 5 and 6 are the opposites of

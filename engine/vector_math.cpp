@@ -35,7 +35,22 @@ __attribute__((target("avx2"))) void MapAvx2(int n, const double* x, double* out
   }
 }
 
+__attribute__((target("avx2"))) void Atan2Avx2(int n, const double* y, const double* x,
+                                               double* out) {
+  for (int first = 0; first < n; first += 4) {
+    const __m256i mask = LanesBelow(n - first);
+    _mm256_maskstore_pd(
+        out + first, mask,
+        _ZGVdN4vv_atan2(_mm256_maskload_pd(y + first, mask), _mm256_maskload_pd(x + first, mask)));
+  }
+}
+
 }  // namespace
+
+void Atan2Lanes(int n, const double* y, const double* x, double* out) {
+  if (VectorMathsEnabled()) return Atan2Avx2(n, y, x, out);
+  for (int k = 0; k < n; ++k) out[k] = std::atan2(y[k], x[k]);
+}
 
 void AtanLanes(int n, const double* x, double* out) {
   if (VectorMathsEnabled()) return MapAvx2<_ZGVdN4v_atan>(n, x, out);

@@ -1,6 +1,6 @@
 #pragma once
 
-// The four-lane sine, cosine, arc tangent, arc sine and arc cosine of the C library's vector maths
+// The four-lane sine, cosine, arc tangents, arc sine and arc cosine of the C library's vector maths
 // library (its AVX2 variants), and the switch between the vector and the scalar paths.
 
 #include <immintrin.h>
@@ -15,6 +15,7 @@ extern "C" __m256d _ZGVdN4v_acos(__m256d);
 extern "C" __m256d _ZGVdN4v_cos(__m256d);
 extern "C" __m256d _ZGVdN4v_atan(__m256d);
 extern "C" __m256d _ZGVdN4v_asin(__m256d);
+extern "C" __m256d _ZGVdN4vv_atan2(__m256d, __m256d);
 
 namespace celestra::engine {
 
@@ -32,6 +33,8 @@ void SinCosLanes(int n, const double* x, double* sines, double* cosines);
 void AtanLanes(int n, const double* x, double* out);
 void AsinLanes(int n, const double* x, double* out);
 void CosLanes(int n, const double* x, double* out);
+// atan2(y[k], x[k]) for k < n.
+void Atan2Lanes(int n, const double* y, const double* x, double* out);
 
 // The sines and cosines of several independent angles at once.
 template <std::size_t N>
