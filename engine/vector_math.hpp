@@ -26,7 +26,7 @@ bool VectorMathsEnabled();
 // both paths can be compared on one machine. Not meant to be changed while charts are computed.
 void EnableVectorMaths(bool enabled);
 
-// sin x[k] and cos x[k] for k < n (n <= 8): four to a vector call where the vector paths run.
+// sin x[k] and cos x[k] for k < n: four to a vector call where the vector paths run.
 void SinCosLanes(int n, const double* x, double* sines, double* cosines);
 
 // atan, asin or cos of x[k] for k < n, four to a vector call where the vector paths run.
