@@ -206,9 +206,10 @@ TEST(HouseCuspsTest, PlacidusAndKochFailBeyondThePolarCircle) {
   }
 }
 
-// The Placidus steps run four points to a vector where the processor allows; the scalar path
-// must give the same cusps as singles, and fail where it fails.
-TEST(HouseCuspsTest, PlacidusVectorAndScalarPathsAgree) {
+// The cusps' sines, cosines and arc tangents (and the Placidus steps) go to the vector calls where
+// the processor allows; the scalar path must give the same cusps as singles, and fail where it
+// fails.
+TEST(HouseCuspsTest, VectorAndScalarPathsAgree) {
   struct Case {
     double latitude;
     double obliquity;
@@ -221,15 +222,17 @@ TEST(HouseCuspsTest, PlacidusVectorAndScalarPathsAgree) {
       const double ramc = Radians(ramcDegrees);
       const double latitude = Radians(c.latitude);
       const ChartAngles a = ComputeAngles(ramc, c.obliquity, latitude, 0.0);
-      HouseCusps both[2];
-      for (int path = 0; path < 2; ++path) {
-        EnableVectorMaths(path == 0);
-        both[path] = ComputeHouseCusps(ramc, c.obliquity, latitude, 0.0, kPlacidus, a.ascendant,
-                                       a.midheaven);
-      }
-      for (int k = 0; k < 12; ++k) {
-        EXPECT_EQ(static_cast<float>(both[0][k]), static_cast<float>(both[1][k]))
-            << c.latitude << " " << ramcDegrees << " cusp " << k + 1;
+      for (int system : {kPlacidus, kKoch, kCampanus}) {
+        HouseCusps both[2];
+        for (int path = 0; path < 2; ++path) {
+          EnableVectorMaths(path == 0);
+          both[path] =
+              ComputeHouseCusps(ramc, c.obliquity, latitude, 0.0, system, a.ascendant, a.midheaven);
+        }
+        for (int k = 0; k < 12; ++k) {
+          EXPECT_EQ(static_cast<float>(both[0][k]), static_cast<float>(both[1][k]))
+              << system << " " << c.latitude << " " << ramcDegrees << " cusp " << k + 1;
+        }
       }
     }
   }
