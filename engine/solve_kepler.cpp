@@ -61,15 +61,19 @@ void SolveKeplerSideBySide(int count, const double* meanAnomaly, const double* e
   // tan(E / 2) = sin E / (1 + cos E).
   std::array<double, kMaxOrbits> sinE{};
   std::array<double, kMaxOrbits> cosE{};
-  // After the first step the sine and cosine follow E by rotation through the correction just
-  // applied, sin(E - d) = sin E cos d - cos E sin d, instead of new calls while d is small.
+  // The first step's sines and cosines, of the M0, come from the vector calls together; after it
+  // they follow E by rotation through the correction just applied,
+  // sin(E - d) = sin E cos d - cos E sin d, instead of new calls while d is small.
   std::array<double, kMaxOrbits> applied{};
+  SinCosLanes(count, e.data(), sinE.data(), cosE.data());
   int remaining = count;
   for (int step = 0; step < kMaxCorrections && remaining > 0; ++step) {
     for (int i = 0; i < count; ++i) {
       if (done[i]) continue;
       const double ecc = eccentricity[i];
-      if (step > 0 && std::abs(applied[i]) <= 0.3) {
+      if (step == 0) {
+        // sin M0 and cos M0 are already there.
+      } else if (std::abs(applied[i]) <= 0.3) {
         const Trig d = SmallAngle(applied[i]);
         const double s = sinE[i] * d.cos - cosE[i] * d.sin;
         const double c = cosE[i] * d.cos + sinE[i] * d.sin;
