@@ -117,7 +117,7 @@ void DumpChart(const DigestCase& input, std::string& out) {
   }
   Text(out, chart.AscText);
   Bytes(out, chart.keptPlanets.radiusVector);
-  Text(out, chart::TableBody(chart, c.settings, "\r\n"));
+  Text(out, chart::TableBody(chart, c.settings, chart::CuspsTitle(chart, c.settings), "\r\n"));
 }
 
 std::uint64_t ChartDigest(std::uint64_t count, std::uint64_t seed) {
