@@ -38,10 +38,16 @@ format:
 	find platform shell engine chart database compare listings graphics app tests bench \
 	  -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
 
-install: all
-	cmake --install $(BUILD) --prefix $(PREFIX)
+# The prefix is configured before the build, since the program and its manual page name the
+# installed data directory.
+install:
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD) -j $(JOBS)
+	cmake --install $(BUILD)
 
-package: all
+package:
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && cpack -G DEB
 
 clean:

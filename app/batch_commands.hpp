@@ -9,7 +9,7 @@ struct BatchCommand {
   std::string name;
   std::string usage;
   std::string summary;
-  // Runs the command; returns the exit status (2 bad arguments, 3 calculation failure).
+  // Runs the command; returns its exit status (app/exit_status.hpp).
   int (*run)(const std::vector<std::string>& args, const std::string& printer);
 };
 

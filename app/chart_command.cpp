@@ -5,6 +5,7 @@
 #include "app/birth_arguments.hpp"
 #include "app/birth_resolution.hpp"
 #include "app/command_line.hpp"
+#include "app/exit_status.hpp"
 #include "chart/chart_json.hpp"
 #include "chart/chart_reports.hpp"
 #include "chart/compute_chart.hpp"
@@ -49,10 +50,10 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
     }
   } catch (const UsageError& error) {
     std::cerr << "celestra chart: " << error.message << "\n";
-    return 2;
+    return kExitBadArguments;
   } catch (const DataError& error) {
     std::cerr << "celestra chart: " << error.message << "\n";
-    return 3;
+    return kExitMissingData;
   }
   chart.PointCount = settings.pointCountDefault;
   chart.ChartSlot = 0;
@@ -61,12 +62,12 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
     chart::ComputeChart(chart, settings);
   } catch (const Failure& failure) {
     std::cerr << shell::CalculationFailureMessage(failure) << "\n";
-    return 3;
+    return kExitCalculationFailure;
   }
   if (!wheelFile.empty() &&
       !graphics::WriteWheelPng(chart, graphics::WheelOptionsFor(chart, settings), wheelFile)) {
     std::cerr << "celestra chart: cannot write " << wheelFile << "\n";
-    return 4;
+    return kExitOutputFailure;
   }
   if (json) {
     std::string text = chart::ChartJson(chart, settings);
@@ -76,7 +77,7 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
     shell::WriteStandardOutput(
         shell::ReportTextForStdout(*chart::ChartReportText(report, chart, settings)));
   }
-  return 0;
+  return kExitOk;
 }
 
 }  // namespace celestra::app

@@ -1,15 +1,83 @@
 #include "app/command_line.hpp"
 
 #include <cstdlib>
+#include <sstream>
 
 #include "app/batch_commands.hpp"
+#include "app/exit_status.hpp"
 #include "app/parmedit_command.hpp"
 #include "database/database_files.hpp"
 #include "platform/checked_files.hpp"
 
 namespace celestra::app {
 
-std::string HelpText() {
+namespace {
+
+// `text` broken into lines of at most 79 columns, the first after `first`, the others after
+// `indent`. Lines break between the forms of a usage (at " | ") where they can, else at
+// blanks outside brackets; "..." stays with the word it follows.
+std::string Wrapped(const std::string& first, const std::string& text, const std::string& indent) {
+  constexpr std::size_t kWidth = 79;
+  std::vector<std::string> chunks;  // the forms, each with its " |"
+  for (std::size_t start = 0;;) {
+    const std::size_t bar = text.find(" | ", start);
+    if (bar == std::string::npos) {
+      chunks.push_back(text.substr(start));
+      break;
+    }
+    chunks.push_back(text.substr(start, bar + 2 - start));
+    start = bar + 3;
+  }
+  std::string out = first;
+  std::size_t column = first.size();
+  bool lineEmpty = true;
+  auto newLine = [&] {
+    out += "\n" + indent;
+    column = indent.size();
+    lineEmpty = true;
+  };
+  auto put = [&](const std::string& piece) {
+    if (!lineEmpty) {
+      out += ' ';
+      ++column;
+    }
+    out += piece;
+    column += piece.size();
+    lineEmpty = false;
+  };
+  for (const auto& chunk : chunks) {
+    if (!lineEmpty && column + 1 + chunk.size() > kWidth) newLine();
+    if (column + (lineEmpty ? 0 : 1) + chunk.size() <= kWidth) {
+      put(chunk);
+      continue;
+    }
+    std::vector<std::string> words;
+    std::istringstream in(chunk);
+    int depth = 0;  // of the brackets open at the end of the last word
+    for (std::string word; in >> word;) {
+      if ((word == "..." || depth > 0) && !words.empty())
+        words.back() += " " + word;
+      else
+        words.push_back(word);
+      for (char c : word) depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+    }
+    for (const auto& word : words) {
+      if (!lineEmpty && column + 1 + word.size() > kWidth) newLine();
+      put(word);
+    }
+  }
+  return out + "\n";
+}
+
+std::string CommandHelpText(const BatchCommand& command) {
+  return Wrapped("usage: celestra ", command.usage, "         ") + "\n" +
+         Wrapped("", command.summary, "") + "\nexit status:\n" + ExitStatusText();
+}
+
+}  // namespace
+
+std::string HelpText(const std::string& commandName) {
+  if (const BatchCommand* command = FindBatchCommand(commandName)) return CommandHelpText(*command);
   std::string text =
       "usage: celestra [options]\n"
       "       celestra <command> [arguments]\n"
@@ -30,13 +98,13 @@ std::string HelpText() {
       "  --printer CMD   print through CMD (default: lp, or $CELESTRA_PRINTER);\n"
       "                  file:PATH appends the printout to PATH; a command still running\n"
       "                  after $CELESTRA_PRINTER_TIMEOUT seconds (default 60) is stopped\n"
-      "  --help          show this text\n"
+      "  --help          show this text; COMMAND --help shows the usage of a command\n"
       "  --version       show the version\n"
       "\n"
       "commands:\n";
   for (const auto& command : BatchCommands())
-    text += "  " + command.usage + "\n      " + command.summary + "\n";
-  return text;
+    text += Wrapped("  ", command.usage, "      ") + Wrapped("      ", command.summary, "      ");
+  return text + "\nexit status:\n" + ExitStatusText();
 }
 
 void RefuseDatabaseFile(const std::string& option, const std::string& path) {
@@ -93,6 +161,12 @@ Options ParseCommandLine(int argc, char** argv) {
       options.version = true;
     } else if (!arg.empty() && arg[0] != '-' && FindBatchCommand(arg) != nullptr) {
       std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
+      // `celestra COMMAND ... --help` shows the command's usage instead of running it.
+      for (const auto& word : rest) options.help = options.help || word == "--help" || word == "-h";
+      if (options.help) {
+        options.subcommand = arg;
+        return options;
+      }
       // The editor's screen runs like the program itself and takes the same options.
       if (arg == "parmedit" && !options.parmedit && options.keysFile.empty() &&
           !IsParmeditScriptForm(rest)) {

@@ -16,7 +16,7 @@ struct Options {
   std::string graphics = "auto";  // auto, sixel, braille or off
   bool help = false;
   bool version = false;
-  bool parmedit = false;    // the set-up editor's screen instead of the program
+  bool parmedit = false;   // the set-up editor's screen instead of the program
   std::string subcommand;  // empty for the interactive program
   std::vector<std::string> subcommandArgs;
 };
@@ -32,6 +32,8 @@ Options ParseCommandLine(int argc, char** argv);
 void RefuseDatabaseFile(const std::string& option, const std::string& path);
 // The same for a printer sink: "file:PATH" appends to PATH.
 void RefuseDatabasePrinter(const std::string& option, const std::string& sink);
-std::string HelpText();
+// The usage text of the program, or with the name of a batch command that command's own usage;
+// both come from the one table of commands.
+std::string HelpText(const std::string& command = "");
 
 }  // namespace celestra::app

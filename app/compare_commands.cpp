@@ -7,6 +7,7 @@
 
 #include "app/birth_arguments.hpp"
 #include "app/command_line.hpp"
+#include "app/exit_status.hpp"
 #include "app/search_merge.hpp"
 #include "compare/compatibility_search.hpp"
 #include "database/chart_file.hpp"
@@ -24,7 +25,8 @@ namespace {
 std::optional<std::string> ReadChartFile(const std::string& command) {
   std::string bytes;
   const int status = database::WithDatabaseHeld(command, [&] {
-    return database::ReadDatabaseFile(command, database::kChartFileName, bytes) ? 0 : 3;
+    return database::ReadDatabaseFile(command, database::kChartFileName, bytes) ? kExitOk
+                                                                                : kExitMissingData;
   });
   if (status != 0) return std::nullopt;
   return bytes;
@@ -98,10 +100,10 @@ int RunCompareCommand(const std::vector<std::string>& args, const std::string&) 
     settings = SettingsFromArguments(parsed);
   } catch (const UsageError& error) {
     std::cerr << "celestra compare: " << error.message << "\n";
-    return 2;
+    return kExitBadArguments;
   }
   const auto bytes = ReadChartFile("celestra compare");
-  if (!bytes) return 3;
+  if (!bytes) return kExitMissingData;
   auto chart = std::make_unique<chart::ChartData>();
   chart->SavedChartMode = 1;
   int slot = 0;
@@ -111,7 +113,7 @@ int RunCompareCommand(const std::vector<std::string>& args, const std::string&) 
                        database::HasShowableNumbers(RecordAt(*bytes, n));
     if (!saved) {
       std::cerr << "celestra compare: record " << n << " is not a saved chart\n";
-      return 3;
+      return kExitMissingData;
     }
     chart->ChartSlot = slot++;
     database::LoadChartFromRecord(RecordAt(*bytes, n), *chart, settings);
@@ -122,7 +124,7 @@ int RunCompareCommand(const std::vector<std::string>& args, const std::string&) 
     chart->MotionIndicator[static_cast<std::size_t>(i)] =
         chart->RetroMark[static_cast<std::size_t>(i)] == " R" ? -1.0f : 1.0f;
   PrintReport(listings::ComparisonHardcopyText(*chart, settings, mode));
-  return 0;
+  return kExitOk;
 }
 
 namespace {
@@ -136,7 +138,7 @@ int RunSearchMerge(const std::vector<std::string>& args) {
     files = parsed.positional;
   } catch (const UsageError& error) {
     std::cerr << "celestra search: " << error.message << " (--merge takes only file names)\n";
-    return 2;
+    return kExitBadArguments;
   }
   return MergeShardReports(files);
 }
@@ -202,17 +204,17 @@ int RunSearchCommand(const std::vector<std::string>& args, const std::string&) {
     settings = SettingsFromArguments(parsed);
   } catch (const UsageError& error) {
     std::cerr << "celestra search: " << error.message << "\n";
-    return 2;
+    return kExitBadArguments;
   }
   const auto bytes = ReadChartFile("celestra search");
-  if (!bytes) return 3;
+  if (!bytes) return kExitMissingData;
   const std::int32_t count = RecordCount(*bytes);
   std::vector<compare::SearchRecord> records(static_cast<std::size_t>(count) + 1);
   for (std::int32_t n = 1; n <= count; ++n)
     records[static_cast<std::size_t>(n)] = compare::DecodeSearchRecord(RecordAt(*bytes, n));
   PrintReport(compare::SearchReportText(records, selection, criteria,
                                         compare::SwitchesFrom(settings), threads));
-  return 0;
+  return kExitOk;
 }
 
 }  // namespace celestra::app

@@ -13,6 +13,7 @@
 #include "app/batch_commands.hpp"
 #include "app/command_line.hpp"
 #include "app/data_directories.hpp"
+#include "app/exit_status.hpp"
 #include "app/menu_items.hpp"
 #include "database/database_files.hpp"
 #include "platform/checked_files.hpp"
@@ -100,28 +101,28 @@ int RunInteractive(platform::Frontend& frontend, std::unique_ptr<platform::Clock
       } else if (outcome == shell::EditorOutcome::kSaved) {
         editorSaved = true;
       }
-      return 0;
+      return app::kExitOk;
     }
     shell::RunProgram(program);
     if (headless) shell::WriteStandardOutput(pc.screen().DumpUtf8());
-    return 0;
+    return app::kExitOk;
   } catch (const platform::ScriptExhausted&) {
     pc.files().CloseAll();
     shell::WriteStandardOutput(pc.screen().DumpUtf8());
     if (!options.pngFile.empty() && pc.canvas().IsGraphics() &&
         !pc.canvas().WritePng(options.pngFile)) {
       std::cerr << "celestra: cannot write " << options.pngFile << "\n";
-      return 4;
+      return app::kExitOutputFailure;
     }
     if (!options.screenshotFile.empty() &&
         !platform::WriteScreenshot(options.screenshotFile, pc.screen(), pc.canvas())) {
       std::cerr << "celestra: cannot write " << options.screenshotFile << "\n";
-      return 4;
+      return app::kExitOutputFailure;
     }
-    return 0;
+    return app::kExitOk;
   } catch (const platform::InputClosed&) {
     pc.files().CloseAll();
-    return 130;
+    return app::kExitSignal;
   }
 }
 
@@ -133,15 +134,15 @@ int Run(int argc, char** argv) {
     printer = PrinterSink(options);
   } catch (const app::UsageError& error) {
     std::cerr << "celestra: " << error.message << " (see celestra --help)\n";
-    return 2;
+    return app::kExitBadArguments;
   }
   if (options.help) {
-    shell::WriteStandardOutput(app::HelpText());
-    return 0;
+    shell::WriteStandardOutput(app::HelpText(options.subcommand));
+    return app::kExitOk;
   }
   if (options.version) {
     shell::WriteStandardOutput(std::string("celestra ") + CELESTRA_VERSION + "\n");
-    return 0;
+    return app::kExitOk;
   }
   if (!options.subcommand.empty())
     return app::FindBatchCommand(options.subcommand)->run(options.subcommandArgs, printer);
@@ -149,7 +150,7 @@ int Run(int argc, char** argv) {
   if (!PrinterTimeout(printerTimeout)) {
     std::cerr << "celestra: CELESTRA_PRINTER_TIMEOUT must be a number of seconds from 0.1 to "
                  "86400\n";
-    return 2;
+    return app::kExitBadArguments;
   }
   if (!options.keysFile.empty()) {
     const platform::InputFile script = ReadScript(options.keysFile);
@@ -157,7 +158,7 @@ int Run(int argc, char** argv) {
       std::cerr << "celestra: cannot read key script '" << options.keysFile
                 << "': " << platform::FileProblemText(script.problem, script.err, kKeyScriptLimit)
                 << "\n";
-      return 2;
+      return app::kExitBadArguments;
     }
     platform::HeadlessFrontend frontend(platform::ParseKeyScript(script.text), options.mono);
     return RunInteractive(frontend, std::make_unique<platform::VirtualClock>(), options,
@@ -165,7 +166,7 @@ int Run(int argc, char** argv) {
   }
   if (!options.pngFile.empty() || !options.screenshotFile.empty()) {
     std::cerr << "celestra: --png and --screenshot need --keys\n";
-    return 2;
+    return app::kExitBadArguments;
   }
   platform::TerminalFrontend frontend;
   if (options.graphics == "sixel") frontend.SetGraphicsChoice(platform::GraphicsChoice::kSixel);
@@ -174,7 +175,7 @@ int Run(int argc, char** argv) {
   std::string error;
   if (!frontend.Start(options.mono, error)) {
     std::cerr << "celestra: " << error << "\n";
-    return 1;
+    return app::kExitTerminalUnusable;
   }
   int status = RunInteractive(frontend, std::make_unique<platform::RealClock>(), options,
                               printerTimeout, false);
@@ -197,18 +198,18 @@ int main(int argc, char** argv) {
   } catch (const shell::StandardOutputFailed& failure) {
     std::cerr << "celestra: cannot write standard output: "
               << (failure.err != 0 ? std::strerror(failure.err) : "write error") << "\n";
-    return 4;
+    return app::kExitOutputFailure;
   } catch (const platform::UnusableInput& input) {
     std::cerr << "celestra: " << input.message << "\n";
-    return 3;
+    return app::kExitMissingData;
   } catch (const std::bad_alloc&) {
     std::cerr << "celestra: out of memory\n";
-    return 5;
+    return app::kExitUnexpectedFailure;
   } catch (const std::exception& error) {
     std::cerr << "celestra: unexpected failure: " << error.what() << "\n";
-    return 5;
+    return app::kExitUnexpectedFailure;
   } catch (...) {
     std::cerr << "celestra: unexpected failure\n";
-    return 5;
+    return app::kExitUnexpectedFailure;
   }
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "app/exit_status.hpp"
 #include "platform/small_file.hpp"
 #include "shell/parameter_editor.hpp"
 #include "shell/parameter_settings.hpp"
@@ -79,43 +80,44 @@ int RunParmeditCommand(const std::vector<std::string>& args, const std::string&)
     } else if (arg == "--json") {
       json = true;
     } else if (arg == "--set") {
-      if (i + 1 >= args.size()) return Fail(2, "missing value for --set (NAME=VALUE)");
+      if (i + 1 >= args.size())
+        return Fail(kExitBadArguments, "missing value for --set (NAME=VALUE)");
       assignments.push_back(args[++i]);
     } else if (arg.rfind("--set=", 0) == 0) {
       assignments.push_back(arg.substr(6));
     } else {
-      return Fail(2, "unknown argument '" + arg + "' (see celestra --help)");
+      return Fail(kExitBadArguments, "unknown argument '" + arg + "' (see celestra --help)");
     }
   }
-  if (json && !show) return Fail(2, "--json goes with --show");
+  if (json && !show) return Fail(kExitBadArguments, "--json goes with --show");
   shell::LoadedCustomFile file = shell::ReadCustomFile(shell::kCustomFileName);
-  if (file.state == "unreadable") return Fail(3, file.message);
+  if (file.state == "unreadable") return Fail(kExitMissingData, file.message);
   if (!assignments.empty()) {
     for (const auto& assignment : assignments) {
       std::size_t equals = assignment.find('=');
       if (equals == std::string::npos)
-        return Fail(2, "bad --set '" + assignment + "' (expected NAME=VALUE)");
+        return Fail(kExitBadArguments, "bad --set '" + assignment + "' (expected NAME=VALUE)");
       std::string error;
       if (!shell::SetSetting(file.params, assignment.substr(0, equals),
                              assignment.substr(equals + 1), error))
-        return Fail(2, error);
+        return Fail(kExitBadArguments, error);
     }
     int err =
         platform::ReplaceFileAtomically(shell::kCustomFileName, shell::CustomFileText(file.params));
     if (err != 0)
-      return Fail(
-          4, std::string("cannot write ") + shell::kCustomFileName + ": " + std::strerror(err));
+      return Fail(kExitOutputFailure, std::string("cannot write ") + shell::kCustomFileName + ": " +
+                                          std::strerror(err));
     file.state = "read";
   } else if (!show) {
-    return Fail(2, "nothing to do (use --show or --set NAME=VALUE)");
+    return Fail(kExitBadArguments, "nothing to do (use --show or --set NAME=VALUE)");
   }
   if (show) {
     if (file.state != "read" && !json) std::cerr << "celestra parmedit: " << file.message << "\n";
     std::cout << (json ? ShowJson(file) : ShowText(file.params));
     std::cout.flush();
-    if (!std::cout) return Fail(4, "cannot write standard output");
+    if (!std::cout) return Fail(kExitOutputFailure, "cannot write standard output");
   }
-  return 0;
+  return kExitOk;
 }
 
 }  // namespace celestra::app

@@ -7,6 +7,7 @@
 #include "app/birth_arguments.hpp"
 #include "app/birth_resolution.hpp"
 #include "app/command_line.hpp"
+#include "app/exit_status.hpp"
 #include "app/gazetteer.hpp"
 #include "chart/chart_json.hpp"
 #include "shell/format.hpp"
@@ -70,23 +71,23 @@ int RunPlaceCommand(const std::vector<std::string>& args, const std::string&) {
     json = parsed.flags.count("--json") != 0;
   } catch (const UsageError& error) {
     std::cerr << "celestra place: " << error.message << "\n";
-    return 2;
+    return kExitBadArguments;
   }
   std::string error;
   auto gazetteer = Gazetteer::OpenInstalled(error);
   if (!gazetteer) {
     std::cerr << "celestra place: cannot read the gazetteer: " << error << "\n";
-    return 3;
+    return kExitMissingData;
   }
   if (gazetteer->Fold(query.substr(0, query.find(','))).empty()) {
     std::cerr << "celestra place: '" << query
               << "' names no place (expected NAME[, REGION|COUNTRY])\n";
-    return 2;
+    return kExitBadArguments;
   }
   auto matches = gazetteer->Find(query, static_cast<std::size_t>(limit));
   if (matches.total == 0) {
     std::cerr << "celestra place: no place is called '" << query << "'\n";
-    return 2;
+    return kExitBadArguments;
   }
   std::size_t shown = matches.best.size();
   std::string out;
@@ -105,9 +106,9 @@ int RunPlaceCommand(const std::vector<std::string>& args, const std::string&) {
   std::cout.flush();
   if (!std::cout) {
     std::cerr << "celestra place: cannot write to standard output\n";
-    return 4;
+    return kExitOutputFailure;
   }
-  return 0;
+  return kExitOk;
 }
 
 }  // namespace celestra::app

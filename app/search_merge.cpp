@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "app/exit_status.hpp"
 #include "platform/checked_files.hpp"
 #include "shell/output.hpp"
 
@@ -212,16 +213,16 @@ int MergeShardReports(const std::vector<std::string>& files) {
     std::string why;
     if (!CheckFile(files[n], sizes[n], why)) {
       std::cerr << "celestra search: " << files[n] << " is no whole shard report: " << why << "\n";
-      return 3;
+      return kExitMissingData;
     }
   }
   for (std::size_t n = 0; n < files.size(); ++n) {
     if (!CopyFile(files[n], sizes[n])) {
       std::cerr << "celestra search: " << files[n] << " changed while it was merged\n";
-      return 3;
+      return kExitMissingData;
     }
   }
-  return 0;
+  return kExitOk;
 }
 
 }  // namespace celestra::app

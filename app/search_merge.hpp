@@ -22,8 +22,9 @@ class ShardReportCheck {
   bool namePending_ = false;  // a primary's name line was read, its first match comes next
 };
 
-// celestra search --merge FILE...: the checked shard reports on standard output; 3 when a file
-// cannot be read or is no whole shard report (nothing is written then). A failed write of
+// celestra search --merge FILE...: the checked shard reports on standard output; the
+// missing-data status when a file cannot be read or is no whole shard report (nothing is
+// written then). A failed write of
 // standard output throws shell::StandardOutputFailed.
 int MergeShardReports(const std::vector<std::string>& files);
 

@@ -5,6 +5,7 @@
 #include "app/birth_arguments.hpp"
 #include "app/birth_resolution.hpp"
 #include "app/command_line.hpp"
+#include "app/exit_status.hpp"
 #include "chart/birth_data.hpp"
 #include "database/chart_file.hpp"
 #include "database/db_command.hpp"
@@ -72,10 +73,10 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
     chart::ConvertBirthData(start, true);
   } catch (const UsageError& error) {
     std::cerr << "celestra transits: " << error.message << "\n";
-    return 2;
+    return kExitBadArguments;
   } catch (const DataError& error) {
     std::cerr << "celestra transits: " << error.message << "\n";
-    return 3;
+    return kExitMissingData;
   }
 
   platform::Screen screen;
@@ -93,21 +94,21 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
         std::cerr << kCommand
                   << ": cannot open CHART.ZOD: " << database::FileErrorText(failure.code)
                   << " (error " << failure.code << ")\n";
-      return 3;
+      return kExitMissingData;
     }
     try {
       saved = chartFile.ReadSavedChart(record, steps::kChartFileRead);
     } catch (const Failure& failure) {
       std::cerr << kCommand << ": cannot read CHART.ZOD: " << database::FileErrorText(failure.code)
                 << " (error " << failure.code << ")\n";
-      return 3;
+      return kExitMissingData;
     }
     files.CloseAll();
     if (!saved) {
       std::cerr << kCommand << ": record " << record << " is not a saved chart\n";
-      return 3;
+      return kExitMissingData;
     }
-    return 0;
+    return kExitOk;
   });
   if (read != 0) return read;
   chart.SavedChartMode = 1;
@@ -127,9 +128,9 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
     if (result.premature) std::cerr << "Premature termination\n";
   } catch (const Failure& failure) {
     std::cerr << shell::CalculationFailureMessage(failure) << "\n";
-    return 3;
+    return kExitCalculationFailure;
   }
-  return 0;
+  return kExitOk;
 }
 
 }  // namespace celestra::app

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <iostream>
 
+#include "app/exit_status.hpp"
 #include "chart/tabular_report.hpp"
 #include "database/chart_file.hpp"
 #include "database/commit.hpp"
@@ -92,7 +93,7 @@ int Recover(bool discard) {
     const bool completed = RecoverDatabase(files, flags, steps::kIndexRecovery);
     shell::WriteStandardOutput(completed ? "An interrupted change was completed.\n"
                                          : "Nothing to recover.\n");
-    return 0;
+    return app::kExitOk;
   } catch (const LockWaitAbandoned&) {
     std::cerr << kCommand << ": the chart file is in use by another process; gave up after "
               << LockTimeoutSeconds() << " s\n";
@@ -104,12 +105,12 @@ int Recover(bool discard) {
               << ": cannot complete an interrupted change: " << FileErrorText(failure.code)
               << " (error " << failure.code << ")\n";
   }
-  return 3;
+  return app::kExitMissingData;
 }
 
 int List(std::string& out) {
   std::string text;
-  if (!ReadDatabaseFile(kCommand, kIndexFileName, text)) return 3;
+  if (!ReadDatabaseFile(kCommand, kIndexFileName, text)) return app::kExitMissingData;
   text = platform::TextBeforeEndMark(text);
   std::size_t start = 0;
   std::string lines;
@@ -129,7 +130,7 @@ int Show(const std::string& numberText, const std::string& custom, std::string& 
   double value = 0;
   if (!shell::ParseNumber(numberText, value) || !shell::IsInt32(value) || value < 1) {
     std::cerr << "celestra db show: bad record number '" << numberText << "'\n";
-    return 2;
+    return app::kExitBadArguments;
   }
   shell::Settings settings;
   try {
@@ -138,10 +139,10 @@ int Show(const std::string& numberText, const std::string& custom, std::string& 
     std::cerr << "celestra db show: bad value "
               << (custom.empty() ? "in CUSTOM.ZOD" : "for --custom") << ": "
               << shell::CustomValueMessage(error) << "\n";
-    return 2;
+    return app::kExitBadArguments;
   }
   std::string bytes;
-  if (!ReadDatabaseFile(kCommand, kChartFileName, bytes)) return 3;
+  if (!ReadDatabaseFile(kCommand, kChartFileName, bytes)) return app::kExitMissingData;
   const auto n = static_cast<std::size_t>(value);
   const std::size_t count = bytes.size() / kRecordLength;
   std::optional<ChartRecord> record;
@@ -151,7 +152,7 @@ int Show(const std::string& numberText, const std::string& custom, std::string& 
   }
   if (!record) {
     std::cerr << "celestra db show: record " << n << " is not a saved chart\n";
-    return 3;
+    return app::kExitMissingData;
   }
   chart::ChartData chart;
   chart.SavedChartMode = 1;
@@ -163,7 +164,7 @@ int Show(const std::string& numberText, const std::string& custom, std::string& 
 
 int Export(std::string& out) {
   std::string bytes;
-  if (!ReadDatabaseFile(kCommand, kChartFileName, bytes)) return 3;
+  if (!ReadDatabaseFile(kCommand, kChartFileName, bytes)) return app::kExitMissingData;
   out = ExportCsv(bytes);
   return 0;
 }
@@ -223,16 +224,16 @@ int WithDatabaseHeld(const std::string& command, const std::function<int()>& bod
   } catch (const LockWaitAbandoned&) {
     std::cerr << command << ": the chart file is in use by another process; gave up after "
               << LockTimeoutSeconds() << " s\n";
-    return 3;
+    return app::kExitMissingData;
   } catch (const JournalUnusable& unusable) {
     std::cerr << command << ": " << unusable.Message() << ".\nNothing was changed. "
               << "'celestra db recover --discard' sets the journal aside (a copy is kept).\n";
-    return 3;
+    return app::kExitMissingData;
   } catch (const Failure& failure) {
     std::cerr << command
               << ": cannot complete an interrupted change: " << FileErrorText(failure.code)
               << " (error " << failure.code << ")\n";
-    return 3;
+    return app::kExitMissingData;
   }
   return body();
 }
@@ -284,12 +285,12 @@ std::string ExportCsv(const std::string& bytes) {
 int RunDbCommand(const std::vector<std::string>& args, const std::string&) {
   if (args.empty()) {
     std::cerr << kUsage;
-    return 2;
+    return app::kExitBadArguments;
   }
   const std::string& verb = args[0];
   if (verb != "list" && verb != "show" && verb != "export" && verb != "recover") {
     std::cerr << "celestra db: unknown command '" << verb << "'\n" << kUsage;
-    return 2;
+    return app::kExitBadArguments;
   }
   std::string custom;
   std::vector<std::string> rest;
@@ -297,7 +298,7 @@ int RunDbCommand(const std::vector<std::string>& args, const std::string&) {
     if (args[i] == "--custom" && verb == "show") {
       if (i + 1 >= args.size()) {
         std::cerr << "celestra db show: --custom needs a value\n";
-        return 2;
+        return app::kExitBadArguments;
       }
       custom = args[++i];
     } else {
@@ -310,7 +311,7 @@ int RunDbCommand(const std::vector<std::string>& args, const std::string&) {
                     (verb == "recover" && (rest.empty() || discard));
   if (!fits) {
     std::cerr << "celestra db: unexpected arguments\n" << kUsage;
-    return 2;
+    return app::kExitBadArguments;
   }
   if (verb == "recover") return Recover(discard);
   // The report is made while the database is held and printed after, so that a slow reader

@@ -8,14 +8,15 @@
 
 namespace celestra::database {
 
-// Returns the exit status: 0, 2 for bad arguments, 3 when the files cannot be read, the lock
-// wait timed out or a journal cannot be applied.
+// Returns the exit status (app/exit_status.hpp): bad arguments, or missing data when the files
+// cannot be read, a record holds no saved chart, the lock wait timed out or a journal cannot be
+// applied.
 int RunDbCommand(const std::vector<std::string>& args, const std::string& printer);
 
 // Runs `body` while the database is held for reading, after any change cut short has been
-// completed. Returns body's status, or 3 with a message on standard error (prefixed by
-// `command`, such as "celestra compare") when the lock could not be had in time, the recovery
-// failed or the journal cannot be applied.
+// completed. Returns body's status, or the missing-data status with a message on standard error
+// (prefixed by `command`, such as "celestra compare") when the lock could not be had in time, the
+// recovery failed or the journal cannot be applied.
 int WithDatabaseHeld(const std::string& command, const std::function<int()>& body);
 
 // Reads a whole database file; false after a message naming the real error ("file not

@@ -41,9 +41,10 @@ void RestoreTerminal() {
 
 void OnSignal(int sig) {
   if (gSignal != 0) {
-    // A second signal while the program is busy: restore and leave at once.
+    // A second signal while the program is busy: restore and leave at once, with the one
+    // status every end by a signal has.
     RestoreTerminal();
-    _exit(128 + sig);
+    _exit(130);
   }
   gSignal = sig;
 }

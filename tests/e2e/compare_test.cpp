@@ -297,7 +297,7 @@ TEST(CompareBatchCommand, SynastryOfTwoSavedCharts) {
   EXPECT_EQ(transits.out.find("Total Communication Index"), std::string::npos);
 
   EXPECT_EQ(RunProgram(dir, {"compare", "1"}).status, 2);
-  EXPECT_EQ(RunProgram(dir, {"compare", "1", "9"}).status, 3);
+  EXPECT_EQ(RunProgram(dir, {"compare", "1", "9"}).status, 6);
   EXPECT_EQ(RunProgram(dir, {"search", "--all", "--among"}).status, 2);
   EXPECT_EQ(RunProgram(dir, {"search", "--records", "1,x", "--among"}).status, 2);
 }
@@ -384,11 +384,11 @@ TEST(SearchShardsRun, ShardsRunByGnuParallelMergeIntoTheOneRunReport) {
     int status;
   };
   const Case cases[] = {
-      {{"search", "--merge", "shard1.txt", "cut.txt"}, 3},
-      {{"search", "--merge", "split.txt"}, 3},
-      {{"search", "--merge", "noend.txt"}, 3},
-      {{"search", "--merge", "missing.txt"}, 3},
-      {{"search", "--merge", "."}, 3},
+      {{"search", "--merge", "shard1.txt", "cut.txt"}, 6},
+      {{"search", "--merge", "split.txt"}, 6},
+      {{"search", "--merge", "noend.txt"}, 6},
+      {{"search", "--merge", "missing.txt"}, 6},
+      {{"search", "--merge", "."}, 6},
       {{"search", "--merge"}, 2},
       {{"search", "--merge", "shard1.txt", "--all"}, 2},
       {{"search", "--all", "--shard", "0/3"}, 2},
@@ -399,7 +399,7 @@ TEST(SearchShardsRun, ShardsRunByGnuParallelMergeIntoTheOneRunReport) {
   for (const Case& c : cases) {
     const RunResult run = RunProgram(dir, c.args);
     EXPECT_EQ(run.status, c.status) << c.args.back() << ": " << run.err;
-    if (c.status == 3) {
+    if (c.status == 6) {
       EXPECT_EQ(run.out, "") << c.args.back();
     }
   }

@@ -109,7 +109,7 @@ TEST(DatabaseLock, BatchReadersWaitForAChangeAndNeverCompleteIt) {
       RunResult run = RunProgram(dir, args);
       const double waited =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      EXPECT_EQ(run.status, 3) << Joined(args) << run.err;
+      EXPECT_EQ(run.status, 6) << Joined(args) << run.err;
       EXPECT_NE(run.err.find("in use by another process"), std::string::npos) << run.err;
       EXPECT_GE(waited, 0.3) << Joined(args);
       EXPECT_EQ(run.out, "") << Joined(args);
@@ -218,7 +218,7 @@ TEST(DatabaseRecover, AJournalThatCannotBeAppliedIsReportedAndCanBeSetAside) {
   dir.Write("JOURNAL.ZOD", journal);
 
   RunResult list = RunProgram(dir, {"db", "list"});
-  EXPECT_EQ(list.status, 3);
+  EXPECT_EQ(list.status, 6);
   EXPECT_NE(list.err.find("JOURNAL.ZOD cannot be applied: record 9 is past the end of CHART.ZOD"),
             std::string::npos)
       << list.err;
@@ -228,7 +228,7 @@ TEST(DatabaseRecover, AJournalThatCannotBeAppliedIsReportedAndCanBeSetAside) {
   EXPECT_TRUE(review.RowContains(11, "record 9 is past the end of CHART.ZOD (3 records)"));
   EXPECT_TRUE(review.RowContains(14, "celestra db recover --discard"));
   RunResult apply = RunProgram(dir, {"db", "recover"});
-  EXPECT_EQ(apply.status, 3);
+  EXPECT_EQ(apply.status, 6);
   EXPECT_EQ(dir.Read("JOURNAL.ZOD"), journal);
   EXPECT_EQ(dir.Read("CHART.ZOD"), chart);
 
@@ -334,7 +334,7 @@ TEST(ReadOnlyDirectory, ReadingWorksAndChangesNameTheRealError) {
   chmod((dir.path() + "/CHART.ZOD").c_str(), 0);
   RunResult transits =
       RunUnprivileged(dir, {"transits", "1", "--start", "03.10.2024", "--long", "74"});
-  EXPECT_EQ(transits.status, 3);
+  EXPECT_EQ(transits.status, 6);
   EXPECT_NE(transits.err.find("cannot open CHART.ZOD: access denied"), std::string::npos)
       << transits.err;
   RunResult list = RunUnprivileged(dir, {"db", "export"});

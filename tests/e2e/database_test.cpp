@@ -824,14 +824,14 @@ TEST(DbCommand, ListShowExport) {
   } bad[] = {{{"db"}, 2},
              {{"db", "show"}, 2},
              {{"db", "show", "x"}, 2},
-             {{"db", "show", "2"}, 3},
-             {{"db", "show", "9"}, 3},
+             {{"db", "show", "2"}, 6},
+             {{"db", "show", "9"}, 6},
              {{"db", "drop"}, 2},
              {{"db", "list", "extra"}, 2}};
   for (const auto& b : bad) EXPECT_EQ(RunProgram(dir, b.args).status, b.status) << b.args.back();
   ScratchDir empty;
-  EXPECT_EQ(RunProgram(empty, {"db", "list"}).status, 3);
-  EXPECT_EQ(RunProgram(empty, {"db", "export"}).status, 3);
+  EXPECT_EQ(RunProgram(empty, {"db", "list"}).status, 6);
+  EXPECT_EQ(RunProgram(empty, {"db", "export"}).status, 6);
 }
 
 }  // namespace

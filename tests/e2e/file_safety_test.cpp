@@ -186,7 +186,7 @@ TEST(UnusableFiles, KeyScriptsAndBatchInputs) {
   EXPECT_EQ(null.status, 0) << null.err;
   EXPECT_EQ(null.At(4, 31, 9), "MAIN MENU");
 
-  // The batch commands name the file they cannot use and exit with status 3.
+  // The batch commands name the file they cannot use and exit with status 6, missing data.
   const struct {
     const char* name;
     std::vector<std::string> args;
@@ -201,7 +201,7 @@ TEST(UnusableFiles, KeyScriptsAndBatchInputs) {
     SeedDatabase(scratch);
     Make(scratch, b.name, Kind::kFifo);
     const RunResult run = RunProgram(scratch, b.args, "", kWithin);
-    EXPECT_EQ(run.status, 3) << b.name << " " << b.args[1];
+    EXPECT_EQ(run.status, 6) << b.name << " " << b.args[1];
     EXPECT_NE(run.err.find(std::string(b.name) + ": not a regular file"), std::string::npos)
         << run.err;
   }
@@ -242,7 +242,7 @@ TEST(UnusableFiles, InputsLongerThanTheirFormatAllowsAreRefused) {
   ScratchDir dir;
   Sparse(dir, "POINTER.ZOD", (64L << 20) + 1);
   const RunResult list = RunProgram(dir, {"db", "list"});
-  EXPECT_EQ(list.status, 3);
+  EXPECT_EQ(list.status, 6);
   EXPECT_NE(list.err.find("POINTER.ZOD: larger than 67108864 bytes"), std::string::npos)
       << list.err;
   const RunResult keys = RunProgram(dir, {"--keys", "-"}, std::string((4L << 20) + 1, ' '));

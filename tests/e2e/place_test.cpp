@@ -84,10 +84,10 @@ TEST(PlaceCommand, ADamagedGazetteerIsReportedNotSearched) {
   ScratchDir dir;
   dir.Write("gazetteer.bin", "CELESTRA GAZETTEER 1\n\x10\0\0\0");
   auto run = RunProgram(dir, {"place", "Paris"});
-  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.status, 6);
   EXPECT_NE(run.err.find("cannot read the gazetteer"), std::string::npos) << run.err;
   auto chart = RunProgram(dir, Chart(kNewYorkByPlace));
-  EXPECT_EQ(chart.status, 3);
+  EXPECT_EQ(chart.status, 6);
   EXPECT_NE(chart.err.find("cannot read the gazetteer"), std::string::npos) << chart.err;
   EXPECT_TRUE(chart.out.empty());
 }

@@ -298,7 +298,7 @@ TEST(TransitsCommand, ArgumentsAndExitStatus) {
                         Case{{"transits", "1", "--start", "3-10-2024", "--long", "74"}, 2},
                         Case{with({"--months", "13"}), 2}, Case{with({"--months", "0"}), 2},
                         Case{with({"--start-planet", "11"}), 2}, Case{with({"--bogus"}), 2},
-                        Case{{"transits", "2", "--start", "03.10.2024", "--long", "74"}, 3},
+                        Case{{"transits", "2", "--start", "03.10.2024", "--long", "74"}, 6},
                         Case{with({"--months", "1", "--start-planet", "1", "--major"}), 0}}) {
     auto run = RunProgram(dir, c.args);
     EXPECT_EQ(run.status, c.status) << run.err;
@@ -311,7 +311,7 @@ TEST(TransitsCommand, ArgumentsAndExitStatus) {
             0u);
   EXPECT_EQ(major.out.find('\r'), std::string::npos);
   ScratchDir empty;
-  EXPECT_EQ(RunProgram(empty, base).status, 3);
+  EXPECT_EQ(RunProgram(empty, base).status, 6);
 }
 
 TEST(TransitsBatch, StartByIsoDateAndPlaceIsTheTypedStart) {

@@ -1,0 +1,125 @@
+// The command line as scripts see it: the usage of every command, and one exit status for
+// each kind of end.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/batch_commands.hpp"
+#include "tests/e2e/headless_run.hpp"
+
+namespace celestra::testing {
+namespace {
+
+// The words of a text joined by single blanks, so that texts wrapped differently compare.
+std::string Words(const std::string& text) {
+  std::istringstream in(text);
+  std::string word, out;
+  while (in >> word) out += (out.empty() ? "" : " ") + word;
+  return out;
+}
+
+// The text of `help` from `start` to the next empty line.
+std::string Paragraph(const std::string& help, std::size_t start) {
+  const std::size_t end = help.find("\n\n", start);
+  return help.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+TEST(CommandHelp, EveryCommandShowsTheUsageTheProgramHelpLists) {
+  ScratchDir dir;
+  const RunResult program = RunProgram(dir, {"--help"});
+  ASSERT_EQ(program.status, 0) << program.err;
+  const std::string listed = Words(program.out);
+  for (const auto& command : app::BatchCommands()) {
+    const RunResult help = RunProgram(dir, {command.name, "--help"});
+    EXPECT_EQ(help.status, 0) << command.name << help.err;
+    EXPECT_EQ(help.err, "") << command.name;
+    const std::string prefix = "usage: celestra " + command.name;
+    ASSERT_EQ(help.out.rfind(prefix, 0), 0u) << help.out;
+    const std::string usage = Words(Paragraph(help.out, 0).substr(7));
+    EXPECT_NE(listed.find(usage.substr(std::string("celestra ").size())), std::string::npos)
+        << "the program's help does not list: " << usage;
+    EXPECT_NE(help.out.find("\nexit status:\n"), std::string::npos) << help.out;
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_LE(line.size(), 79u) << command.name << ": " << line;
+  }
+}
+
+TEST(CommandHelp, HelpAnywhereAfterTheCommandShowsItsUsageAndRunsNothing) {
+  ScratchDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    std::string command;
+  } cases[] = {{{"db", "show", "--help"}, "db"},
+               {{"db", "recover", "-h"}, "db"},
+               {{"parmedit", "--keys", "-", "--help"}, "parmedit"},
+               {{"parmedit", "--set", "house=koch", "--help"}, "parmedit"},
+               {{"chart", "--date", "1.1.2000", "--help"}, "chart"},
+               {{"--help", "search"}, "search"}};
+  for (const auto& c : cases) {
+    const RunResult run = RunProgram(dir, c.args);
+    EXPECT_EQ(run.status, 0) << c.args.back() << run.err;
+    EXPECT_EQ(run.out, RunProgram(dir, {c.command, "--help"}).out) << c.args[1];
+  }
+  EXPECT_FALSE(dir.Exists("CUSTOM.ZOD")) << "parmedit --set ran";
+}
+
+TEST(ExitStatus, EachKindOfEndHasItsOwnStatus) {
+  ScratchDir dir;
+  const std::vector<std::string> chart = {"chart", "--date", "1.4.1976", "--time", "3.30", "--ampm",
+                                          "PM",    "--zone", "5",        "--long", "74",   "--lat"};
+  auto with = [&](std::vector<std::string> tail) {
+    std::vector<std::string> args = chart;
+    args.insert(args.end(), tail.begin(), tail.end());
+    return args;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {"a normal end", {"--version"}, 0},
+      {"a key script used up", {"--keys", "-"}, 0},
+      {"no terminal on standard input", {}, 1},
+      {"an unknown option", {"--bogus"}, 2},
+      {"a bad record number", {"db", "show", "x"}, 2},
+      {"a bad command option", with({"40.45", "--report", "none"}), 2},
+      {"a missing key script", {"--keys", "no-such-keys.txt"}, 2},
+      {"Placidus houses beyond the polar circle", with({"70"}), 3},
+      {"a wheel into a missing folder", with({"40.45", "--wheel", "no-such-dir/w.png"}), 4},
+      {"a screenshot into a missing folder",
+       {"--keys", "-", "--screenshot", "no-such-dir/s.png"},
+       4},
+      {"no chart file to list", {"db", "list"}, 6},
+      {"no chart file to compare", {"compare", "1", "2"}, 6},
+      {"no chart file for transits", {"transits", "1", "--start", "1.1.2027", "--long", "74"}, 6},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = RunProgram(dir, c.args, "", RunLimits{20, {}});
+    EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.err;
+    if (c.status != 0) {
+      EXPECT_NE(run.err, "") << c.what << ": no message";
+    }
+  }
+}
+
+TEST(ExitStatus, AStandardOutputThatCannotBeWrittenIsAnOutputFailure) {
+  for (const char* args : {"--help", "db --help", "--version"}) {
+    const std::string status =
+        Capture(std::string(CELESTRA_BINARY) + " " + args + " >/dev/full 2>/dev/null; echo $?");
+    EXPECT_EQ(status, "4\n") << args;
+  }
+}
+
+TEST(ExitStatus, TheHelpListsEveryStatus) {
+  ScratchDir dir;
+  const std::string help = RunProgram(dir, {"--help"}).out;
+  const std::size_t section = help.find("\nexit status:\n");
+  ASSERT_NE(section, std::string::npos) << help;
+  const std::string statuses = help.substr(section);
+  for (const char* status : {"0", "1", "2", "3", "4", "5", "6", "130"})
+    EXPECT_NE(statuses.find(std::string("\n  ") + status + " "), std::string::npos) << status;
+}
+
+}  // namespace
+}  // namespace celestra::testing
