@@ -2,6 +2,7 @@
 // each kind of end.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "app/batch_commands.hpp"
@@ -109,6 +110,24 @@ TEST(ExitStatus, AStandardOutputThatCannotBeWrittenIsAnOutputFailure) {
         Capture(std::string(CELESTRA_BINARY) + " " + args + " >/dev/full 2>/dev/null; echo $?");
     EXPECT_EQ(status, "4\n") << args;
   }
+}
+
+// Memory that runs out is an unexpected failure: a names index of 60 MiB (within its limit) is
+// listed under an address-space limit that the program itself fits in easily.
+TEST(ExitStatus, MemoryThatRunsOutIsAnUnexpectedFailure) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+#endif
+  ScratchDir dir;
+  dir.Write("POINTER.ZOD", "");
+  std::filesystem::resize_file(dir.path() + "/POINTER.ZOD", 60u << 20);
+  const std::string limited = "cd " + dir.path() + " && ulimit -v 150000 && " + CELESTRA_BINARY;
+  EXPECT_EQ(Capture(limited + " --version >/dev/null 2>&1; echo $?"), "0\n");
+  EXPECT_EQ(Capture(limited + " db list 2>&1 >/dev/null; echo $?"), "celestra: out of memory\n5\n");
 }
 
 TEST(ExitStatus, TheHelpListsEveryStatus) {
