@@ -30,6 +30,9 @@ TEST(CommandHelp, EveryCommandShowsTheUsageTheProgramHelpLists) {
   const RunResult program = RunProgram(dir, {"--help"});
   ASSERT_EQ(program.status, 0) << program.err;
   const std::string listed = Words(program.out);
+  std::istringstream programLines(program.out);
+  for (std::string line; std::getline(programLines, line);)
+    EXPECT_LE(line.size(), 79u) << "celestra --help: " << line;
   for (const auto& command : app::BatchCommands()) {
     const RunResult help = RunProgram(dir, {command.name, "--help"});
     EXPECT_EQ(help.status, 0) << command.name << help.err;
