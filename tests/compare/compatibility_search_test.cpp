@@ -512,9 +512,9 @@ std::string OneThreadReportOf(const std::vector<SearchRecord>& records,
 TEST(CompatibilitySearch, EscDuringALongSearchStopsEveryWorkerPromptly) {
   using Clock = std::chrono::steady_clock;
   using Seconds = std::chrono::duration<double>;
-  // 16 million comparisons: some two seconds for four threads of a fast idle machine, far
-  // beyond the Esc.
-  const auto charts = testing::DecodedRecords(testing::GeneratedChartRecords(4000, 11));
+  // 64 million comparisons: more than a second for four threads in the vector lanes of a fast
+  // idle machine, far beyond the Esc.
+  const auto charts = testing::DecodedRecords(testing::GeneratedChartRecords(8000, 11));
   // The user presses Esc 0.3 s into the search, as a report to a file runs.
   struct EscAfter : SearchListener {
     Clock::time_point start = Clock::now();

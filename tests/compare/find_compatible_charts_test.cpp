@@ -54,11 +54,11 @@ class WatchingFrontend : public platform::HeadlessFrontend {
 
 TEST(FindCompatibleChartsScreen, SearchScreenIsShownFromTheStartAndEscEndsTheSearch) {
   database::testing::ScratchFiles dir;
-  // Nine million pairs, none of which reaches the minimum harmonious index of 32001: the
-  // search runs on well past the checks below without a match.
-  dir.Write("CHART.ZOD", testing::ChartFileBytes(testing::GeneratedChartRecords(3000, 7)));
+  // A hundred million pairs, none of which reaches the minimum harmonious index of 32001: even
+  // the vector lanes on every processor take far longer than the checks below.
+  dir.Write("CHART.ZOD", testing::ChartFileBytes(testing::GeneratedChartRecords(10000, 7)));
   const std::string keys = "ALL\nN\n\n\n\n\n32001\n0000\n0\nF\nout.txt\n";
-  const int escAtCheck = 20;  // some 0.1 s into the search
+  const int escAtCheck = 10;  // some 50 ms into the search
   WatchingFrontend frontend(keys, dir, escAtCheck);
   platform::Pc pc(frontend, std::make_unique<platform::VirtualClock>(), 1);
   shell::Program program(pc);
