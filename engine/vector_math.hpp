@@ -10,12 +10,15 @@
 
 #include "engine/trig_multiples.hpp"
 
-extern "C" __m256d _ZGVdN4v_sin(__m256d);
-extern "C" __m256d _ZGVdN4v_acos(__m256d);
-extern "C" __m256d _ZGVdN4v_cos(__m256d);
-extern "C" __m256d _ZGVdN4v_atan(__m256d);
-extern "C" __m256d _ZGVdN4v_asin(__m256d);
-extern "C" __m256d _ZGVdN4vv_atan2(__m256d, __m256d);
+// Declared for AVX2 callers: the vector arguments go in AVX registers, which clang checks.
+#define CELESTRA_AVX2 __attribute__((target("avx2")))
+extern "C" CELESTRA_AVX2 __m256d _ZGVdN4v_sin(__m256d);
+extern "C" CELESTRA_AVX2 __m256d _ZGVdN4v_acos(__m256d);
+extern "C" CELESTRA_AVX2 __m256d _ZGVdN4v_cos(__m256d);
+extern "C" CELESTRA_AVX2 __m256d _ZGVdN4v_atan(__m256d);
+extern "C" CELESTRA_AVX2 __m256d _ZGVdN4v_asin(__m256d);
+extern "C" CELESTRA_AVX2 __m256d _ZGVdN4vv_atan2(__m256d, __m256d);
+#undef CELESTRA_AVX2
 
 namespace celestra::engine {
 
