@@ -15,7 +15,8 @@ const std::vector<BatchCommand>& BatchCommands() {
        "chart --date MM.DD.YYYY --time HH.MM --ampm AM|PM --zone HH.MM --long DDD.MM "
        "--lat DD.MM [--name \"FIRST LAST\"] [--custom P1,P2,...] "
        "[--report table|aspects|midpoints|supplemental] [--json] [--wheel FILE.png]",
-       "prints a chart report (or the chart as JSON) without any dialogue; birth data may also "
+       "prints a chart report (or the chart and the report's values as JSON) without any "
+       "dialogue; birth data may also "
        "be given as --place \"NAME[, REGION|COUNTRY]\" [--pick N] --tz AREA/CITY "
        "--date YYYY-MM-DD --time HH:MM (24-hour) [--fold earlier|later] [--quiet]",
        RunChartCommand},
@@ -23,25 +24,30 @@ const std::vector<BatchCommand>& BatchCommands() {
        "lists the places of the gazetteer that QUERY (\"NAME[, REGION|COUNTRY]\") names, best "
        "first, with coordinates, population and time zone",
        RunPlaceCommand},
-      {"db", "db list | db show N [--custom P1,P2,...] | db export | db recover [--discard]",
-       "prints the names index, a saved chart as its table, or every saved chart as CSV; "
-       "completes a change cut short",
+      {"db",
+       "db list [--json] | db show N [--custom P1,P2,...] [--json] | db export [--json] | "
+       "db recover [--discard]",
+       "prints the names index, a saved chart as its table, or every saved chart as CSV "
+       "(or each as JSON); completes a change cut short",
        database::RunDbCommand},
       {"transits",
        "transits N --start MM.DD.YYYY|YYYY-MM-DD --long DDD.MM|--place NAME [--pick N] [--months "
        "M] [--major] [--start-planet P] "
-       "[--custom P1,P2,...]",
-       "prints the transits list of saved chart N as a file would hold it", RunTransitsCommand},
-      {"compare", "compare A B [--synastry|--transits] [--custom P1,P2,...]",
-       "prints the comparison listing of saved chart B against saved chart A as chart #1",
+       "[--custom P1,P2,...] [--json]",
+       "prints the transits list of saved chart N as a file would hold it (or as JSON)",
+       RunTransitsCommand},
+      {"compare", "compare A B [--synastry|--transits] [--custom P1,P2,...] [--json]",
+       "prints the comparison listing of saved chart B against saved chart A as chart #1 "
+       "(or as JSON)",
        RunCompareCommand},
       {"search",
        "search --all | --records N,N,... --among|--against-all [--opposite-sex] "
        "[--male-years FROM-TO] [--female-years FROM-TO] [--min-harmonious N] [--min-total N] "
-       "[--min-compat X] [--threads N] [--shard I/N] [--custom P1,P2,...] | "
+       "[--min-compat X] [--threads N] [--shard I/N] [--custom P1,P2,...] [--json] | "
        "search --merge FILE...",
        "prints the compatible-charts report of CHART.ZOD as a file would hold it, or the "
-       "part of it for shard I of N of the primaries; --merge joins the shards' reports",
+       "part of it for shard I of N of the primaries (or as JSON); --merge joins the shards' "
+       "reports",
        RunSearchCommand},
       {"parmedit",
        "parmedit [--keys FILE] | parmedit --show [--json] | parmedit --set NAME=VALUE ...",

@@ -70,7 +70,7 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
     return kExitOutputFailure;
   }
   if (json) {
-    std::string text = chart::ChartJson(chart, settings);
+    std::string text = chart::JsonDocument(chart::ChartReportJson(report, chart, settings));
     if (resolved.Used()) text = AddJsonMember(text, ResolvedBirthJson(resolved, parsed));
     shell::WriteStandardOutput(text);
   } else {

@@ -1,6 +1,7 @@
 #include "app/compare_commands.hpp"
 
 #include <algorithm>
+#include <array>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -9,6 +10,8 @@
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
 #include "app/search_merge.hpp"
+#include "chart/aspect_table.hpp"
+#include "chart/chart_json.hpp"
 #include "compare/compatibility_search.hpp"
 #include "database/chart_file.hpp"
 #include "database/db_command.hpp"
@@ -81,15 +84,131 @@ void PrintReport(const std::string& cp437) {
 // A search may be cut into at most this many shards.
 constexpr std::int32_t kMaxShards = 1000000;
 
+chart::Json IndexesJson(const compare::CommunicationIndexes& indexes) {
+  return chart::Json{{"harmonious", chart::JsonNumber(indexes.harmoniousIndex)},
+                     {"inharmonious", chart::JsonNumber(indexes.inharmoniousIndex)},
+                     {"compatibility", chart::JsonNumber(indexes.compatibilityIndex)},
+                     {"total", chart::JsonNumber(indexes.totalIndex)}};
+}
+
+// "applying", "separating", "partile", or null when the listing leaves the direction open.
+chart::Json DirectionName(const std::string& word) {
+  for (const char* name : {"Applying", "Separating", "Partile"})
+    if (word.find(name) != std::string::npos) {
+      std::string lower = name;
+      lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+      return lower;
+    }
+  return nullptr;
+}
+
+// A saved chart as the comparison reads it: its record number, name and birth data.
+chart::Json ChartRef(std::int32_t record, const chart::BirthData& birth) {
+  return chart::Json{
+      {"record", record}, {"name", chart::NameJson(birth)}, {"birth", chart::BirthJson(birth)}};
+}
+
+// The comparison as data: the two charts, each line's points, aspect, separation, orb and its
+// value or direction, and the four indexes (not in the transits reading, which has none).
+chart::Json ComparisonJson(std::int32_t first, const chart::BirthData& firstBirth,
+                           std::int32_t second, const chart::BirthData& secondBirth,
+                           chart::ChartData& chart, const shell::Settings& settings,
+                           listings::ComparisonMode mode) {
+  // The text is made first: it sets the point counts the listing walks.
+  listings::ComparisonHardcopyText(chart, settings, mode);
+  const listings::ComparisonListing listing =
+      listings::BuildComparisonListing(chart, settings, mode);
+  const bool transits = mode == listings::ComparisonMode::kTransits;
+  chart::Json lines = chart::Json::array();
+  for (const listings::ComparisonLine& line : listing.lines) {
+    const chart::Aspect& aspect = chart::Aspects().Entry(line.aspect);
+    chart::Json item{{"point2", chart::PointJson(line.point2)},
+                     {"point1", chart::PointJson(line.point1)},
+                     {"aspect", aspect.abbreviation},
+                     {"aspectAngle", aspect.angle},
+                     {"separation", chart::JsonNumber(line.separation)},
+                     {"orb", chart::JsonNumber(line.orbDegrees)}};
+    if (transits) {
+      item["direction"] = DirectionName(line.direction);
+    } else {
+      item["value"] = chart::JsonNumber(line.value);
+    }
+    item["text"] = chart::JsonText(line.text);
+    lines.push_back(std::move(item));
+  }
+  chart::Json out{{"mode", transits ? "transits" : "synastry"},
+                  {"chart1", ChartRef(first, firstBirth)},
+                  {"chart2", ChartRef(second, secondBirth)},
+                  {"lines", std::move(lines)}};
+  out["indexes"] = transits ? chart::Json() : IndexesJson(listing.indexes);
+  return out;
+}
+
+chart::Json SearchRecordRef(const std::vector<compare::SearchRecord>& records, std::int32_t n) {
+  static const compare::SearchRecord beyondTheFile;
+  const compare::SearchRecord& record = n >= 1 && static_cast<std::size_t>(n) < records.size()
+                                            ? records[static_cast<std::size_t>(n)]
+                                            : beyondTheFile;
+  return chart::Json{{"record", n},
+                     {"name", chart::JsonText(record.firstName + " " + record.lastName)},
+                     {"sex", chart::JsonText(record.sexField)},
+                     {"birthDate", chart::JsonText(record.dateText)}};
+}
+
+// The compatible pairs as data, in report order: each pair with its four indexes and its
+// three strongest aspects, written as it comes (a search of a large file finds very many).
+void PrintSearchJson(const std::vector<compare::SearchRecord>& records,
+                     const compare::SearchSelection& selection,
+                     const compare::CompatibilityCriteria& criteria,
+                     const compare::ComparisonSwitches& switches, int threads) {
+  struct Collect : compare::SearchListener {
+    const std::vector<compare::SearchRecord>& records;
+    chart::JsonListWriter writer{"pairs"};
+    std::optional<shell::StandardOutputFailed> failed;
+    explicit Collect(const std::vector<compare::SearchRecord>& r) : records(r) {}
+    void Match(const compare::SearchMatch& match) override {
+      if (failed) return;
+      chart::Json strongest = chart::Json::array();
+      for (const compare::ScoredAspect& aspect : match.strongest.slots) {
+        if (aspect.aspect < 1) continue;
+        strongest.push_back(
+            chart::Json{{"point2", chart::PointJson(aspect.point2)},
+                        {"point1", chart::PointJson(aspect.point1)},
+                        {"aspect", chart::Aspects().Entry(aspect.aspect).abbreviation},
+                        {"separation", chart::JsonNumber(aspect.separation)},
+                        {"orb", chart::JsonNumber(aspect.orb)},
+                        {"value", chart::JsonNumber(aspect.score)}});
+      }
+      const std::string text =
+          writer.Item(chart::Json{{"primary", SearchRecordRef(records, match.primary)},
+                                  {"secondary", SearchRecordRef(records, match.secondary)},
+                                  {"number", match.number},
+                                  {"indexes", IndexesJson(match.indexes)},
+                                  {"strongestAspects", std::move(strongest)}});
+      // A failed write ends the search at its next check and is reported after it.
+      try {
+        shell::WriteStandardOutput(text);
+      } catch (const shell::StandardOutputFailed& error) {
+        failed = error;
+      }
+    }
+    bool Stop(const compare::SearchProgress&) override { return failed.has_value(); }
+  } collect(records);
+  compare::RunCompatibilitySearch(records, selection, criteria, switches, collect, threads);
+  if (collect.failed) throw *collect.failed;
+  shell::WriteStandardOutput(collect.writer.End());
+}
+
 }  // namespace
 
 int RunCompareCommand(const std::vector<std::string>& args, const std::string&) {
   std::int32_t first = 0;
   std::int32_t second = 0;
   auto mode = listings::ComparisonMode::kSynastry;
+  bool json = false;
   shell::Settings settings;
   try {
-    auto parsed = SplitArguments(args, {"--custom"}, {"--synastry", "--transits"});
+    auto parsed = SplitArguments(args, {"--custom"}, {"--synastry", "--transits", "--json"});
     if (parsed.positional.size() != 2)
       throw UsageError{"expected two record numbers, the first chart and the one compared"};
     first = WholeNumber(parsed.positional[0], "the first record");
@@ -97,6 +216,7 @@ int RunCompareCommand(const std::vector<std::string>& args, const std::string&) 
     if (parsed.flags.count("--synastry") != 0 && parsed.flags.count("--transits") != 0)
       throw UsageError{"--synastry and --transits exclude each other"};
     if (parsed.flags.count("--transits") != 0) mode = listings::ComparisonMode::kTransits;
+    json = parsed.flags.count("--json") != 0;
     settings = SettingsFromArguments(parsed);
   } catch (const UsageError& error) {
     std::cerr << "celestra compare: " << error.message << "\n";
@@ -107,6 +227,7 @@ int RunCompareCommand(const std::vector<std::string>& args, const std::string&) 
   auto chart = std::make_unique<chart::ChartData>();
   chart->SavedChartMode = 1;
   int slot = 0;
+  std::array<chart::BirthData, 2> births;
   for (std::int32_t n : {first, second}) {
     const bool saved = n >= 1 && n <= RecordCount(*bytes) &&
                        !database::IsBlankHead(RecordAt(*bytes, n)) &&
@@ -117,13 +238,19 @@ int RunCompareCommand(const std::vector<std::string>& args, const std::string&) 
     }
     chart->ChartSlot = slot++;
     database::LoadChartFromRecord(RecordAt(*bytes, n), *chart, settings);
+    births[static_cast<std::size_t>(slot - 1)] = chart->birth;
   }
   // A saved chart keeps no motion values, but its retrograde marks give their direction; the
   // Sun, the Moon and the angles always move forward.
   for (int i = 1; i <= 12; ++i)
     chart->MotionIndicator[static_cast<std::size_t>(i)] =
         chart->RetroMark[static_cast<std::size_t>(i)] == " R" ? -1.0f : 1.0f;
-  PrintReport(listings::ComparisonHardcopyText(*chart, settings, mode));
+  if (json) {
+    shell::WriteStandardOutput(chart::JsonDocument(
+        ComparisonJson(first, births[0], second, births[1], *chart, settings, mode)));
+  } else {
+    PrintReport(listings::ComparisonHardcopyText(*chart, settings, mode));
+  }
   return kExitOk;
 }
 
@@ -164,12 +291,13 @@ int RunSearchCommand(const std::vector<std::string>& args, const std::string&) {
   compare::CompatibilityCriteria criteria;
   shell::Settings settings;
   int threads = 0;
+  bool json = false;
   try {
     auto parsed =
         SplitArguments(args,
                        {"--records", "--male-years", "--female-years", "--min-harmonious",
                         "--min-total", "--min-compat", "--custom", "--threads", "--shard"},
-                       {"--all", "--among", "--against-all", "--opposite-sex"});
+                       {"--all", "--among", "--against-all", "--opposite-sex", "--json"});
     if (!parsed.positional.empty())
       throw UsageError{"unexpected argument '" + parsed.positional[0] + "'"};
     const bool all = parsed.flags.count("--all") != 0;
@@ -201,6 +329,7 @@ int RunSearchCommand(const std::vector<std::string>& args, const std::string&) {
       threads = WholeNumber(parsed.values["--threads"], "--threads");
       if (threads < 1) throw UsageError{"--threads needs at least 1"};
     }
+    json = parsed.flags.count("--json") != 0;
     settings = SettingsFromArguments(parsed);
   } catch (const UsageError& error) {
     std::cerr << "celestra search: " << error.message << "\n";
@@ -212,8 +341,12 @@ int RunSearchCommand(const std::vector<std::string>& args, const std::string&) {
   std::vector<compare::SearchRecord> records(static_cast<std::size_t>(count) + 1);
   for (std::int32_t n = 1; n <= count; ++n)
     records[static_cast<std::size_t>(n)] = compare::DecodeSearchRecord(RecordAt(*bytes, n));
-  PrintReport(compare::SearchReportText(records, selection, criteria,
-                                        compare::SwitchesFrom(settings), threads));
+  if (json) {
+    PrintSearchJson(records, selection, criteria, compare::SwitchesFrom(settings), threads);
+  } else {
+    PrintReport(compare::SearchReportText(records, selection, criteria,
+                                          compare::SwitchesFrom(settings), threads));
+  }
   return kExitOk;
 }
 

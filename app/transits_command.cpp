@@ -7,9 +7,12 @@
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
 #include "chart/birth_data.hpp"
+#include "chart/chart_json.hpp"
 #include "database/chart_file.hpp"
 #include "database/db_command.hpp"
+#include "engine/calendar.hpp"
 #include "engine/failure.hpp"
+#include "engine/transit_order.hpp"
 #include "listings/transits_list.hpp"
 #include "listings/transits_output.hpp"
 #include "platform/cp437.hpp"
@@ -19,6 +22,7 @@
 #include "shell/format.hpp"
 #include "shell/output.hpp"
 #include "shell/steps.hpp"
+#include "shell/tables.hpp"
 
 namespace celestra::app {
 namespace {
@@ -35,6 +39,61 @@ int WholeArgument(const std::string& name, const std::string& text, int low, int
   return static_cast<int>(value);
 }
 
+// A natal point's longitude: chart points 1..14, house cusps as 15 + house.
+float NatalLongitude(const chart::ChartData& natal, int point) {
+  return point > chart::kPointCount ? natal.Cusp[static_cast<std::size_t>(point - 15)]
+                                    : natal.Position[static_cast<std::size_t>(point)];
+}
+
+// "lower", "upper", or null for a point that has no second side.
+chart::Json SideName(int side) {
+  if (side == listings::kSideLower) return "lower";
+  if (side == listings::kSideUpper) return "upper";
+  return nullptr;
+}
+
+// The list as data: the period, the natal chart and each hit with its date, half day, transiting
+// planet, aspect and natal point.
+chart::Json TransitsJson(int record, const chart::ChartData& natal, const shell::Settings& settings,
+                         const chart::BirthData& start, int months, int startPlanet, bool majorOnly,
+                         const listings::TransitSearchResult& result) {
+  const listings::TransitPeriod period = listings::PeriodOf(start, months);
+  chart::Json hits = chart::Json::array();
+  for (const auto& hit : result.hits) {
+    const auto date = engine::CalendarFromJulianDay(hit.julianDay);
+    char iso[32];
+    std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", static_cast<int>(date.year),
+                  static_cast<int>(date.month), static_cast<int>(date.day));
+    const int aspect = hit.point.aspect;
+    hits.push_back(chart::Json{
+        {"date", iso},
+        {"julianDay", chart::JsonNumber(hit.julianDay)},
+        {"halfDay", hit.halfDay == 1 ? "AM" : "PM"},
+        {"planet", chart::PointJson(engine::TransitOrderToChartPoint(hit.planet))},
+        {"aspect", shell::Tables().AspectTexts[static_cast<std::size_t>(aspect - 1)].substr(0, 3)},
+        {"aspectAngle", chart::JsonNumber(listings::AspectAngle(aspect))},
+        {"natalPoint", chart::PointJson(hit.point.natalPoint)},
+        {"natalLongitude", chart::JsonNumber(NatalLongitude(natal, hit.point.natalPoint))},
+        {"sensitiveLongitude", chart::JsonNumber(hit.point.longitude)},
+        {"side", SideName(hit.point.side)},
+        {"text", chart::JsonText(listings::HitLine(hit))}});
+  }
+  chart::Json out;
+  out["record"] = record;
+  out["name"] = chart::NameJson(natal.birth);
+  out["start"] = chart::JsonText(start.DateTextCopy);
+  out["startJulianDay"] = chart::JsonNumber(period.startJulianDay);
+  out["days"] = period.days;
+  out["months"] = months;
+  out["westLongitudeDegrees"] = chart::JsonNumber(start.Longitude);
+  out["startPlanet"] = chart::PointJson(engine::TransitOrderToChartPoint(startPlanet));
+  out["majorAspectsOnly"] = majorOnly;
+  out["zodiac"] = chart::JsonText(settings.zodiacName);
+  out["complete"] = !result.premature;
+  out["hits"] = std::move(hits);
+  return out;
+}
+
 }  // namespace
 
 int RunTransitsCommand(const std::vector<std::string>& args, const std::string&) {
@@ -42,11 +101,12 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
   shell::Settings settings;
   int record = 0, months = 0, startPlanet = 0;
   bool majorOnly = false;
+  bool json = false;
   chart::BirthData start;
   try {
     auto parsed = SplitArguments(
         args, {"--start", "--long", "--months", "--start-planet", "--custom", "--place", "--pick"},
-        {"--major", "--quiet"});
+        {"--major", "--quiet", "--json"});
     if (parsed.positional.size() != 1)
       throw UsageError{parsed.positional.empty()
                            ? "missing record number N"
@@ -60,6 +120,7 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
                       ? WholeArgument("--start-planet", parsed.values["--start-planet"], 1, 10)
                       : listings::StartPlanetFrom(settings.params[7]);
     majorOnly = parsed.flags.count("--major") != 0;
+    json = parsed.flags.count("--json") != 0;
     if (!parsed.Has("--start")) throw UsageError{"missing --start"};
     ResolvedBirth resolved = ResolveStartOptions(parsed);
     if (resolved.Used() && parsed.flags.count("--quiet") == 0)
@@ -123,8 +184,13 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
     auto result =
         listings::SearchTransits(ephemeris, points, listings::PeriodOf(start, months), startPlanet);
     listings::SortHits(result.hits);
-    shell::WriteStandardOutput(shell::ReportTextForStdout(listings::TransitsListText(
-        months, start.DateTextCopy, chart.birth.FirstName, chart.birth.LastName, result.hits)));
+    if (json) {
+      shell::WriteStandardOutput(chart::JsonDocument(
+          TransitsJson(record, chart, settings, start, months, startPlanet, majorOnly, result)));
+    } else {
+      shell::WriteStandardOutput(shell::ReportTextForStdout(listings::TransitsListText(
+          months, start.DateTextCopy, chart.birth.FirstName, chart.birth.LastName, result.hits)));
+    }
     if (result.premature) std::cerr << "Premature termination\n";
   } catch (const Failure& failure) {
     std::cerr << shell::CalculationFailureMessage(failure) << "\n";

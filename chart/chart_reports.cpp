@@ -20,4 +20,14 @@ std::optional<std::string> ChartReportText(const std::string& name, const ChartD
   return std::nullopt;
 }
 
+Json ChartReportJson(const std::string& name, const ChartData& chart,
+                     const shell::Settings& settings) {
+  Json out = ChartObject(chart, settings);
+  out["report"] = name;
+  if (name == "aspects") out.update(AspectsJson(chart, settings));
+  if (name == "midpoints") out.update(MidpointsJson(chart, settings));
+  if (name == "supplemental") out.update(SupplementalJson(chart));
+  return out;
+}
+
 }  // namespace celestra::chart

@@ -50,36 +50,64 @@ void ComputeMidpoints(const ChartData& chart, const shell::Settings& settings,
       float s = MidpointOf(chart.Position[ui], chart.Position[uj]);
       const auto slot = static_cast<std::size_t>(++tables.count);
       tables.value[slot] = s;
+      tables.pair[slot] = {i, j};
       tables.text[slot] = FormatPosition(s, i).brief + "  " + names[ui] + "/" + names[uj];
     }
   }
 }
 
-void SortMidpoints(std::array<float, kMidpointSlots + 1>& value,
-                   std::array<std::string, kMidpointSlots + 1>& text, int count) {
+namespace {
+using SlotOrder = std::array<int, kMidpointSlots + 1>;
+
+// Sorts the values and gives the slot each sorted entry came from.
+SlotOrder SortValues(std::array<float, kMidpointSlots + 1>& value, int count) {
+  SlotOrder order{};
+  for (int i = 0; i <= kMidpointSlots; ++i) order[static_cast<std::size_t>(i)] = i;
   int gap = 1;
   while (gap <= count) gap = 2 * gap + 1;
   do {
     gap = shell::RoundHalfEven(gap / 2.0);
     for (int i = gap + 1; i <= count; ++i) {
       const float heldValue = value[static_cast<std::size_t>(i)];
-      std::string heldText = std::move(text[static_cast<std::size_t>(i)]);
+      const int heldSlot = order[static_cast<std::size_t>(i)];
       int k = i;
       while (value[static_cast<std::size_t>(k - gap)] > heldValue) {
         value[static_cast<std::size_t>(k)] = value[static_cast<std::size_t>(k - gap)];
-        text[static_cast<std::size_t>(k)] = std::move(text[static_cast<std::size_t>(k - gap)]);
+        order[static_cast<std::size_t>(k)] = order[static_cast<std::size_t>(k - gap)];
         k -= gap;
         if (k - gap < 1) break;
       }
       value[static_cast<std::size_t>(k)] = heldValue;
-      text[static_cast<std::size_t>(k)] = std::move(heldText);
+      order[static_cast<std::size_t>(k)] = heldSlot;
     }
   } while (gap > 1);
+  return order;
+}
+
+template <typename T>
+void Reorder(std::array<T, kMidpointSlots + 1>& items, const SlotOrder& order, int count) {
+  auto old = items;
+  for (int k = 1; k <= count; ++k)
+    items[static_cast<std::size_t>(k)] =
+        std::move(old[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])]);
+}
+}  // namespace
+
+void SortMidpoints(std::array<float, kMidpointSlots + 1>& value,
+                   std::array<std::string, kMidpointSlots + 1>& text, int count) {
+  Reorder(text, SortValues(value, count), count);
+}
+
+void SortMidpoints(MidpointTables& tables) {
+  const SlotOrder order = SortValues(tables.value, tables.count);
+  Reorder(tables.text, order, tables.count);
+  Reorder(tables.pair, order, tables.count);
 }
 
 void FindConjunctions(const ChartData& chart, MidpointTables& tables) {
   const bool timeUnknown = BirthTimeUnknown(chart.birth);
   tables.conjunctions.clear();
+  tables.conjunctionSlots.clear();
   for (int i = 1; i <= 12; ++i) {
     if (timeUnknown && (i == 11 || i == 12)) continue;
     const auto ui = static_cast<std::size_t>(i);
@@ -94,6 +122,7 @@ void FindConjunctions(const ChartData& chart, MidpointTables& tables) {
         tables.conjunctions.push_back(chart.PositionText[ui].substr(0, 11) + " conjunct " +
                                       midpoint.substr(std::min<std::size_t>(9, midpoint.size())) +
                                       " at " + midpoint.substr(0, 7));
+        tables.conjunctionSlots.push_back({i, j});
       }
     }
   }
@@ -128,7 +157,7 @@ std::vector<std::string> ConjunctionLines(const MidpointTables& tables) {
 std::string MidpointsHardcopyText(const ChartData& chart, const shell::Settings& settings) {
   MidpointTables tables;
   ComputeMidpoints(chart, settings, tables);
-  SortMidpoints(tables.value, tables.text, tables.count);
+  SortMidpoints(tables);
   FindConjunctions(chart, tables);
   std::string text;
   for (const std::string& line : MidpointListLines(tables)) text += line + "\r\n";
@@ -144,7 +173,7 @@ void ShowMidpoints(ChartSession& session) {
   MidpointTables tables;
   console.screen().Clear();
   ComputeMidpoints(chart, settings, tables);
-  SortMidpoints(tables.value, tables.text, tables.count);
+  SortMidpoints(tables);
   shell::ReportOutput out;
   out.Reset();
   for (;;) {

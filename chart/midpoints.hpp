@@ -13,13 +13,21 @@ namespace celestra::chart {
 // empty.
 inline constexpr int kMidpointSlots = 92;
 
+// A point within one degree of a midpoint: the point (1..12) and the midpoint's slot.
+struct MidpointConjunction {
+  int point = 0;
+  int slot = 0;
+};
+
 struct MidpointTables {
-  std::array<std::string, kMidpointSlots + 1> text{};  // "03Can07  SUN/MOO"
-  std::array<float, kMidpointSlots + 1> value{};       // longitude in degrees
+  std::array<std::string, kMidpointSlots + 1> text{};         // "03Can07  SUN/MOO"
+  std::array<float, kMidpointSlots + 1> value{};              // longitude in degrees
+  std::array<std::array<int, 2>, kMidpointSlots + 1> pair{};  // the two points
   int count = 0;
   // "SUN 15Tau23 conjunct MOO/MAR at 15Tau40". The list grows as needed: a chart with more
   // conjunctions than the 46 the report shows keeps them all.
   std::vector<std::string> conjunctions;
+  std::vector<MidpointConjunction> conjunctionSlots;  // the same, one for each text
 };
 
 // The midpoint of two longitudes on the shorter arc between them.
@@ -34,6 +42,8 @@ void ComputeMidpoints(const ChartData& chart, const shell::Settings& settings,
 // equal values follows from it.
 void SortMidpoints(std::array<float, kMidpointSlots + 1>& value,
                    std::array<std::string, kMidpointSlots + 1>& text, int count);
+// The same for whole tables, each pair moving with its value.
+void SortMidpoints(MidpointTables& tables);
 // Every point 1..12 within one degree (strictly) of a midpoint, the wrap at 0 Aries included.
 void FindConjunctions(const ChartData& chart, MidpointTables& tables);
 

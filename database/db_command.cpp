@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/exit_status.hpp"
+#include "chart/chart_json.hpp"
 #include "chart/tabular_report.hpp"
 #include "database/chart_file.hpp"
 #include "database/commit.hpp"
@@ -27,8 +28,8 @@ namespace celestra::database {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: celestra db list | db show N [--custom P1,P2,...] | db export | "
-    "db recover [--discard]\n";
+    "usage: celestra db list [--json] | db show N [--custom P1,P2,...] [--json] | "
+    "db export [--json] | db recover [--discard]\n";
 constexpr const char* kCommand = "celestra db";
 
 std::string CsvText(const std::string& cp437) {
@@ -108,25 +109,33 @@ int Recover(bool discard) {
   return app::kExitMissingData;
 }
 
-int List(std::string& out) {
+int List(bool json, std::string& out) {
   std::string text;
   if (!ReadDatabaseFile(kCommand, kIndexFileName, text)) return app::kExitMissingData;
   text = platform::TextBeforeEndMark(text);
   std::size_t start = 0;
   std::string lines;
+  chart::Json entries = chart::Json::array();
   while (start < text.size()) {
     std::size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) end = text.size();
-    lines += text.substr(start, end - start) + "\n";
+    const std::string line = text.substr(start, end - start);
+    lines += line + "\n";
+    const IndexEntry entry = ParseIndexEntry(line);
+    entries.push_back(
+        chart::Json{{"record", entry.recordNumber},
+                    {chart::birth_fields::kLastName, chart::JsonText(entry.lastName)},
+                    {chart::birth_fields::kFirstName, chart::JsonText(entry.firstName)},
+                    {"line", chart::JsonText(line)}});
     start = end + 1;
     if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n')
       ++start;
   }
-  out = platform::Cp437ToUtf8(lines);
+  out = json ? chart::JsonListWriter::Document("entries", entries) : platform::Cp437ToUtf8(lines);
   return 0;
 }
 
-int Show(const std::string& numberText, const std::string& custom, std::string& out) {
+int Show(const std::string& numberText, const std::string& custom, bool json, std::string& out) {
   double value = 0;
   if (!shell::ParseNumber(numberText, value) || !shell::IsInt32(value) || value < 1) {
     std::cerr << "celestra db show: bad record number '" << numberText << "'\n";
@@ -158,14 +167,15 @@ int Show(const std::string& numberText, const std::string& custom, std::string& 
   chart.SavedChartMode = 1;
   chart.ChartSlot = 0;
   LoadChartFromRecord(*record, chart, settings);
-  out = shell::ReportTextForStdout(chart::TableHardcopyText(chart, settings));
+  out = json ? chart::JsonDocument(chart::SavedChartObject(chart, settings, static_cast<int>(n)))
+             : shell::ReportTextForStdout(chart::TableHardcopyText(chart, settings));
   return 0;
 }
 
-int Export(std::string& out) {
+int Export(bool json, std::string& out) {
   std::string bytes;
   if (!ReadDatabaseFile(kCommand, kChartFileName, bytes)) return app::kExitMissingData;
-  out = ExportCsv(bytes);
+  out = json ? ExportJson(bytes) : ExportCsv(bytes);
   return 0;
 }
 
@@ -282,6 +292,25 @@ std::string ExportCsv(const std::string& bytes) {
   return out;
 }
 
+std::string ExportJson(const std::string& bytes) {
+  chart::Json charts = chart::Json::array();
+  const std::size_t count = bytes.size() / kRecordLength;
+  for (std::size_t n = 1; n <= count; ++n) {
+    const ChartRecord record(bytes.substr((n - 1) * kRecordLength, kRecordLength));
+    if (IsEmptyRecord(record)) continue;
+    chart::ChartData chart;
+    chart.SavedChartMode = 1;
+    chart.ChartSlot = 0;
+    // The record's own house-system and zodiac names; empty in records older than them.
+    shell::Settings settings;
+    settings.houseSystemName.clear();
+    settings.zodiacName.clear();
+    LoadChartFromRecord(record, chart, settings);
+    charts.push_back(chart::SavedChartObject(chart, settings, static_cast<int>(n)));
+  }
+  return chart::JsonListWriter::Document("charts", charts);
+}
+
 int RunDbCommand(const std::vector<std::string>& args, const std::string&) {
   if (args.empty()) {
     std::cerr << kUsage;
@@ -293,9 +322,12 @@ int RunDbCommand(const std::vector<std::string>& args, const std::string&) {
     return app::kExitBadArguments;
   }
   std::string custom;
+  bool json = false;
   std::vector<std::string> rest;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--custom" && verb == "show") {
+    if (args[i] == "--json" && verb != "recover") {
+      json = true;
+    } else if (args[i] == "--custom" && verb == "show") {
       if (i + 1 >= args.size()) {
         std::cerr << "celestra db show: --custom needs a value\n";
         return app::kExitBadArguments;
@@ -318,9 +350,9 @@ int RunDbCommand(const std::vector<std::string>& args, const std::string&) {
   // of the output keeps no one waiting.
   std::string out;
   const int status = WithDatabaseHeld(kCommand, [&] {
-    if (verb == "list") return List(out);
-    if (verb == "show") return Show(rest[0], custom, out);
-    return Export(out);
+    if (verb == "list") return List(json, out);
+    if (verb == "show") return Show(rest[0], custom, json, out);
+    return Export(json, out);
   });
   shell::WriteStandardOutput(out);
   return status;

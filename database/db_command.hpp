@@ -1,7 +1,7 @@
 #pragma once
-// `celestra db list|show N|export|recover [--discard]`: the saved-chart database on standard
-// output, and the completion of a change cut short. Also what every batch command that reads
-// the database shares: the lock held while it reads, and the messages for its files.
+// `celestra db list|show N|export [--json]|recover [--discard]`: the saved-chart database on
+// standard output, and the completion of a change cut short. Also what every batch command that
+// reads the database shares: the lock held while it reads, and the messages for its files.
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,5 +28,7 @@ std::string FileErrorText(int code);
 
 // The CSV text of every used record of a chart file's bytes, with its header row.
 std::string ExportCsv(const std::string& chartFileBytes);
+// The same as JSON: every used record as a saved-chart object.
+std::string ExportJson(const std::string& chartFileBytes);
 
 }  // namespace celestra::database

@@ -138,6 +138,8 @@ ComparisonListing BuildComparisonListing(const chart::ChartData& chart,
         line.aspect = k;
         line.angle = chart::SplitAngle(separation);
         line.orb = chart::SplitAngle(orb);
+        line.separation = separation;
+        line.orbDegrees = orb;
         if (mode == ComparisonMode::kTransits) {
           line.direction =
               DirectionWord(l1, l2, separation, angle,

@@ -23,6 +23,8 @@ struct ComparisonLine {
   int aspect = 0;  // 1..9
   chart::DegreesMinutes angle;
   chart::DegreesMinutes orb;
+  float separation = 0;   // degrees along the shorter arc
+  float orbDegrees = 0;   // from the aspect's exact angle
   std::string direction;  // "   Applying", "   Separating", "   Partile" or empty
   float value = 0;        // the aspect's score (not in transit mode)
   std::string text;       // the printed line

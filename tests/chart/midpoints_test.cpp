@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "chart/format_position.hpp"
+#include "shell/tables.hpp"
 #include "tests/chart/session_fixture.hpp"
 
 namespace celestra::chart {
@@ -129,6 +130,26 @@ TEST(SortMidpoints, FullTablesComeOutAscending) {
     for (int k = 1; k <= tables.count; ++k)
       EXPECT_EQ(tables.text[static_cast<std::size_t>(k)].substr(0, 7),
                 FormatPosition(tables.value[static_cast<std::size_t>(k)], 1).brief);
+  }
+}
+
+TEST(SortMidpoints, WholeTablesKeepEachPairWithItsMidpoint) {
+  const ChartData chart = QuietChart();
+  MidpointTables tables;
+  ComputeMidpoints(chart, WithNodes(1), tables);
+  SortMidpoints(tables);
+  // The same order as sorting the values and texts alone.
+  const MidpointTables alone = Sorted(chart, WithNodes(1));
+  EXPECT_EQ(tables.text, alone.text);
+  EXPECT_EQ(tables.value, alone.value);
+  const auto& names = shell::Tables().PointNames;
+  for (int k = 1; k <= tables.count; ++k) {
+    const auto [i, j] = tables.pair[static_cast<std::size_t>(k)];
+    EXPECT_FLOAT_EQ(tables.value[static_cast<std::size_t>(k)],
+                    MidpointOf(chart.Position[static_cast<std::size_t>(i)],
+                               chart.Position[static_cast<std::size_t>(j)]));
+    EXPECT_EQ(tables.text[static_cast<std::size_t>(k)].substr(9),
+              names[static_cast<std::size_t>(i)] + "/" + names[static_cast<std::size_t>(j)]);
   }
 }
 
