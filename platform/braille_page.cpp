@@ -60,11 +60,15 @@ BraillePage DrawBraillePage(const Screen& screen, const Canvas& canvas) {
       put(row, (col - 1) * spread + 1, Cp437ToUnicode(cell.code), 15);
       for (int k = 2; k <= spread; ++k) put(row, (col - 1) * spread + k, U' ', 15);
     }
-  // The words of the drawing.
+  // The words of the drawing, each character over its own pixels like the text cells.
   for (const Canvas::Label& label : canvas.Labels()) {
     const int row = label.y / 8 + 1;
     int col = label.x / cellWidth + 1;
-    for (char c : label.text) put(row, col++, Cp437ToUnicode(static_cast<std::uint8_t>(c)), 15);
+    for (char c : label.text) {
+      put(row, col, Cp437ToUnicode(static_cast<std::uint8_t>(c)), 15);
+      for (int k = 1; k < spread; ++k) put(row, col + k, U' ', 15);
+      col += spread;
+    }
   }
   // Dots elsewhere.
   const int blockWidth = cellWidth / 2;

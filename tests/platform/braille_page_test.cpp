@@ -72,5 +72,18 @@ TEST(BraillePage, LabelsOfADrawingAreShownAsText) {
   EXPECT_EQ(CellAt(DrawBraillePage(screen, canvas), 11, 11).glyph, U' ');
 }
 
+TEST(BraillePage, ALabelOnTheMediumPageCoversItsWholeCharacter) {
+  // On the 40-column page a character is 8 pixels, two terminal cells, wide: the degree ring
+  // beside a map read-out must not leave dots in the second cell.
+  Canvas canvas;
+  canvas.SetMode(VideoMode::kMedium);
+  Screen screen;
+  Fill(canvas, 120, 169, 124, 172, 1);  // the ring's pixels, row 22, cells 31-32
+  canvas.AddLabel(120, 169, "\xf8");
+  const BraillePage page = DrawBraillePage(screen, canvas);
+  EXPECT_EQ(CellAt(page, 22, 31).glyph, U'°');
+  EXPECT_EQ(CellAt(page, 22, 32).glyph, U' ');
+}
+
 }  // namespace
 }  // namespace celestra::platform
