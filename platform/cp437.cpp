@@ -48,6 +48,24 @@ char32_t Cp437ToUnicode(std::uint8_t code) {
   return kTable[code];
 }
 
+char Cp437AsciiStandIn(std::uint8_t code) {
+  // Codes 0-31 (the PC's symbols), then 128-255: letters without their accents, lines and
+  // corners as - | + =, shades and blocks as #, Greek and mathematical signs by their look.
+  static constexpr char kLow[] = " oo*****#o#MFdd*><|!PS-|^v><L-^v";
+  static constexpr char kHigh[] =
+      "CueaaaaceeeiiiAA"
+      "EaAooouuyOUcLYPf"
+      "aiounNao?--%%!<>"
+      "###|++++++|+++++"
+      "++++-++++++++=++"
+      "+++++++++++#####"
+      "aBGpSsutFOOd8fen"
+      "=+><||/~o..vn2# ";
+  if (code < 32) return kLow[code];
+  if (code >= 128) return kHigh[code - 128];
+  return code == 127 ? '^' : static_cast<char>(code);
+}
+
 std::uint8_t UnicodeToCp437(char32_t cp) {
   if (cp < 128 && cp >= 32) return static_cast<std::uint8_t>(cp);
   const auto& reverse = ReverseTable();

@@ -11,6 +11,10 @@ namespace celestra::platform {
 // (smileys, arrows ...) as the PC screen did.
 char32_t Cp437ToUnicode(std::uint8_t code);
 
+// A printable ASCII character that looks like the CP437 character (the degree sign as 'o',
+// the arrows as ^ v < >, box lines as - | +), for terminals whose character set lacks it.
+char Cp437AsciiStandIn(std::uint8_t code);
+
 // The CP437 code for a Unicode code point, or '?' when the page has no such character.
 std::uint8_t UnicodeToCp437(char32_t cp);
 

@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include "platform/braille_page.hpp"
@@ -209,6 +211,17 @@ bool TerminalFrontend::Start(bool forceMono, std::string& error) {
     return false;
   }
   std::setlocale(LC_ALL, "");
+  // A character the locale's character set cannot carry would be dropped by the terminal; it
+  // is shown as the ASCII character that looks most like it.
+  for (int code = 0; code < 256; ++code) {
+    const char32_t glyph = Cp437ToUnicode(static_cast<std::uint8_t>(code));
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    glyphs_[static_cast<std::size_t>(code)] =
+        std::wcrtomb(bytes, static_cast<wchar_t>(glyph), &state) == static_cast<std::size_t>(-1)
+            ? static_cast<char32_t>(Cp437AsciiStandIn(static_cast<std::uint8_t>(code)))
+            : glyph;
+  }
   if (std::getenv("ESCDELAY") == nullptr) setenv("ESCDELAY", "25", 1);
   std::optional<bool> sixelSetting;
   switch (SixelChoiceFromEnvironment(std::getenv("CELESTRA_SIXEL"))) {
@@ -333,7 +346,7 @@ void TerminalFrontend::Present(const Screen& screen, const Canvas& canvas) {
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int col = 1; col <= Screen::kCols; ++col) {
       const Cell& cell = screen.At(row, col);
-      char32_t glyph = Cp437ToUnicode(cell.code);
+      char32_t glyph = glyphs_[cell.code];
       int fg = cell.fg;
       int bg = cell.bg;
       if (graphics) {

@@ -3,6 +3,7 @@
 // graphics page as braille dots under its text (or, on a terminal that draws sixel images, as a
 // picture in real pixels over the screen area), and turns terminal keys into PC key codes.
 // The terminal is restored on every way out: normal exit, Ctrl-C, SIGTERM, SIGHUP, end of input.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -41,6 +42,8 @@ class TerminalFrontend : public Frontend {
   void ShowPicture(const Canvas& canvas);
   bool started_ = false;
   bool colour_ = false;
+  // What each CP437 code is drawn as in the terminal's character set.
+  std::array<char32_t, 256> glyphs_{};
   int pairBase_ = 0;
   // Sixel pictures: whether the terminal draws them, the cell size they are scaled to, and the
   // page and screen versions of the picture last sent (sent again only when either changed).

@@ -26,9 +26,10 @@ class TmuxSession : public ::testing::Test {
     return Capture("tmux -S " + socket_ + " " + args + " 2>&1");
   }
   // Starts the program in an 80x25 pane; afterwards the shell records the terminal modes.
-  void Start(const std::string& extra = "") {
-    std::string script = "cd " + dir_.path() + " && TERM=xterm-256color " + CELESTRA_BINARY +
-                         extra + "; echo status=$? > status.txt; stty -a > stty.txt; sleep 30";
+  void Start(const std::string& extra = "", const std::string& environment = "") {
+    std::string script = "cd " + dir_.path() + " && " + environment + " TERM=xterm-256color " +
+                         CELESTRA_BINARY + extra +
+                         "; echo status=$? > status.txt; stty -a > stty.txt; sleep 30";
     Tmux("new-session -d -x 80 -y 25 '" + script + "'");
   }
   std::string Pane() { return Tmux("capture-pane -p"); }
@@ -83,6 +84,20 @@ TEST_F(TmuxSession, GraphicsChoiceBrailleShowsTheStarfield) {
   Start(" --graphics braille");
   ASSERT_TRUE(WaitFor([&] { return Pane().find("MAIN MENU") != std::string::npos; })) << Pane();
   EXPECT_TRUE(HasBraille(Pane())) << Pane();
+}
+
+TEST_F(TmuxSession, AnAsciiLocaleShowsStandInsForTheSignsItCannotCarry) {
+  // The city read-out's degree signs must not vanish: "106 W 39'" would read as a longitude
+  // of 106 minutes.
+  Start("", "LC_ALL=C");
+  ASSERT_TRUE(WaitFor([&] { return Pane().find("MAIN MENU") != std::string::npos; })) << Pane();
+  Tmux("send-keys 7 Enter");
+  ASSERT_TRUE(WaitFor([&] { return Pane().find("ATLAS MENU") != std::string::npos; })) << Pane();
+  Tmux("send-keys 2 Enter");
+  ASSERT_TRUE(WaitFor([&] { return Pane().find("SELECT BY NUMBER?") != std::string::npos; }));
+  Tmux("send-keys 1 Enter");
+  ASSERT_TRUE(WaitFor([&] { return Pane().find("7 HRS") != std::string::npos; })) << Pane();
+  EXPECT_NE(Pane().find("106o W 39'   35o N  5'"), std::string::npos) << Pane();
 }
 
 TEST_F(TmuxSession, SmallTerminalIsRefused) {
