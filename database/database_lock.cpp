@@ -66,6 +66,10 @@ class ScreenWaiter : public LockWaiter {
       console_.Locate(row_, col_);
     }
     if (console_.pc().EscapePressed()) return false;
+    // Only Esc ends the wait early, so a script that has run out of keys would wait on a
+    // lock held for ever: it ends here as at any other wait, with the wait on the screen.
+    if (console_.pc().keyboard().Empty() && console_.pc().frontend().KeysUsedUp())
+      throw platform::ScriptExhausted{};
     platform::PauseForLock();
     return true;
   }

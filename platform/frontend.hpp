@@ -30,6 +30,8 @@ class Frontend {
   // Interrupt check during long work: returns Esc when the user pressed it; a headless
   // frontend takes an Esc from its script only when it is the next key.
   virtual bool EscapePressed() = 0;
+  // Whether a headless script has no keys left; a terminal never runs out of them.
+  virtual bool KeysUsedUp() const { return false; }
   // Discards keys typed ahead.
   virtual void DiscardTypeahead() = 0;
   virtual void Beep() = 0;

@@ -19,6 +19,7 @@ class HeadlessFrontend : public Frontend {
   std::string WaitKey() override;
   std::optional<std::string> PollKey() override;
   bool EscapePressed() override;
+  bool KeysUsedUp() const override { return next_ >= keys_.size(); }
   void DiscardTypeahead() override {}
   void Beep() override {}
 

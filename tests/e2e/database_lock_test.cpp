@@ -149,6 +149,14 @@ TEST(DatabaseLock, TheProgramWaitsForTheLockAndEscLeaves) {
     EXPECT_EQ(save.status, 0);
     EXPECT_EQ(dir.Read("CHART.ZOD"), chart);
     EXPECT_EQ(save.out, RunHeadless(dir, "2\n5.5.1955\nam\n9.00\n5\n74.00\n40.45\nyn").out);
+    // Keys used up during the wait end the run like any other wait, showing the wait.
+    RunLimits limit;
+    limit.seconds = 10;
+    RunResult used = RunProgram(dir, {"--keys", "-"}, "3\n", limit);
+    EXPECT_FALSE(used.killed);
+    EXPECT_EQ(used.status, 0);
+    EXPECT_TRUE(used.RowContains(25, "Chart file in use - waiting...")) << used.out;
+    EXPECT_EQ(dir.Read("CHART.ZOD"), chart);
   }
   // Without Esc the program waits until the other process lets go, then goes on.
   auto other = std::make_unique<HeldLock>(dir, LOCK_EX);
