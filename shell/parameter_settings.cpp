@@ -411,7 +411,8 @@ CustomFileState CheckCustomFileText(std::string_view text) {
     }
   }
   if (pending && items < 11) take();
-  return damaged || items < 11 ? CustomFileState::kDamaged : CustomFileState::kRead;
+  // A short file is read as it stands: the values it leaves out are 0.
+  return damaged || items == 0 ? CustomFileState::kDamaged : CustomFileState::kRead;
 }
 
 }  // namespace celestra::shell

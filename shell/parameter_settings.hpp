@@ -36,8 +36,9 @@ void StepSetting(CustomParameters& params, std::string_view name, int direction)
 // The file text the program reads back to the same parameters: eleven values, CR LF.
 std::string CustomFileText(const CustomParameters& params);
 
-// What the reader makes of a CUSTOM.ZOD text: read as it stands, or damaged (items that are
-// not whole numbers, fewer than eleven values) so that the reader fills in zeros.
+// What the reader makes of a CUSTOM.ZOD text: read as it stands (a short file included, its
+// missing values 0), or damaged (items that are not whole numbers, no values at all) so that
+// the reader fills in zeros.
 enum class CustomFileState { kRead, kMissing, kDamaged };
 CustomFileState CheckCustomFileText(std::string_view text);
 

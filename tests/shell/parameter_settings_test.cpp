@@ -182,8 +182,10 @@ TEST(ParameterSettings, DamagedFilesAreToldApart) {
       {"1,2,3,4,5,6,7,8,9,10,11\x1a"
        "garbage",
        CustomFileState::kRead},
+      {"2,0,0", CustomFileState::kRead},  // the values a short file leaves out are 0
+      {"2\r\n2\r\n", CustomFileState::kRead},
       {"", CustomFileState::kDamaged},
-      {"2,0,0", CustomFileState::kDamaged},
+      {"2,,0", CustomFileState::kDamaged},
       {"2,x,0,0,11111,2,6,12,115,101,0", CustomFileState::kDamaged},
       {"2,0,0,0,11111,2,6,12,115,101,99999999999", CustomFileState::kDamaged},
   };
