@@ -145,6 +145,10 @@ bool ReadXwd(const std::string& s, Picture& picture, std::string& error) {
   picture.width = static_cast<int>(width);
   picture.height = static_cast<int>(height);
   picture.rgb.clear();
+  int shifts[3] = {0, 0, 0};
+  for (int k = 0; k < 3; ++k)
+    while (masks[k] != 0 && !((masks[k] >> shifts[k]) & 1)) ++shifts[k];
+  picture.rgb.reserve(static_cast<std::size_t>(width) * height * 3);
   for (std::uint32_t y = 0; y < height; ++y)
     for (std::uint32_t x = 0; x < width; ++x) {
       const std::size_t p = data + static_cast<std::size_t>(y) * bytesPerLine + x * 4;
@@ -153,11 +157,8 @@ bool ReadXwd(const std::string& s, Picture& picture, std::string& error) {
         const std::uint32_t byte = static_cast<std::uint8_t>(s[p + static_cast<std::size_t>(b)]);
         v |= byteOrder == 0 ? byte << (8 * b) : byte << (8 * (3 - b));
       }
-      for (std::uint32_t mask : masks) {
-        int shift = 0;
-        while (mask != 0 && !((mask >> shift) & 1)) ++shift;
-        picture.rgb.push_back(static_cast<std::uint8_t>((v & mask) >> shift));
-      }
+      for (int k = 0; k < 3; ++k)
+        picture.rgb.push_back(static_cast<std::uint8_t>((v & masks[k]) >> shifts[k]));
     }
   return true;
 }
@@ -301,7 +302,10 @@ class XtermPictures : public ::testing::Test {
                           {"-tn", "xterm-256color", "-geometry", "80x25+0+0", "-bw", "0", "-bg",
                            "black", "-fg", "white", "-l", "-lf", log_, "-e", "sh", "-c",
                            "cd '" + dir_.path() + "' && exec " + CELESTRA_BINARY}),
-                   {"DISPLAY=" + display_, sixelSetting}, dir_.path() + "/xterm.err");
+                   // The terminal is closed under the program: a leak check at that exit
+                   // says nothing about the pictures and can take minutes on a busy machine.
+                   {"DISPLAY=" + display_, sixelSetting, "ASAN_OPTIONS=detect_leaks=0"},
+                   dir_.path() + "/xterm.err");
     ASSERT_TRUE(WaitFor([&] { return !X("xdotool search --class xterm").empty(); }, 15))
         << ReadFile(dir_.path() + "/xterm.err");
     std::string window = X("xdotool search --class xterm");
@@ -321,8 +325,10 @@ class XtermPictures : public ::testing::Test {
     ASSERT_GT(height, 25) << geometry;
     grid_.cellWidth = width / 80;
     grid_.cellHeight = height / 25;
-    grid_.left = value("X") + (width - 80 * grid_.cellWidth) / 2;
-    grid_.top = value("Y") + (height - 25 * grid_.cellHeight) / 2;
+    // Screenshots are of the window alone, so the cells are placed from its corner.
+    grid_.left = (width - 80 * grid_.cellWidth) / 2;
+    grid_.top = (height - 25 * grid_.cellHeight) / 2;
+    window_ = window;
   }
 
   void Type(const std::string& keys) {
@@ -366,7 +372,7 @@ class XtermPictures : public ::testing::Test {
 
   bool Screenshot(Picture& picture, std::string& error) {
     const std::string path = dir_.path() + "/screen.xwd";
-    X("xwd -root -silent -out '" + path + "'");
+    X("xwd -id " + window_ + " -silent -out '" + path + "'");
     return ReadXwd(ReadFile(path), picture, error);
   }
 
@@ -375,6 +381,7 @@ class XtermPictures : public ::testing::Test {
   pid_t xterm_ = -1;
   std::string display_;
   std::string log_;
+  std::string window_;
   CellGrid grid_;
 };
 
