@@ -12,11 +12,13 @@ all: $(BUILD)/Makefile
 $(BUILD)/Makefile:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 
-run: all
+# The program alone (not the tests, fuzzers or benchmarks), then started in this terminal.
+run: $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS) --target celestra
 	./$(BUILD)/celestra
 
 test: all
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 bench: all
 	cmake --build $(BUILD) --target chart_digest_check

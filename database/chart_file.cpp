@@ -30,6 +30,18 @@ void ChartFile::Write(std::int32_t n, const ChartRecord& record, int step) {
   files_.PutRecord(number_, n, record.bytes(), step);
 }
 
+void ChartFile::WriteRun(std::int32_t first, const std::vector<ChartRecord>& records, int step) {
+  if (records.empty()) return;
+  const auto last = static_cast<std::int64_t>(first) + static_cast<std::int64_t>(records.size()) - 1;
+  if (first < 1 || last > kMaxRecords ||
+      static_cast<long>(first) > static_cast<long>(RecordCount(step)) + 1)
+    throw Failure{platform::errors::kBadRecordNumber, step};
+  std::string bytes;
+  bytes.reserve(records.size() * kRecordLength);
+  for (const auto& record : records) bytes += record.bytes();
+  files_.PutRecords(number_, first, bytes, step);
+}
+
 std::int32_t ChartFile::LastUsedRecord(int step) {
   for (std::int32_t n = RecordCount(step); n >= 1; --n)
     if (!IsEmptyRecord(Read(n, step))) return n;

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "database/chart_record.hpp"
 #include "platform/files.hpp"
@@ -36,6 +37,9 @@ class ChartFile {
   // number, or one beyond kMaxRecords, fails with the bad-record-number error, so that no gap
   // is ever written.
   void Write(std::int32_t n, const ChartRecord& record, int step);
+  // Writes records first, first + 1, ... at once (one write, one sync), with the same checks of
+  // the numbers as Write.
+  void WriteRun(std::int32_t first, const std::vector<ChartRecord>& records, int step);
 
   // The last record whose birth date is not blank, 0 when there is none.
   std::int32_t LastUsedRecord(int step);

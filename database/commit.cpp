@@ -25,6 +25,24 @@ void InstallIndex(platform::Files& files, shell::FailureFlags& flags, const std:
   flags.saveInProgress = false;
 }
 
+// Writes the records in order, each run of consecutive numbers at once.
+void WriteRecords(ChartFile& chartFile, const std::vector<RecordWrite>& writes, int step) {
+  std::size_t start = 0;
+  while (start < writes.size()) {
+    std::size_t end = start + 1;
+    while (end < writes.size() && writes[end].number == writes[end - 1].number + 1) ++end;
+    if (end - start == 1) {
+      chartFile.Write(writes[start].number, writes[start].record, step);
+    } else {
+      std::vector<ChartRecord> run;
+      run.reserve(end - start);
+      for (std::size_t k = start; k < end; ++k) run.push_back(writes[k].record);
+      chartFile.WriteRun(writes[start].number, run, step);
+    }
+    start = end;
+  }
+}
+
 bool ReadLineAt(const std::string& text, std::size_t& pos, std::string& line) {
   const std::size_t end = text.find("\r\n", pos);
   if (end == std::string::npos) return false;
@@ -75,7 +93,7 @@ void CommitChange(platform::Files& files, shell::FailureFlags& flags, const Data
   files.Close(journal, step);
   // The rename makes the complete journal appear at once, and durably.
   files.Rename(kJournalTempName, kJournalName, step);
-  for (const auto& write : change.records) chartFile->Write(write.number, write.record, step);
+  WriteRecords(*chartFile, change.records, step);
   if (!change.newIndex.empty()) InstallIndex(files, flags, change.newIndex, step);
   files.Delete(kJournalName, step);
 }
@@ -147,7 +165,7 @@ bool RecoverDatabase(platform::Files& files, shell::FailureFlags& flags, int ste
     if (!change.records.empty()) {
       ChartFile chart(files, files.FreeNumber());
       chart.Open(step);
-      for (const auto& write : change.records) chart.Write(write.number, write.record, step);
+      WriteRecords(chart, change.records, step);
       chart.Close(step);
     }
     if (!change.newIndex.empty() && files.Exists(change.newIndex))

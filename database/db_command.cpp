@@ -1,5 +1,8 @@
 #include "database/db_command.hpp"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
 #include <iostream>
 
@@ -7,6 +10,7 @@
 #include "chart/chart_json.hpp"
 #include "chart/tabular_report.hpp"
 #include "database/chart_file.hpp"
+#include "database/chart_import.hpp"
 #include "database/commit.hpp"
 #include "database/database_files.hpp"
 #include "database/database_lock.hpp"
@@ -29,7 +33,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: celestra db list [--json] | db show N [--custom P1,P2,...] [--json] | "
-    "db export [--json] | db recover [--discard]\n";
+    "db export [--json] | db import FILE|- [--skip-bad] [--custom P1,P2,...] [--quiet] | "
+    "db recover [--discard]\n";
 constexpr const char* kCommand = "celestra db";
 
 std::string CsvText(const std::string& cp437) {
@@ -57,9 +62,6 @@ std::string CsvNumber(float value) {
   return std::string(buffer, result.ptr);
 }
 
-shell::Settings SettingsFor(const std::string& custom) {
-  return shell::BatchSettings(custom.empty() ? nullptr : &custom);
-}
 
 // The name JOURNAL.ZOD is set aside under: dated, and not taken yet.
 std::string DiscardedJournalName(platform::Files& files) {
@@ -109,9 +111,19 @@ int Recover(bool discard) {
   return app::kExitMissingData;
 }
 
+// A directory without a chart file holds no charts: its listing and export are empty.
+bool Missing(const char* name) {
+  struct stat st {};
+  return ::lstat(name, &st) != 0 && errno == ENOENT;
+}
+bool NoChartFile() {
+  return Missing(kChartFileName);
+}
+
 int List(bool json, std::string& out) {
   std::string text;
-  if (!ReadDatabaseFile(kCommand, kIndexFileName, text)) return app::kExitMissingData;
+  if (!NoChartFile() && !ReadDatabaseFile(kCommand, kIndexFileName, text))
+    return app::kExitMissingData;
   text = platform::TextBeforeEndMark(text);
   std::size_t start = 0;
   std::string lines;
@@ -174,12 +186,17 @@ int Show(const std::string& numberText, const std::string& custom, bool json, st
 
 int Export(bool json, std::string& out) {
   std::string bytes;
-  if (!ReadDatabaseFile(kCommand, kChartFileName, bytes)) return app::kExitMissingData;
+  if (!NoChartFile() && !ReadDatabaseFile(kCommand, kChartFileName, bytes))
+    return app::kExitMissingData;
   out = json ? ExportJson(bytes) : ExportCsv(bytes);
   return 0;
 }
 
 }  // namespace
+
+shell::Settings SettingsFor(const std::string& custom) {
+  return shell::BatchSettings(custom.empty() ? nullptr : &custom);
+}
 
 std::string FileErrorText(int code) {
   namespace e = platform::errors;
@@ -317,6 +334,7 @@ int RunDbCommand(const std::vector<std::string>& args, const std::string&) {
     return app::kExitBadArguments;
   }
   const std::string& verb = args[0];
+  if (verb == "import") return RunImport({args.begin() + 1, args.end()});
   if (verb != "list" && verb != "show" && verb != "export" && verb != "recover") {
     std::cerr << "celestra db: unknown command '" << verb << "'\n" << kUsage;
     return app::kExitBadArguments;

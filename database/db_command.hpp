@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/custom_parameters.hpp"
+
 namespace celestra::database {
 
 // Returns the exit status (app/exit_status.hpp): bad arguments, or missing data when the files
@@ -22,6 +24,10 @@ int WithDatabaseHeld(const std::string& command, const std::function<int()>& bod
 // Reads a whole database file; false after a message naming the real error ("file not
 // present." only when it is missing).
 bool ReadDatabaseFile(const std::string& command, const char* name, std::string& bytes);
+
+// The custom parameters given as `custom` (P1,P2,...), or those of CUSTOM.ZOD when it is
+// empty. Throws shell::CustomValueError for a value beyond its range.
+shell::Settings SettingsFor(const std::string& custom);
 
 // The words for one of the program's file error numbers, such as "access denied".
 std::string FileErrorText(int code);

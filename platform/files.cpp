@@ -112,6 +112,21 @@ bool ParseFaultPlan(const std::string& text, FaultPlan& plan) {
   return plan.nth > 0 && plan.code > 0 && *end == '\0';
 }
 
+FaultPlanFromEnvironment::FaultPlanFromEnvironment(Files& files) : files_(files) {
+  FaultPlan plan;
+  if (const char* fault = std::getenv("CELESTRA_FAULT"))
+    if (ParseFaultPlan(fault, plan)) files_.SetFaultPlan(plan);
+}
+
+FaultPlanFromEnvironment::~FaultPlanFromEnvironment() {
+  if (const char* path = std::getenv("CELESTRA_FAULT_COUNTS")) {
+    if (std::FILE* out = std::fopen(path, "w")) {
+      std::fprintf(out, "%s\n", files_.OperationCounts().c_str());
+      std::fclose(out);
+    }
+  }
+}
+
 void Files::Count(FaultPlan::Operation operation, int step) {
   using Op = FaultPlan::Operation;
   long n = ++counts_[static_cast<int>(operation)];
@@ -350,14 +365,20 @@ std::string Files::GetRecord(int number, long record, int step) {
 
 void Files::PutRecord(int number, long record, const std::string& bytes, int step) {
   OpenFile& f = Get(number, step);
-  if (f.mode != FileMode::kRandom) Fail(errors::kBadFileMode, step);
-  if (record < 1) Fail(errors::kBadRecordNumber, step);
-  if (f.readOnly) Fail(errors::kAccessDenied, step);
   std::string padded = bytes;
   padded.resize(static_cast<std::size_t>(f.recordLength), ' ');
-  if (std::fseek(f.file, (record - 1) * f.recordLength, SEEK_SET) != 0) FailErrno(step);
+  PutRecords(number, record, padded, step);
+}
+
+void Files::PutRecords(int number, long first, const std::string& bytes, int step) {
+  OpenFile& f = Get(number, step);
+  if (f.mode != FileMode::kRandom) Fail(errors::kBadFileMode, step);
+  if (first < 1 || bytes.size() % static_cast<std::size_t>(f.recordLength) != 0)
+    Fail(errors::kBadRecordNumber, step);
+  if (f.readOnly) Fail(errors::kAccessDenied, step);
+  if (std::fseek(f.file, (first - 1) * f.recordLength, SEEK_SET) != 0) FailErrno(step);
   Count(FaultPlan::Operation::kWrite, step);
-  if (std::fwrite(padded.data(), 1, padded.size(), f.file) != padded.size()) FailErrno(step);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), f.file) != bytes.size()) FailErrno(step);
   Count(FaultPlan::Operation::kSync, step);
   if (!SyncFile(f.file)) FailErrno(step);
 }

@@ -60,6 +60,22 @@ bool ParseFaultPlan(const std::string& text, FaultPlan& plan);
 // of well over a million charts.
 inline constexpr long kDefaultInputLimit = 64L << 20;
 
+class Files;
+
+// The testing aid for the files of a batch command: CELESTRA_FAULT=write|fsync|rename|delete|
+// any:N:CODE plans the fault, and CELESTRA_FAULT_COUNTS=PATH receives the operation counts when
+// this object goes.
+class FaultPlanFromEnvironment {
+ public:
+  explicit FaultPlanFromEnvironment(Files& files);
+  ~FaultPlanFromEnvironment();
+  FaultPlanFromEnvironment(const FaultPlanFromEnvironment&) = delete;
+  FaultPlanFromEnvironment& operator=(const FaultPlanFromEnvironment&) = delete;
+
+ private:
+  Files& files_;
+};
+
 class Files {
  public:
   Files(Screen& screen, Printer& printer) : screen_(screen), printer_(printer) {}
@@ -98,6 +114,9 @@ class Files {
   // Random access by record number, counted from 1.
   std::string GetRecord(int number, long record, int step);
   void PutRecord(int number, long record, const std::string& bytes, int step);
+  // Writes records first, first + 1, ... from `bytes` (whole records) at once, made durable
+  // together: one write and one sync however many records.
+  void PutRecords(int number, long first, const std::string& bytes, int step);
 
   // Closes one file: written data reaches the disk (flush and fsync) before it returns.
   void Close(int number, int step);

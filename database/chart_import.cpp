@@ -1,0 +1,764 @@
+#include "database/chart_import.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <tuple>
+
+#include "chart/birth_data.hpp"
+#include "chart/compute_chart.hpp"
+#include "database/chart_file.hpp"
+#include "database/commit.hpp"
+#include "database/database_lock.hpp"
+#include "database/db_command.hpp"
+#include "database/names_index.hpp"
+#include "engine/failure.hpp"
+#include "platform/cp437.hpp"
+#include "platform/printer.hpp"
+#include "platform/progress_meter.hpp"
+#include "platform/screen.hpp"
+#include "platform/small_file.hpp"
+#include "shell/format.hpp"
+#include "shell/steps.hpp"
+
+namespace celestra::database {
+namespace {
+
+constexpr const char* kCommand = "celestra db import";
+// The longest answer the dialogue's line input takes.
+constexpr std::size_t kMaxAnswerLength = 255;
+
+// The field names of a row, and the other names their columns go by in the exported CSV.
+const std::map<std::string, std::string>& FieldAliases() {
+  static const std::map<std::string, std::string> aliases = {
+      {"firstName", "firstName"}, {"lastName", "lastName"}, {"sex", "sex"},
+      {"date", "date"},           {"birthDate", "date"},    {"time", "time"},
+      {"birthTime", "time"},      {"ampm", "ampm"},         {"amPm", "ampm"},
+      {"zone", "zone"},           {"timeZone", "zone"},     {"longitude", "longitude"},
+      {"latitude", "latitude"},   {"remarks", "remarks"}};
+  return aliases;
+}
+
+const char* const kRequiredFields[] = {"date", "time", "ampm", "zone", "longitude", "latitude"};
+
+// Columns of the exported CSV that hold what the calculation gives; an import calculates them
+// again with the current parameters.
+bool IsCalculatedColumn(const std::string& name) {
+  static const std::set<std::string> calculated = [] {
+    std::set<std::string> names = {"record", "houseSystem", "zodiac", "siderealDelta"};
+    for (const char* point : {"SUN", "MOO", "MER", "VEN", "MAR", "JUP", "SAT", "URA", "NEP", "PLU",
+                              "ASC", "MID", "MNN", "MSN", "PF"})
+      names.insert(point);
+    for (int k = 1; k <= 12; ++k) names.insert("cusp" + std::to_string(k));
+    return names;
+  }();
+  return calculated.count(name) != 0;
+}
+
+// ---- CSV ----
+
+// Splits the text into rows of fields; a quoted field may hold commas, doubled quotes and line
+// ends. Each row keeps the line it starts on.
+struct CsvRow {
+  int line = 0;
+  std::vector<std::string> fields;
+  bool badQuote = false;  // text after a closing quote, or a quote left open
+};
+
+std::vector<CsvRow> SplitCsv(const std::string& text) {
+  std::vector<CsvRow> rows;
+  std::size_t pos = 0;
+  int line = 1;
+  while (pos < text.size()) {
+    CsvRow row;
+    row.line = line;
+    std::string field;
+    bool rowEnded = false;
+    while (!rowEnded) {
+      if (pos < text.size() && text[pos] == '"') {
+        ++pos;
+        for (;;) {
+          if (pos >= text.size()) {
+            row.badQuote = true;
+            break;
+          }
+          const char c = text[pos++];
+          if (c == '"') {
+            if (pos < text.size() && text[pos] == '"') {
+              field += '"';
+              ++pos;
+              continue;
+            }
+            break;
+          }
+          if (c == '\n') ++line;
+          field += c;
+        }
+        if (pos < text.size() && text[pos] != ',' && text[pos] != '\n' && text[pos] != '\r')
+          row.badQuote = true;
+      }
+      while (pos < text.size() && text[pos] != ',' && text[pos] != '\n') {
+        if (!(text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n'))
+          field += text[pos];
+        ++pos;
+      }
+      row.fields.push_back(std::move(field));
+      field.clear();
+      if (pos >= text.size()) {
+        rowEnded = true;
+      } else if (text[pos] == '\n') {
+        ++pos;
+        ++line;
+        rowEnded = true;
+      } else {
+        ++pos;  // the comma
+      }
+    }
+    if (row.fields.size() == 1 && row.fields[0].empty() && !row.badQuote) continue;  // blank
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+ImportRows ReadCsv(const std::string& text) {
+  ImportRows result;
+  std::vector<CsvRow> rows = SplitCsv(text);
+  if (rows.empty()) return result;
+  const CsvRow& header = rows[0];
+  // For each column the field it fills; empty for a column passed over.
+  std::vector<std::string> columns;
+  std::set<std::string> given;
+  for (const std::string& name : header.fields) {
+    auto alias = FieldAliases().find(name);
+    if (alias != FieldAliases().end()) {
+      if (!given.insert(alias->second).second) {
+        result.problem = "line " + std::to_string(header.line) + ": column '" + name +
+                         "' gives the " + alias->second + " a second time";
+        return result;
+      }
+      columns.push_back(alias->second);
+    } else if (IsCalculatedColumn(name)) {
+      columns.emplace_back();
+    } else {
+      result.problem = "line " + std::to_string(header.line) + ": unknown column '" + name + "'";
+      return result;
+    }
+  }
+  for (const char* field : kRequiredFields) {
+    if (given.count(field) == 0) {
+      result.problem = "line " + std::to_string(header.line) + ": no column for the " +
+                       std::string(field) + " in the header";
+      return result;
+    }
+  }
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    const CsvRow& row = rows[r];
+    if (row.badQuote) {
+      result.rejected.push_back({row.line, "a quoted field is not closed properly"});
+      continue;
+    }
+    if (row.fields.size() != columns.size()) {
+      result.rejected.push_back({row.line, "it has " + std::to_string(row.fields.size()) +
+                                               " fields, the header " +
+                                               std::to_string(columns.size())});
+      continue;
+    }
+    ImportRow imported;
+    imported.line = row.line;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+      if (!columns[c].empty()) imported.values[columns[c]] = row.fields[c];
+    result.rows.push_back(std::move(imported));
+  }
+  return result;
+}
+
+// ---- JSON lines ----
+
+// Reads one JSON object of a line; the values of the field names are kept as text (a number as
+// written, a string decoded), other keys and nested values are passed over.
+class JsonLine {
+ public:
+  explicit JsonLine(const std::string& text) : text_(text) {}
+
+  // Empty on success, else what is wrong.
+  std::string Read(std::map<std::string, std::string>& values) {
+    try {
+      Blank();
+      Expect('{');
+      Blank();
+      if (Peek() == '}') {
+        ++pos_;
+      } else {
+        for (;;) {
+          Blank();
+          if (Peek() != '"') throw std::string("a key in double quotes expected");
+          const std::string key = String();
+          Blank();
+          Expect(':');
+          Blank();
+          auto alias = FieldAliases().find(key);
+          if (alias != FieldAliases().end() && alias->second == key) {
+            std::string value;
+            if (Scalar(value)) {
+              if (values.count(key) != 0) throw "the key '" + key + "' is given twice";
+              values[key] = value;
+            }
+          } else {
+            Skip(0);
+          }
+          Blank();
+          if (Peek() == ',') {
+            ++pos_;
+            continue;
+          }
+          Expect('}');
+          break;
+        }
+      }
+      Blank();
+      if (pos_ != text_.size()) throw std::string("text after the object");
+      return "";
+    } catch (const std::string& problem) {
+      return "not a JSON object of birth fields: " + problem;
+    }
+  }
+
+ private:
+  char Peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
+  void Blank() {
+    while (pos_ < text_.size() && std::strchr(" \t\r\n", text_[pos_]) != nullptr) ++pos_;
+  }
+  void Expect(char c) {
+    if (Peek() != c) throw std::string("'") + c + "' expected";
+    ++pos_;
+  }
+  unsigned Hex4() {
+    if (text_.size() - pos_ < 4) throw std::string("a bad \\u escape");
+    unsigned value = 0;
+    for (int i = 0; i < 4; ++i) {
+      const char c = text_[pos_++];
+      value <<= 4;
+      if (c >= '0' && c <= '9') {
+        value |= static_cast<unsigned>(c - '0');
+      } else if (c >= 'a' && c <= 'f') {
+        value |= static_cast<unsigned>(c - 'a' + 10);
+      } else if (c >= 'A' && c <= 'F') {
+        value |= static_cast<unsigned>(c - 'A' + 10);
+      } else {
+        throw std::string("a bad \\u escape");
+      }
+    }
+    return value;
+  }
+  std::string String() {
+    Expect('"');
+    std::string out;
+    for (;;) {
+      if (pos_ >= text_.size()) throw std::string("a string is not closed");
+      const char c = text_[pos_++];
+      if (c == '"') return out;
+      if (static_cast<unsigned char>(c) < 0x20)
+        throw std::string("a control character in a string");
+      if (c != '\\') {
+        out += c;
+        continue;
+      }
+      const char e = Peek();
+      ++pos_;
+      switch (e) {
+        case '"':
+        case '\\':
+        case '/':
+          out += e;
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'u': {
+          char32_t cp = Hex4();
+          if (cp >= 0xD800 && cp < 0xDC00) {
+            if (Peek() != '\\' || pos_ + 1 >= text_.size() || text_[pos_ + 1] != 'u')
+              throw std::string("a lone surrogate in \\u escapes");
+            pos_ += 2;
+            const unsigned low = Hex4();
+            if (low < 0xDC00 || low >= 0xE000) throw std::string("a lone surrogate in \\u escapes");
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+          } else if (cp >= 0xDC00 && cp < 0xE000) {
+            throw std::string("a lone surrogate in \\u escapes");
+          }
+          platform::AppendUtf8(out, cp);
+          break;
+        }
+        default:
+          throw std::string("a bad escape in a string");
+      }
+    }
+  }
+  std::string Number() {
+    const std::size_t start = pos_;
+    if (Peek() == '-') ++pos_;
+    while (pos_ < text_.size() && std::strchr("0123456789.eE+-", text_[pos_]) != nullptr) ++pos_;
+    const std::string number = text_.substr(start, pos_ - start);
+    char* end = nullptr;
+    errno = 0;
+    std::strtod(number.c_str(), &end);
+    if (number.empty() || end != number.c_str() + number.size()) throw std::string("a bad value");
+    return number;
+  }
+  bool Word(const char* word) {
+    const std::size_t length = std::strlen(word);
+    if (text_.compare(pos_, length, word) != 0) return false;
+    pos_ += length;
+    return true;
+  }
+  // A string or a number as text; false for null (the field is not given).
+  bool Scalar(std::string& value) {
+    const char c = Peek();
+    if (c == '"') {
+      value = String();
+      return true;
+    }
+    if (c == '-' || (c >= '0' && c <= '9')) {
+      value = Number();
+      return true;
+    }
+    if (Word("null")) return false;
+    throw std::string("a birth field must be a string or a number");
+  }
+  void Skip(int depth) {
+    if (depth > 64) throw std::string("values nested too deep");
+    const char c = Peek();
+    if (c == '"') {
+      String();
+    } else if (c == '{' || c == '[') {
+      const char close = c == '{' ? '}' : ']';
+      ++pos_;
+      Blank();
+      if (Peek() == close) {
+        ++pos_;
+        return;
+      }
+      for (;;) {
+        Blank();
+        if (close == '}') {
+          String();
+          Blank();
+          Expect(':');
+          Blank();
+        }
+        Skip(depth + 1);
+        Blank();
+        if (Peek() == ',') {
+          ++pos_;
+          continue;
+        }
+        Expect(close);
+        return;
+      }
+    } else if (!Word("true") && !Word("false") && !Word("null")) {
+      Number();
+    }
+  }
+
+  const std::string& text_;
+  std::size_t pos_ = 0;
+};
+
+ImportRows ReadJsonLines(const std::string& text) {
+  ImportRows result;
+  std::size_t start = 0;
+  int line = 0;
+  while (start < text.size()) {
+    ++line;
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string content = text.substr(start, end - start);
+    start = end + 1;
+    if (content.find_first_not_of(" \t\r") == std::string::npos) continue;
+    ImportRow row;
+    row.line = line;
+    const std::string problem = JsonLine(content).Read(row.values);
+    if (!problem.empty()) {
+      result.rejected.push_back({line, problem});
+      continue;
+    }
+    result.rows.push_back(std::move(row));
+  }
+  return result;
+}
+
+// ---- checks of the values ----
+
+// A text value as the program holds it (CP437), or a reason why the dialogue could not take it.
+std::string TypedText(const std::string& utf8, const char* what, std::string& cp437) {
+  cp437.clear();
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    const char32_t cp = platform::DecodeUtf8(utf8, pos);
+    if (cp == 0xFFFD) return std::string("the ") + what + " is not valid UTF-8";
+    if (cp < 0x20 || cp == 0x7F) return std::string("the ") + what + " holds a control character";
+    const std::uint8_t code = platform::UnicodeToCp437(cp);
+    if (code == '?' && cp != U'?')
+      return std::string("the ") + what + " holds a character the program cannot show";
+    if (code < 0x20 || code == 0x7F)
+      return std::string("the ") + what + " holds a character that cannot be typed";
+    cp437 += static_cast<char>(code);
+  }
+  if (cp437.size() > kMaxAnswerLength)
+    return std::string("the ") + what + " is longer than " + std::to_string(kMaxAnswerLength) +
+           " characters";
+  return "";
+}
+
+std::string Quoted(const std::string& utf8) {
+  std::string shown = utf8.size() > 40 ? utf8.substr(0, 40) + "..." : utf8;
+  return "'" + shown + "'";
+}
+
+// A number as the dialogue's number prompts read it.
+std::string TypedNumber(const ImportRow& row, const char* field, const char* form, float& value) {
+  auto it = row.values.find(field);
+  if (it == row.values.end() || it->second.find_first_not_of(' ') == std::string::npos)
+    return std::string("no ") + field;
+  double number = 0;
+  if (it->second.find(',') != std::string::npos || !shell::ParseNumber(it->second, number))
+    return std::string("bad ") + field + " " + Quoted(it->second) + " (expected " + form + ")";
+  if (!std::isfinite(number) || std::fabs(number) >= 1e30)
+    return std::string("the ") + field + " " + Quoted(it->second) + " is out of range";
+  value = static_cast<float>(number);
+  return "";
+}
+
+std::string Value(const ImportRow& row, const char* field) {
+  auto it = row.values.find(field);
+  return it == row.values.end() ? "" : it->second;
+}
+
+// The digits of the year as written after the second dot of a date.
+std::size_t YearDigits(const std::string& date) {
+  const std::size_t second = date.find('.', date.find('.') + 1);
+  std::size_t digits = 0;
+  for (std::size_t i = second + 1; i < date.size() && i < second + 6; ++i)
+    if (date[i] >= '0' && date[i] <= '9') ++digits;
+  return digits;
+}
+
+std::string BirthOfRow(const ImportRow& row, chart::BirthData& birth) {
+  if (row.values.count("date") == 0 || row.values.at("date").empty()) return "no date";
+  std::string date;
+  std::string problem = TypedText(row.values.at("date"), "date", date);
+  if (!problem.empty()) return problem;
+  float month = 0, day = 0, year = 0;
+  if (date == "X" || date == "x" || !chart::ParseDateText(date, month, day, year))
+    return "bad date " + Quoted(row.values.at("date")) + " (expected MM.DD.YYYY)";
+  // The dialogue asks before it takes a year of the first century; written with four digits
+  // the year is meant.
+  if (year > 0 && year < 100 && YearDigits(date) < 4)
+    return "the year of " + Quoted(row.values.at("date")) +
+           " is in the 1st century A.D. (write it with four digits if that is meant)";
+  chart::StoreDate(birth, date, month, day, year, 0);
+
+  std::string ampm;
+  if (row.values.count("ampm") == 0 || row.values.at("ampm").empty()) return "no ampm";
+  problem = TypedText(row.values.at("ampm"), "ampm", ampm);
+  if (!problem.empty()) return problem;
+  static const std::set<std::string> forms = {"A", "AM", "A.M.", "P", "PM", "P.M."};
+  if (forms.count(shell::UpperCase(ampm)) == 0 && chart::NormalizeAmPm(ampm) != ampm)
+    return "bad ampm " + Quoted(row.values.at("ampm")) + " (expected AM or PM)";
+  birth.AmPm = chart::NormalizeAmPm(ampm);
+
+  for (const auto& [field, form, target] :
+       {std::tuple{"time", "HH.MM", &birth.TimeEntered},
+        std::tuple{"zone", "HH.MM", &birth.ZoneEntered},
+        std::tuple{"longitude", "DDD.MM", &birth.LongitudeEntered},
+        std::tuple{"latitude", "DD.MM", &birth.LatitudeEntered}}) {
+    problem = TypedNumber(row, field, form, *target);
+    if (!problem.empty()) return problem;
+  }
+  chart::ConvertBirthData(birth, false);
+  return "";
+}
+
+std::string NamesOfRow(const ImportRow& row, chart::BirthData& birth) {
+  // The name dialogue leaves without saving at an X for either name or the sex.
+  for (const auto& [field, what, target] :
+       {std::tuple{"firstName", "first name", &birth.FirstName},
+        std::tuple{"lastName", "last name", &birth.LastName}, std::tuple{"sex", "sex", &birth.Sex},
+        std::tuple{"remarks", "remarks", &birth.Remarks}}) {
+    const std::string problem = TypedText(Value(row, field), what, *target);
+    if (!problem.empty()) return problem;
+    if (std::string_view(field) != "remarks" && (*target == "X" || *target == "x"))
+      return std::string("a ") + what + " of X cannot be saved (it leaves the save dialogue)";
+  }
+  birth.Remarks.resize(20, ' ');
+  shell::UpperCaseInPlace(birth.FirstName, birth.LastName, birth.Sex, birth.Remarks);
+  return "";
+}
+
+}  // namespace
+
+ImportRows ReadImportRows(const std::string& input) {
+  std::string text = input;
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return text[first] == '{' ? ReadJsonLines(text) : ReadCsv(text);
+}
+
+std::string ChartOfRow(const ImportRow& row, const shell::Settings& settings, ImportedChart& out) {
+  auto chart = std::make_unique<chart::ChartData>();
+  std::string problem = BirthOfRow(row, chart->birth);
+  if (problem.empty()) problem = NamesOfRow(row, chart->birth);
+  if (!problem.empty()) return problem;
+  // As a first display of a run from the main menu computes it.
+  chart->ChartSlot = 0;
+  chart->FreshChartFlag = 1;
+  chart->PointCount = settings.pointCountDefault;
+  try {
+    chart::ComputeChart(*chart, settings);
+  } catch (const Failure& failure) {
+    return shell::CalculationFailureMessage(failure);
+  }
+  try {
+    out.record = RecordFromChart(*chart, settings, steps::kSaveRecordFill);
+  } catch (const Failure&) {
+    return "a value is too large for the chart file";
+  }
+  out.line = row.line;
+  out.firstName = chart->birth.FirstName;
+  out.lastName = chart->birth.LastName;
+  return "";
+}
+
+std::int32_t SaveImportedCharts(platform::Files& files, shell::FailureFlags& flags,
+                                const std::vector<ImportedChart>& charts) {
+  ChangeHold hold(files, flags, steps::kIndexRecovery);
+  std::int32_t first = 0;
+  const bool chartPresent = files.Exists(kChartFileName);
+  const bool indexPresent = files.Exists(kIndexFileName);
+  if (!chartPresent && indexPresent)
+    throw ImportRefused{"POINTER.ZOD file present, but no CHART.ZOD file"};
+  try {
+    ChartFile chartFile(files, files.FreeNumber());
+    chartFile.Open(steps::kChartFileOpen);
+    const std::int32_t count = chartFile.RecordCount(steps::kChartFileRead);
+    if (count == 0 && indexPresent)
+      throw ImportRefused{"POINTER.ZOD file present, but no chart in CHART.ZOD"};
+    if (count > 0 && !indexPresent)
+      throw ImportRefused{
+          "CHART.ZOD present, but POINTER.ZOD file missing (the file utilities rebuild it)"};
+    first = count == 0 ? 1 : chartFile.NextFreeRecord(steps::kChartFileRead);
+    if (static_cast<std::int64_t>(first) - 1 + static_cast<std::int64_t>(charts.size()) >
+        kMaxRecords)
+      throw ImportRefused{"the chart file has no room for " + std::to_string(charts.size()) +
+                          " more charts"};
+
+    // The new index: the old lines of the records before the first new one (a later line names
+    // no saved chart, as in a save), then a line for each new chart.
+    std::string index;
+    if (count > 0) {
+      const int old = files.FreeNumber();
+      files.Open(old, kIndexFileName, platform::FileMode::kInput, steps::kSaveOpen);
+      IndexReader reader(files, old);
+      while (auto entry = reader.Next(steps::kSaveOpen))
+        if (entry->recordNumber < first) index += IndexLine(*entry);
+      files.Close(old, steps::kSaveOpen);
+    }
+    DatabaseChange change;
+    change.newIndex = kIndexTempName;
+    change.records.reserve(charts.size());
+    std::int32_t number = first;
+    for (const auto& chart : charts) {
+      index += IndexLine({IndexSafeName(chart.lastName), IndexSafeName(chart.firstName), number});
+      change.records.push_back({number++, chart.record});
+    }
+    const int temp = files.FreeNumber();
+    files.Open(temp, kIndexTempName, platform::FileMode::kOutput, steps::kSaveOpen);
+    files.Write(temp, index, steps::kSaveWrite);
+    files.Close(temp, steps::kSaveClose);
+    CommitChange(files, flags, change, &chartFile, steps::kSaveWrite);
+    chartFile.Close(steps::kSaveClose);
+    return first;
+  } catch (const Failure& failure) {
+    files.CloseAll();
+    if (!files.Exists(kJournalName)) {
+      // The change never reached its journal: nothing was changed; the working copies go.
+      for (const char* name : {kIndexTempName, kJournalTempName}) {
+        try {
+          if (files.Exists(name)) files.Delete(name, steps::kSaveClose);
+        } catch (const Failure&) {
+          // Removed by the next change's recovery.
+        }
+      }
+      throw;
+    }
+    // The journal holds the whole change: it is completed now, still under the lock.
+    try {
+      RecoverDatabase(files, flags, steps::kIndexRecovery);
+    } catch (const Failure&) {
+      throw ImportPending{failure.code};
+    } catch (const JournalUnusable&) {
+      throw ImportPending{failure.code};
+    }
+    return first;
+  }
+}
+
+int RunImport(const std::vector<std::string>& args) {
+  std::string source;
+  std::string custom;
+  bool skipBad = false;
+  bool quiet = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--skip-bad") {
+      skipBad = true;
+    } else if (args[i] == "--quiet") {
+      quiet = true;
+    } else if (args[i] == "--custom") {
+      if (i + 1 >= args.size()) {
+        std::cerr << kCommand << ": missing value for --custom\n";
+        return 2;
+      }
+      custom = args[++i];
+    } else if (args[i] != "-" && args[i].size() > 1 && args[i][0] == '-') {
+      std::cerr << kCommand << ": unknown option '" << args[i] << "'\n";
+      return 2;
+    } else if (!source.empty()) {
+      std::cerr << kCommand << ": unexpected argument '" << args[i] << "'\n";
+      return 2;
+    } else {
+      source = args[i];
+    }
+  }
+  if (source.empty()) {
+    std::cerr << kCommand << ": missing FILE (- reads standard input)\n";
+    return 2;
+  }
+  shell::Settings settings;
+  try {
+    settings = SettingsFor(custom);
+  } catch (const shell::CustomValueError& error) {
+    std::cerr << kCommand << ": bad value " << (custom.empty() ? "in CUSTOM.ZOD" : "for --custom")
+              << ": " << shell::CustomValueMessage(error) << "\n";
+    return 2;
+  }
+  shell::DeriveSettings(settings);
+
+  std::string text;
+  if (source == "-") {
+    char buffer[65536];
+    while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
+      text.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
+      if (text.size() > kImportTextLimit) break;
+    }
+    if (text.size() > kImportTextLimit) {
+      std::cerr << kCommand << ": standard input is longer than " << (kImportTextLimit >> 20)
+                << " MiB\n";
+      return 3;
+    }
+  } else {
+    const int err = platform::ReadSmallFile(source, kImportTextLimit, text);
+    if (err != 0) {
+      std::cerr << kCommand << ": cannot read " << source << ": "
+                << (err == EFBIG ? "longer than " + std::to_string(kImportTextLimit >> 20) + " MiB"
+                    : err == EINVAL ? std::string("not a regular file")
+                                    : std::string(std::strerror(err)))
+                << "\n";
+      return 3;
+    }
+  }
+
+  ImportRows read = ReadImportRows(text);
+  if (!read.problem.empty()) {
+    std::cerr << kCommand << ": " << read.problem << "\nNothing was imported.\n";
+    return 3;
+  }
+  std::vector<ImportedChart> charts;
+  charts.reserve(read.rows.size());
+  std::vector<RejectedRow> rejected = std::move(read.rejected);
+  {
+    auto progress =
+        platform::ProgressMeter::OnStandardError("import", "charts", read.rows.size(), quiet);
+    for (std::size_t k = 0; k < read.rows.size(); ++k) {
+      ImportedChart chart;
+      const std::string problem = ChartOfRow(read.rows[k], settings, chart);
+      if (problem.empty()) {
+        charts.push_back(std::move(chart));
+      } else {
+        rejected.push_back({read.rows[k].line, problem});
+      }
+      progress.Update(k + 1);
+    }
+  }
+  std::sort(rejected.begin(), rejected.end(),
+            [](const RejectedRow& a, const RejectedRow& b) { return a.line < b.line; });
+  for (const auto& row : rejected)
+    std::cerr << kCommand << ": line " << row.line << ": " << row.reason
+              << (skipBad ? " (skipped)" : "") << "\n";
+  if (!rejected.empty() && !skipBad) {
+    std::cerr << kCommand << ": nothing was imported (--skip-bad imports the other rows)\n";
+    return 3;
+  }
+  if (charts.empty()) {
+    std::cout << "No charts imported.\n";
+    return 0;
+  }
+
+  platform::Screen screen;
+  platform::Printer printer;
+  platform::Files files(screen, printer);
+  platform::FaultPlanFromEnvironment faults(files);
+  shell::FailureFlags flags;
+  std::int32_t first = 0;
+  try {
+    first = SaveImportedCharts(files, flags, charts);
+  } catch (const ImportRefused& refused) {
+    std::cerr << kCommand << ": " << refused.reason << ".\nNothing was imported.\n";
+    return 3;
+  } catch (const ImportPending& pending) {
+    std::cerr << kCommand << ": cannot save: " << FileErrorText(pending.code) << " (error "
+              << pending.code
+              << ").\nThe import is kept in JOURNAL.ZOD and is completed by the next use of "
+                 "the database ('celestra db recover'); do not import the file again.\n";
+    return 3;
+  } catch (const LockWaitAbandoned&) {
+    std::cerr << kCommand << ": the chart file is in use by another process; gave up after "
+              << LockTimeoutSeconds() << " s\nNothing was imported.\n";
+    return 3;
+  } catch (const JournalUnusable& unusable) {
+    std::cerr << kCommand << ": " << unusable.Message() << ".\nNothing was imported. "
+              << "'celestra db recover --discard' sets the journal aside (a copy is kept).\n";
+    return 3;
+  } catch (const Failure& failure) {
+    std::cerr << kCommand << ": cannot save: " << FileErrorText(failure.code) << " (error "
+              << failure.code << ").\nNothing was imported.\n";
+    return 3;
+  }
+  const auto last = first + static_cast<std::int32_t>(charts.size()) - 1;
+  if (charts.size() == 1)
+    std::cout << "Imported 1 chart as record " << first;
+  else
+    std::cout << "Imported " << charts.size() << " charts as records " << first << " to " << last;
+  if (skipBad && !rejected.empty())
+    std::cout << "; " << rejected.size() << (rejected.size() == 1 ? " row" : " rows") << " skipped";
+  std::cout << ".\n";
+  return 0;
+}
+
+}  // namespace celestra::database

@@ -1,0 +1,83 @@
+#pragma once
+// Charts brought into the database in bulk from text: the CSV that `db export` writes (a header
+// row naming the columns), or JSON lines, one object of birth fields a line. Every row is read
+// as the birth-data dialogue reads typed answers and its chart calculated as the dialogue's run
+// calculates it; the names are checked as the save's name dialogue takes them. The good charts
+// are then saved together as one change of the database.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "database/chart_record.hpp"
+#include "platform/files.hpp"
+#include "shell/custom_parameters.hpp"
+#include "shell/failure_handler.hpp"
+
+namespace celestra::database {
+
+// The most bytes an import reads.
+inline constexpr std::size_t kImportTextLimit = 64u << 20;
+
+// One row as read: the line it starts on and its values by field name (firstName, lastName,
+// sex, date, time, ampm, zone, longitude, latitude, remarks), UTF-8 as given; a field the row
+// does not give is absent.
+struct ImportRow {
+  int line = 0;
+  std::map<std::string, std::string> values;
+};
+
+// A row that cannot be imported, and why.
+struct RejectedRow {
+  int line = 0;
+  std::string reason;
+};
+
+struct ImportRows {
+  std::vector<ImportRow> rows;
+  std::vector<RejectedRow> rejected;  // rows that could not even be read
+  std::string problem;                // not empty when the text as a whole cannot be read
+};
+
+// Reads CSV (the first line is a header of `db export` column names) or JSON lines (the first
+// line that is not blank starts with "{"). CSV columns that hold calculated values (record,
+// positions, cusps, house system, zodiac, adjustment) are passed over; JSON keys other than the
+// field names are too.
+ImportRows ReadImportRows(const std::string& text);
+
+// A chart ready to be saved: its record and the names for its index line.
+struct ImportedChart {
+  int line = 0;
+  ChartRecord record;
+  std::string firstName;  // CP437, upper case, whole (the record holds the cut names)
+  std::string lastName;
+};
+
+// The chart of one row: checked and calculated; empty `reason` on success, else why not.
+std::string ChartOfRow(const ImportRow& row, const shell::Settings& settings, ImportedChart& out);
+
+// Saves the charts as records after the last used one and adds their lines at the end of the
+// names index, all as one journaled change under the exclusive database lock. Returns the
+// record number of the first. A file operation that fails once the change is journaled is
+// followed by the journal's recovery at once; when that fails too, ImportPending is thrown.
+// Throws Failure for an operation that failed before (nothing was changed), and ImportRefused when
+// the database cannot take them (an index without a chart file, a chart file without an index, no
+// room for the records).
+std::int32_t SaveImportedCharts(platform::Files& files, shell::FailureFlags& flags,
+                                const std::vector<ImportedChart>& charts);
+
+struct ImportRefused {
+  std::string reason;
+};
+// A file operation failed after the change was journaled and the journal could not be applied
+// at once either: the next use of the database completes it.
+struct ImportPending {
+  int code = 0;
+};
+
+// `celestra db import FILE|- [--skip-bad] [--custom P1,...] [--quiet]`; returns the exit
+// status.
+int RunImport(const std::vector<std::string>& args);
+
+}  // namespace celestra::database
