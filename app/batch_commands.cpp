@@ -26,14 +26,15 @@ const std::vector<BatchCommand>& BatchCommands() {
        RunPlaceCommand},
       {"db",
        "db list [--json] | db show N [--custom P1,P2,...] [--json] | db export [--json] | "
-       "db recover [--discard]",
+       "db import FILE|- [--skip-bad] [--custom P1,P2,...] [--quiet] | db recover [--discard]",
        "prints the names index, a saved chart as its table, or every saved chart as CSV "
-       "(or each as JSON); completes a change cut short",
+       "(or each as JSON); saves the charts of a CSV or JSON-lines file; completes a change cut "
+       "short",
        database::RunDbCommand},
       {"transits",
        "transits N --start MM.DD.YYYY|YYYY-MM-DD --long DDD.MM|--place NAME [--pick N] [--months "
        "M] [--major] [--start-planet P] "
-       "[--custom P1,P2,...] [--json]",
+       "[--custom P1,P2,...] [--json] [--quiet]",
        "prints the transits list of saved chart N as a file would hold it (or as JSON)",
        RunTransitsCommand},
       {"compare", "compare A B [--synastry|--transits] [--custom P1,P2,...] [--json]",
@@ -43,7 +44,7 @@ const std::vector<BatchCommand>& BatchCommands() {
       {"search",
        "search --all | --records N,N,... --among|--against-all [--opposite-sex] "
        "[--male-years FROM-TO] [--female-years FROM-TO] [--min-harmonious N] [--min-total N] "
-       "[--min-compat X] [--threads N] [--shard I/N] [--custom P1,P2,...] [--json] | "
+       "[--min-compat X] [--threads N] [--shard I/N] [--custom P1,P2,...] [--json] [--quiet] | "
        "search --merge FILE...",
        "prints the compatible-charts report of CHART.ZOD as a file would hold it, or the "
        "part of it for shard I of N of the primaries (or as JSON); --merge joins the shards' "

@@ -1,7 +1,10 @@
 #include "app/compare_commands.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -17,6 +20,7 @@
 #include "database/db_command.hpp"
 #include "listings/comparison_listing.hpp"
 #include "platform/cp437.hpp"
+#include "platform/progress_meter.hpp"
 #include "shell/format.hpp"
 #include "shell/output.hpp"
 
@@ -160,9 +164,11 @@ chart::Json SearchRecordRef(const std::vector<compare::SearchRecord>& records, s
 void PrintSearchJson(const std::vector<compare::SearchRecord>& records,
                      const compare::SearchSelection& selection,
                      const compare::CompatibilityCriteria& criteria,
-                     const compare::ComparisonSwitches& switches, int threads) {
+                     const compare::ComparisonSwitches& switches, int threads,
+                     const std::function<void(const compare::SearchProgress&)>& progress) {
   struct Collect : compare::SearchListener {
     const std::vector<compare::SearchRecord>& records;
+    std::function<void(const compare::SearchProgress&)> progress;
     chart::JsonListWriter writer{"pairs"};
     std::optional<shell::StandardOutputFailed> failed;
     explicit Collect(const std::vector<compare::SearchRecord>& r) : records(r) {}
@@ -192,8 +198,12 @@ void PrintSearchJson(const std::vector<compare::SearchRecord>& records,
         failed = error;
       }
     }
-    bool Stop(const compare::SearchProgress&) override { return failed.has_value(); }
+    bool Stop(const compare::SearchProgress& where) override {
+      if (progress) progress(where);
+      return failed.has_value();
+    }
   } collect(records);
+  collect.progress = progress;
   compare::RunCompatibilitySearch(records, selection, criteria, switches, collect, threads);
   if (collect.failed) throw *collect.failed;
   shell::WriteStandardOutput(collect.writer.End());
@@ -292,12 +302,13 @@ int RunSearchCommand(const std::vector<std::string>& args, const std::string&) {
   shell::Settings settings;
   int threads = 0;
   bool json = false;
+  bool quiet = false;
   try {
-    auto parsed =
-        SplitArguments(args,
-                       {"--records", "--male-years", "--female-years", "--min-harmonious",
-                        "--min-total", "--min-compat", "--custom", "--threads", "--shard"},
-                       {"--all", "--among", "--against-all", "--opposite-sex", "--json"});
+    auto parsed = SplitArguments(
+        args,
+        {"--records", "--male-years", "--female-years", "--min-harmonious", "--min-total",
+         "--min-compat", "--custom", "--threads", "--shard"},
+        {"--all", "--among", "--against-all", "--opposite-sex", "--json", "--quiet"});
     if (!parsed.positional.empty())
       throw UsageError{"unexpected argument '" + parsed.positional[0] + "'"};
     const bool all = parsed.flags.count("--all") != 0;
@@ -331,6 +342,7 @@ int RunSearchCommand(const std::vector<std::string>& args, const std::string&) {
     }
     json = parsed.flags.count("--json") != 0;
     settings = SettingsFromArguments(parsed);
+    quiet = parsed.flags.count("--quiet") != 0;
   } catch (const UsageError& error) {
     std::cerr << "celestra search: " << error.message << "\n";
     return kExitBadArguments;
@@ -341,11 +353,39 @@ int RunSearchCommand(const std::vector<std::string>& args, const std::string&) {
   std::vector<compare::SearchRecord> records(static_cast<std::size_t>(count) + 1);
   for (std::int32_t n = 1; n <= count; ++n)
     records[static_cast<std::size_t>(n)] = compare::DecodeSearchRecord(RecordAt(*bytes, n));
+  // Progress counts comparisons: each primary of this run (its shard's part), in the order the
+  // report takes them, against the records of the file.
+  std::vector<std::int32_t> order = selection.records;
+  if (selection.pairing == compare::Pairing::kAll)
+    for (std::int32_t n = 1; n <= count; ++n) order.push_back(n);
+  if (selection.shards > 1) {
+    const auto total = static_cast<std::int64_t>(order.size());
+    order =
+        std::vector<std::int32_t>(order.begin() + total * (selection.shard - 1) / selection.shards,
+                                  order.begin() + total * selection.shard / selection.shards);
+  }
+  const auto perPrimary = static_cast<std::uint64_t>(count);
+  auto meter = platform::ProgressMeter::OnStandardError("search", "comparisons",
+                                                        order.size() * perPrimary, quiet);
+  std::size_t cursor = 0;
+  const std::function<void(const compare::SearchProgress&)> progress =
+      [&](const compare::SearchProgress& where) {
+        auto at = std::find(order.begin() + static_cast<long>(cursor), order.end(), where.primary);
+        if (at != order.end()) cursor = static_cast<std::size_t>(at - order.begin());
+        meter.Update(cursor * perPrimary +
+                     std::min<std::uint64_t>(
+                         static_cast<std::uint64_t>(std::max(where.secondary, 0)), perPrimary));
+      };
   if (json) {
-    PrintSearchJson(records, selection, criteria, compare::SwitchesFrom(settings), threads);
+    // The pairs are written while the search runs: on a terminal they would cross the line.
+    PrintSearchJson(records, selection, criteria, compare::SwitchesFrom(settings), threads,
+                    isatty(STDOUT_FILENO) == 1 ? decltype(progress)(nullptr) : progress);
+    meter.Finish();
   } else {
-    PrintReport(compare::SearchReportText(records, selection, criteria,
-                                          compare::SwitchesFrom(settings), threads));
+    const std::string report = compare::SearchReportText(
+        records, selection, criteria, compare::SwitchesFrom(settings), threads, progress);
+    meter.Finish();
+    PrintReport(report);
   }
   return kExitOk;
 }

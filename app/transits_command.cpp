@@ -17,6 +17,7 @@
 #include "listings/transits_output.hpp"
 #include "platform/cp437.hpp"
 #include "platform/printer.hpp"
+#include "platform/progress_meter.hpp"
 #include "platform/screen.hpp"
 #include "shell/failure_handler.hpp"
 #include "shell/format.hpp"
@@ -102,6 +103,7 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
   int record = 0, months = 0, startPlanet = 0;
   bool majorOnly = false;
   bool json = false;
+  bool quiet = false;
   chart::BirthData start;
   try {
     auto parsed = SplitArguments(
@@ -121,6 +123,7 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
                       : listings::StartPlanetFrom(settings.params[7]);
     majorOnly = parsed.flags.count("--major") != 0;
     json = parsed.flags.count("--json") != 0;
+    quiet = parsed.flags.count("--quiet") != 0;
     if (!parsed.Has("--start")) throw UsageError{"missing --start"};
     ResolvedBirth resolved = ResolveStartOptions(parsed);
     if (resolved.Used() && parsed.flags.count("--quiet") == 0)
@@ -181,8 +184,16 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
     auto points = listings::SortedSensitivePoints(
         listings::NatalPointsOf(chart, settings),
         majorOnly ? listings::kMajorAspectCount : listings::kAllAspectCount);
-    auto result =
-        listings::SearchTransits(ephemeris, points, listings::PeriodOf(start, months), startPlanet);
+    // Progress counts the transiting planets, each searched over the whole period.
+    auto meter = platform::ProgressMeter::OnStandardError(
+        "transits", "planets", static_cast<std::uint64_t>(11 - startPlanet), quiet);
+    listings::TransitSearchHooks hooks;
+    hooks.planetStarted = [&, started = 0](int) mutable {
+      meter.Update(static_cast<std::uint64_t>(started++));
+    };
+    auto result = listings::SearchTransits(ephemeris, points, listings::PeriodOf(start, months),
+                                           startPlanet, hooks);
+    meter.Finish();
     listings::SortHits(result.hits);
     if (json) {
       shell::WriteStandardOutput(chart::JsonDocument(

@@ -527,12 +527,19 @@ void RunCompatibilitySearch(const std::vector<SearchRecord>& records,
 std::string SearchReportText(const std::vector<SearchRecord>& records,
                              const SearchSelection& selection,
                              const CompatibilityCriteria& criteria,
-                             const ComparisonSwitches& switches, int threads) {
+                             const ComparisonSwitches& switches, int threads,
+                             const std::function<void(const SearchProgress&)>& progress) {
   struct Collect : SearchListener {
+    explicit Collect(const std::function<void(const SearchProgress&)>& progress)
+        : progress_(progress) {}
     std::string text;
     void Match(const SearchMatch& match) override { text += match.entry; }
-    bool Stop(const SearchProgress&) override { return false; }
-  } collect;
+    bool Stop(const SearchProgress& where) override {
+      if (progress_) progress_(where);
+      return false;
+    }
+    const std::function<void(const SearchProgress&)>& progress_;
+  } collect(progress);
   RunCompatibilitySearch(records, selection, criteria, switches, collect, threads);
   return collect.text;
 }

@@ -6,6 +6,7 @@
 // single thread produces.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,9 +119,11 @@ void RunCompatibilitySearch(const std::vector<SearchRecord>& records,
                             int threads = 0);
 
 // The whole report as the file target holds it, from a search on `threads` threads.
+// `progress`, when given, is told every few milliseconds where the report has got to.
 std::string SearchReportText(const std::vector<SearchRecord>& records,
                              const SearchSelection& selection,
                              const CompatibilityCriteria& criteria,
-                             const ComparisonSwitches& switches, int threads = 0);
+                             const ComparisonSwitches& switches, int threads = 0,
+                             const std::function<void(const SearchProgress&)>& progress = {});
 
 }  // namespace celestra::compare

@@ -32,7 +32,8 @@ void ChartFile::Write(std::int32_t n, const ChartRecord& record, int step) {
 
 void ChartFile::WriteRun(std::int32_t first, const std::vector<ChartRecord>& records, int step) {
   if (records.empty()) return;
-  const auto last = static_cast<std::int64_t>(first) + static_cast<std::int64_t>(records.size()) - 1;
+  const auto last =
+      static_cast<std::int64_t>(first) + static_cast<std::int64_t>(records.size()) - 1;
   if (first < 1 || last > kMaxRecords ||
       static_cast<long>(first) > static_cast<long>(RecordCount(step)) + 1)
     throw Failure{platform::errors::kBadRecordNumber, step};

@@ -533,7 +533,9 @@ std::string ChartOfRow(const ImportRow& row, const shell::Settings& settings, Im
   try {
     chart::ComputeChart(*chart, settings);
   } catch (const Failure& failure) {
-    return shell::CalculationFailureMessage(failure);
+    // The message's first line, without the error line number that follows it.
+    const std::string message = shell::CalculationFailureMessage(failure);
+    return message.substr(0, message.find('\n'));
   }
   try {
     out.record = RecordFromChart(*chart, settings, steps::kSaveRecordFill);
@@ -550,6 +552,7 @@ std::int32_t SaveImportedCharts(platform::Files& files, shell::FailureFlags& fla
                                 const std::vector<ImportedChart>& charts) {
   ChangeHold hold(files, flags, steps::kIndexRecovery);
   std::int32_t first = 0;
+  bool committed = false;
   const bool chartPresent = files.Exists(kChartFileName);
   const bool indexPresent = files.Exists(kIndexFileName);
   if (!chartPresent && indexPresent)
@@ -593,10 +596,13 @@ std::int32_t SaveImportedCharts(platform::Files& files, shell::FailureFlags& fla
     files.Write(temp, index, steps::kSaveWrite);
     files.Close(temp, steps::kSaveClose);
     CommitChange(files, flags, change, &chartFile, steps::kSaveWrite);
+    committed = true;
+    // The records are on the disk already; closing the file has nothing left to write.
     chartFile.Close(steps::kSaveClose);
     return first;
   } catch (const Failure& failure) {
     files.CloseAll();
+    if (committed) return first;
     if (!files.Exists(kJournalName)) {
       // The change never reached its journal: nothing was changed; the working copies go.
       for (const char* name : {kIndexTempName, kJournalTempName}) {

@@ -829,9 +829,18 @@ TEST(DbCommand, ListShowExport) {
              {{"db", "drop"}, 2},
              {{"db", "list", "extra"}, 2}};
   for (const auto& b : bad) EXPECT_EQ(RunProgram(dir, b.args).status, b.status) << b.args.back();
+  // Without a chart file there are no charts: nothing to list, a CSV of no rows.
   ScratchDir empty;
+  const RunResult emptyList = RunProgram(empty, {"db", "list"});
+  EXPECT_EQ(emptyList.status, 0) << emptyList.err;
+  EXPECT_EQ(emptyList.out + emptyList.err, "");
+  const RunResult emptyExport = RunProgram(empty, {"db", "export"});
+  EXPECT_EQ(emptyExport.status, 0) << emptyExport.err;
+  EXPECT_EQ(emptyExport.out.find('\n'), emptyExport.out.size() - 1);
+  EXPECT_EQ(emptyExport.out.rfind("record,firstName,", 0), 0u);
+  // A chart file without its index is still an error to list.
+  empty.Write("CHART.ZOD", "");
   EXPECT_EQ(RunProgram(empty, {"db", "list"}).status, 6);
-  EXPECT_EQ(RunProgram(empty, {"db", "export"}).status, 6);
 }
 
 }  // namespace

@@ -1,0 +1,176 @@
+// Rows of an import: how the CSV and the JSON lines are read, and which rows are refused and
+// why, before anything touches the database.
+#include "database/chart_import.hpp"
+
+#include <gtest/gtest.h>
+
+namespace celestra::database {
+namespace {
+
+const std::string kHeader =
+    "firstName,lastName,sex,birthDate,birthTime,amPm,timeZone,longitude,latitude,remarks\n";
+
+TEST(ImportRows, CsvFieldsQuotesAndLineNumbers) {
+  const ImportRows read =
+      ReadImportRows("\xEF\xBB\xBF" + kHeader +
+                     "JOHN,DOE,M,7.4.1976,3.3,PM,5,74,40.45,FIRST\r\n"
+                     "\n"
+                     "\"ANN, \"\"JR\"\"\",\" SMITH\",F,1.5.1990,12,AM,5,74,40.45,\"two\nlines\"\n"
+                     "CAT,ROE,F,1.1.1901,10.3,AM,5,74\n"
+                     "ED,POE,M,1.1.1901,10.3,AM,5,74,40.45,\"open,\n");
+  ASSERT_EQ(read.problem, "");
+  ASSERT_EQ(read.rows.size(), 2u);
+  EXPECT_EQ(read.rows[0].line, 2);
+  EXPECT_EQ(read.rows[0].values.at("date"), "7.4.1976");
+  EXPECT_EQ(read.rows[0].values.at("ampm"), "PM");
+  EXPECT_EQ(read.rows[0].values.at("remarks"), "FIRST");  // the CR of the line end is not kept
+  EXPECT_EQ(read.rows[1].line, 4);
+  EXPECT_EQ(read.rows[1].values.at("firstName"), "ANN, \"JR\"");
+  EXPECT_EQ(read.rows[1].values.at("lastName"), " SMITH");
+  EXPECT_EQ(read.rows[1].values.at("remarks"), "two\nlines");
+  ASSERT_EQ(read.rejected.size(), 2u);
+  EXPECT_EQ(read.rejected[0].line, 6);  // after the row that spans lines 4 and 5
+  EXPECT_EQ(read.rejected[0].reason, "it has 8 fields, the header 10");
+  EXPECT_EQ(read.rejected[1].line, 7);
+  EXPECT_EQ(read.rejected[1].reason, "a quoted field is not closed properly");
+}
+
+TEST(ImportRows, CsvHeaderProblems) {
+  struct Case {
+    std::string header;
+    std::string problem;
+  } cases[] = {
+      // The export's own header: its calculated columns are passed over.
+      {"record,firstName,lastName,sex,birthDate,birthTime,amPm,timeZone,longitude,latitude,SUN,"
+       "MOO,PF,cusp1,cusp12,houseSystem,zodiac,siderealDelta,remarks",
+       ""},
+      {"date,time,ampm,zone,longitude,latitude", ""},
+      {"date,time,ampm,zone,longitude,latitude,age", "line 1: unknown column 'age'"},
+      {"date,birthDate,time,ampm,zone,longitude,latitude",
+       "line 1: column 'birthDate' gives the date a second time"},
+      {"firstName,date,time,ampm,zone,longitude",
+       "line 1: no column for the latitude in the header"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ReadImportRows(c.header + "\n").problem, c.problem) << c.header;
+}
+
+TEST(ImportRows, JsonLines) {
+  const ImportRows read = ReadImportRows(
+      "{\"firstName\": \"J\\u00d6RG\", \"lastName\": \"M\\u00dcLLER\", \"date\": \"7.4.1976\", "
+      "\"time\": 3.30, \"ampm\": \"PM\", \"zone\": 5, \"longitude\": \"74.00\", \"latitude\": "
+      "40.45, \"points\": [{\"index\": 1}, [true, null]], \"sex\": null, \"julianDay\": -1e3}\n"
+      "  \n"
+      "{\"date\": \"1.1.1901\", \"time\": \"10.30\", \"ampm\": \"AM\"}\n"
+      "{\"date\": \"1.1.1901\", \"date\": \"1.1.1902\"}\n"
+      "{\"date\": [1, 2]}\n"
+      "{\"date\": \"1.1.1901\"} extra\n"
+      "[1, 2]\n"
+      "{\"remarks\": \"\\ud83d\\ude00\", \"sex\": \"\\ud83d\"}\n");
+  ASSERT_EQ(read.rows.size(), 2u);
+  EXPECT_EQ(read.rows[0].line, 1);
+  EXPECT_EQ(read.rows[0].values.at("firstName"), "J\xC3\x96RG");
+  EXPECT_EQ(read.rows[0].values.at("time"), "3.30");  // a number as written
+  EXPECT_EQ(read.rows[0].values.at("longitude"), "74.00");
+  EXPECT_EQ(read.rows[0].values.count("sex"), 0u);  // null: not given
+  EXPECT_EQ(read.rows[0].values.count("points"), 0u);
+  EXPECT_EQ(read.rows[1].line, 3);
+  ASSERT_EQ(read.rejected.size(), 5u);
+  const std::pair<int, std::string> rejected[] = {
+      {4, "the key 'date' is given twice"},   {5, "a birth field must be a string or a number"},
+      {6, "text after the object"},           {7, "'{' expected"},
+      {8, "a lone surrogate in \\u escapes"},
+  };
+  for (std::size_t k = 0; k < 5; ++k) {
+    EXPECT_EQ(read.rejected[k].line, rejected[k].first);
+    EXPECT_EQ(read.rejected[k].reason, "not a JSON object of birth fields: " + rejected[k].second);
+  }
+}
+
+ImportRow Row(std::map<std::string, std::string> changes) {
+  ImportRow row;
+  row.line = 9;
+  row.values = {{"firstName", "john"}, {"lastName", "doe"},    {"sex", "m"},
+                {"date", "7.4.1976"},  {"time", "3.30"},       {"ampm", "pm"},
+                {"zone", "5"},         {"longitude", "74.00"}, {"latitude", "40.45"}};
+  for (auto& [field, value] : changes) {
+    if (value == "<none>") {
+      row.values.erase(field);
+    } else {
+      row.values[field] = value;
+    }
+  }
+  return row;
+}
+
+TEST(ImportRows, RowsTheDialogueWouldNotTake) {
+  shell::Settings settings;
+  shell::ApplyCustomParameters(settings, shell::ParseCustomParameters(""));
+  struct Case {
+    std::map<std::string, std::string> changes;
+    std::string reason;  // empty: taken
+  } cases[] = {
+      {{}, ""},
+      {{{"firstName", "x"}}, "a first name of X cannot be saved (it leaves the save dialogue)"},
+      {{{"lastName", "X"}}, "a last name of X cannot be saved (it leaves the save dialogue)"},
+      {{{"sex", "x"}}, "a sex of X cannot be saved (it leaves the save dialogue)"},
+      {{{"remarks", "X"}}, ""},
+      {{{"firstName", "<none>"}, {"lastName", ""}, {"sex", "<none>"}}, ""},
+      {{{"firstName", "J\xC3\x96RG"}}, ""},  // Ö is in the PC's character set
+      {{{"firstName", "\xE4\xB8\xAD"}}, "the first name holds a character the program cannot show"},
+      {{{"lastName", "DO\tE"}}, "the last name holds a control character"},
+      {{{"lastName", "\xFF"}}, "the last name is not valid UTF-8"},
+      {{{"remarks", std::string(256, 'R')}}, "the remarks is longer than 255 characters"},
+      {{{"remarks", std::string(255, 'R')}}, ""},
+      {{{"date", "<none>"}}, "no date"},
+      {{{"date", "1976"}}, "bad date '1976' (expected MM.DD.YYYY)"},
+      {{{"date", "7.4.76"}},
+       "the year of '7.4.76' is in the 1st century A.D. (write it with four digits if that is "
+       "meant)"},
+      {{{"date", "12.25.0066"}}, ""},
+      {{{"date", "1.1.-44"}}, ""},
+      {{{"ampm", "<none>"}}, "no ampm"},
+      {{{"ampm", "p.m."}}, ""},
+      {{{"ampm", "MM"}}, ""},  // the dialogue keeps it as typed
+      {{{"ampm", "noon"}}, "bad ampm 'noon' (expected AM or PM)"},
+      {{{"time", ""}}, "no time"},
+      {{{"time", "3:30"}}, "bad time '3:30' (expected HH.MM)"},
+      {{{"zone", "5,5"}}, "bad zone '5,5' (expected HH.MM)"},
+      {{{"longitude", "east"}}, "bad longitude 'east' (expected DDD.MM)"},
+      {{{"latitude", "1e31"}}, "the latitude '1e31' is out of range"},
+      // Zone and longitude of different signs: the dialogue asks, and may be told yes.
+      {{{"longitude", "-74.00"}}, ""},
+      {{{"latitude", "80.00"}},
+       "ERROR - TYPICALLY CAUSED BY ENTERING A LATITUDE GREATER THAN 66 DEGREES"},
+  };
+  for (const auto& c : cases) {
+    ImportedChart chart;
+    const std::string reason = ChartOfRow(Row(c.changes), settings, chart);
+    std::string name;
+    for (const auto& [field, value] : c.changes) name += field + "=" + value.substr(0, 12) + " ";
+    EXPECT_EQ(reason, c.reason) << name;
+    if (reason.empty() && c.reason.empty()) {
+      EXPECT_EQ(chart.line, 9);
+      EXPECT_EQ(chart.record.bytes().size(), 256u);
+    }
+  }
+}
+
+TEST(ImportRows, NamesAsTheSaveStoresThem) {
+  shell::Settings settings;
+  shell::ApplyCustomParameters(settings, shell::ParseCustomParameters(""));
+  ImportedChart chart;
+  ASSERT_EQ(ChartOfRow(Row({{"firstName", "maximiliana"}, {"remarks", "born at home, 7 lb 3 oz"}}),
+                       settings, chart),
+            "");
+  // The index keeps the whole upper-cased name; the record cuts it, and the remark, to its field.
+  EXPECT_EQ(chart.firstName, "MAXIMILIANA");
+  EXPECT_EQ(chart.lastName, "DOE");
+  EXPECT_EQ(chart.record.Text(fields::kFirstName), "MAXIMILIAN");
+  EXPECT_EQ(chart.record.Text(fields::kSex), "M");
+  EXPECT_EQ(chart.record.Text(fields::kAmPm), "PM");
+  EXPECT_EQ(chart.record.Text(fields::kRemarks), "BORN AT HOME, 7 LB 3");
+}
+
+}  // namespace
+}  // namespace celestra::database

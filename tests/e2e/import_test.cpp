@@ -1,0 +1,258 @@
+// `celestra db import` through the program: charts saved through the dialogue come back byte for
+// byte from their export, bad rows save nothing (or are skipped when asked), the database is
+// changed all at once or not at all whatever fails or is killed, and imported charts can be
+// searched.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "database/db_command.hpp"
+#include "tests/compare/generated_charts.hpp"
+#include "tests/e2e/headless_run.hpp"
+#include "tests/soak/database_invariant.hpp"
+
+namespace celestra::testing {
+namespace {
+
+const std::string kHeader =
+    "firstName,lastName,sex,birthDate,birthTime,amPm,timeZone,longitude,latitude,remarks\n";
+
+// Charts saved through the dialogue: a name longer than its field, a remark, AM and PM, east
+// longitude confirmed at the sign question, a quoted name with a comma.
+const char* const kSaves[] = {
+    "2\n7.4.1976\npm\n3.30\n5\n74.00\n40.45\nyn6\nMaximiliana\nDoe\nm\nfirst one\ny8\n",
+    "2\n1.2.1950\nam\n10.15\n-1\n-13.24\n52.31\nyn6\nJane\n\"Roe, Jr\"\nf\n\ny8\n",
+    "2\n12.31.1899\np\n12.00\n0\n0.10\n51.29\nyn6\nAnn\nPoe\n\n\ny8\n",
+};
+
+std::map<std::string, std::string> DatabaseOf(const ScratchDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const char* name : {"CHART.ZOD", "POINTER.ZOD"})
+    if (dir.Exists(name)) files[name] = dir.Read(name);
+  return files;
+}
+
+void SaveThroughDialogue(const ScratchDir& dir) {
+  for (const char* keys : kSaves) RunHeadless(dir, keys);
+  ASSERT_EQ(dir.Read("CHART.ZOD").size(), 3u * 256);
+}
+
+TEST(DbImport, ExportedChartsComeBackByteForByte) {
+  // With the default parameters, and with Koch houses in the sidereal zodiac.
+  for (const std::vector<std::string>& settings :
+       {std::vector<std::string>{}, {"--set", "house=koch", "--set", "zodiac=sidereal"}}) {
+    ScratchDir saved;
+    if (!settings.empty()) {
+      std::vector<std::string> args = {"parmedit"};
+      args.insert(args.end(), settings.begin(), settings.end());
+      ASSERT_EQ(RunProgram(saved, args).status, 0);
+    }
+    SaveThroughDialogue(saved);
+    const RunResult exported = RunProgram(saved, {"db", "export"});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+
+    ScratchDir empty;
+    if (saved.Exists("CUSTOM.ZOD")) empty.Write("CUSTOM.ZOD", saved.Read("CUSTOM.ZOD"));
+    empty.Write("export.csv", exported.out);
+    const RunResult imported = RunProgram(empty, {"db", "import", "export.csv"});
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(imported.out, "Imported 3 charts as records 1 to 3.\n");
+    EXPECT_EQ(empty.Read("CHART.ZOD"), saved.Read("CHART.ZOD"));
+    // The index holds the names as the records do: the long first name cut to its field.
+    EXPECT_EQ(empty.Read("POINTER.ZOD"),
+              "DOE,MAXIMILIAN, 1 \r\n\"ROE, JR\",JANE, 2 \r\nPOE,ANN, 3 \r\n");
+    EXPECT_EQ(CheckDatabaseInvariant(empty.path()), "");
+    EXPECT_EQ(RunProgram(empty, {"db", "export"}).out, exported.out);
+  }
+}
+
+TEST(DbImport, JsonLinesFromStandardInputAsTheDialogueSavesThem) {
+  ScratchDir saved;
+  RunHeadless(saved, kSaves[0]);
+  ScratchDir dir;
+  const RunResult imported = RunProgram(
+      dir, {"db", "import", "-"},
+      "{\"firstName\": \"Maximiliana\", \"lastName\": \"Doe\", \"sex\": \"m\", \"date\": "
+      "\"7.4.1976\", \"time\": 3.30, \"ampm\": \"pm\", \"zone\": \"5\", \"longitude\": 74.00, "
+      "\"latitude\": \"40.45\", \"remarks\": \"first one\"}\n");
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(dir.Read("CHART.ZOD"), saved.Read("CHART.ZOD"));
+  // The save keeps the whole typed name in the index.
+  EXPECT_EQ(dir.Read("POINTER.ZOD"), "DOE,MAXIMILIANA, 1 \r\n");
+}
+
+// Two good rows among bad ones, imported after a chart already saved.
+const std::string kMixed = kHeader +
+                           "ann,alpha,f,1.1.1901,10.30,am,5,74.00,40.45,\n"
+                           "x,beta,m,1.1.1902,10.30,am,5,74.00,40.45,\n"
+                           "cat,gamma,f,3.3.1903,10.30,pm,5,74.00,40.45,third\n"
+                           "dan,delta,m,4.4.1904,10.30,am,5,74.00,80.00,\n";
+
+TEST(DbImport, BadRowsSaveNothingUnlessSkipped) {
+  ScratchDir dir;
+  RunHeadless(dir, kSaves[0]);
+  const auto before = DatabaseOf(dir);
+  dir.Write("mixed.csv", kMixed);
+  const RunResult refused = RunProgram(dir, {"db", "import", "mixed.csv"});
+  EXPECT_EQ(refused.status, 3);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err,
+            "celestra db import: line 3: a first name of X cannot be saved (it leaves the save "
+            "dialogue)\n"
+            "celestra db import: line 5: ERROR - TYPICALLY CAUSED BY ENTERING A LATITUDE GREATER "
+            "THAN 66 DEGREES\n"
+            "celestra db import: nothing was imported (--skip-bad imports the other rows)\n");
+  EXPECT_EQ(DatabaseOf(dir), before);
+
+  const RunResult skipped = RunProgram(dir, {"db", "import", "--skip-bad", "mixed.csv"});
+  EXPECT_EQ(skipped.status, 0) << skipped.err;
+  EXPECT_EQ(skipped.out, "Imported 2 charts as records 2 to 3; 2 rows skipped.\n");
+  EXPECT_NE(skipped.err.find("line 3: a first name of X cannot be saved"), std::string::npos);
+  EXPECT_NE(skipped.err.find("(skipped)"), std::string::npos);
+  EXPECT_EQ(dir.Read("POINTER.ZOD"),
+            before.at("POINTER.ZOD") + "ALPHA,ANN, 2 \r\nGAMMA,CAT, 3 \r\n");
+  EXPECT_EQ(dir.Read("CHART.ZOD").substr(0, 256), before.at("CHART.ZOD"));
+  EXPECT_EQ(CheckDatabaseInvariant(dir.path()), "");
+}
+
+TEST(DbImport, RefusesWhatItCannotUse) {
+  struct Case {
+    std::string name;
+    std::map<std::string, std::string> files;  // in the directory before the import
+    std::vector<std::string> args;
+    int status;
+    std::string message;  // part of standard error
+  } cases[] = {
+      {"no file named", {}, {"db", "import"}, 2, "missing FILE"},
+      {"two files", {}, {"db", "import", "a.csv", "b.csv"}, 2, "unexpected argument 'b.csv'"},
+      {"unknown option", {}, {"db", "import", "--fast", "a.csv"}, 2, "unknown option '--fast'"},
+      {"bad parameters",
+       {{"a.csv", kMixed}},
+       {"db", "import", "a.csv", "--custom", "1,1,1,9999999999"},
+       2,
+       "bad value for --custom"},
+      {"missing file", {}, {"db", "import", "a.csv"}, 3, "cannot read a.csv"},
+      {"unknown column",
+       {{"a.csv", "name,date\n"}},
+       {"db", "import", "a.csv"},
+       3,
+       "line 1: unknown column 'name'"},
+      {"index without charts",
+       {{"a.csv", kMixed}, {"POINTER.ZOD", "DOE,JOHN, 1 \r\n"}},
+       {"db", "import", "--skip-bad", "a.csv"},
+       3,
+       "POINTER.ZOD file present, but no CHART.ZOD file"},
+      {"charts without index",
+       {{"a.csv", kMixed}, {"CHART.ZOD", std::string(256, 'A')}},
+       {"db", "import", "--skip-bad", "a.csv"},
+       3,
+       "POINTER.ZOD file missing"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    for (const auto& [name, content] : c.files) dir.Write(name, content);
+    const RunResult run = RunProgram(dir, c.args);
+    EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
+    for (const auto& [name, content] : c.files) EXPECT_EQ(dir.Read(name), content) << c.name;
+    for (const char* name : {"CHART.ZOD", "POINTER.ZOD"})
+      if (c.files.count(name) == 0) {
+        EXPECT_FALSE(dir.Exists(name)) << c.name << " " << name;
+      }
+  }
+}
+
+// A failure or a kill at any file operation of an import leaves the database as it was or with
+// every chart imported, once the next use of the database has completed what a journal holds.
+TEST(DbImport, AllOrNothingAtEveryFault) {
+  ScratchDir start;
+  RunHeadless(start, kSaves[0]);
+  RunHeadless(start, kSaves[1]);
+  const auto before = DatabaseOf(start);
+  const std::string rows = kHeader +
+                           "ann,alpha,f,1.1.1901,10.30,am,5,74.00,40.45,\n"
+                           "cat,gamma,f,3.3.1903,10.30,pm,5,74.00,40.45,third\n";
+  auto prepare = [&](const ScratchDir& dir) {
+    for (const auto& [name, content] : before) dir.Write(name, content);
+    dir.Write("rows.csv", rows);
+  };
+  std::map<std::string, std::string> after;
+  long operations = 0;
+  {
+    ScratchDir dir;
+    prepare(dir);
+    const std::string counts = dir.path() + "/counts";
+    setenv("CELESTRA_FAULT_COUNTS", counts.c_str(), 1);
+    const RunResult run = RunProgram(dir, {"db", "import", "rows.csv"});
+    unsetenv("CELESTRA_FAULT_COUNTS");
+    ASSERT_EQ(run.status, 0) << run.err;
+    after = DatabaseOf(dir);
+    const std::string text = dir.Read("counts");
+    operations = std::atol(text.substr(text.find("any=") + 4).c_str());
+  }
+  ASSERT_GT(operations, 5);
+  for (const char* code : {"61", "72", "9"}) {
+    for (long n = 1; n <= operations; ++n) {
+      ScratchDir dir;
+      prepare(dir);
+      const std::string fault = "any:" + std::to_string(n) + ":" + code;
+      setenv("CELESTRA_FAULT", fault.c_str(), 1);
+      const RunResult run = RunProgram(dir, {"db", "import", "rows.csv"});
+      unsetenv("CELESTRA_FAULT");
+      const bool killed = std::string(code) == "9";
+      if (killed) {
+        EXPECT_EQ(run.status, 128 + 9) << fault;
+      } else if (run.status == 0) {
+        // Failed after the journal was written and completed at once.
+        EXPECT_EQ(DatabaseOf(dir), after) << fault;
+      } else {
+        EXPECT_EQ(run.status, 3) << fault;
+        EXPECT_NE(run.err.find("Nothing was imported."), std::string::npos) << fault << run.err;
+        EXPECT_EQ(DatabaseOf(dir), before) << fault;
+      }
+      // The next change of the database completes whatever a journal holds and clears away
+      // the working files of one that never reached its journal.
+      const RunResult recover = RunProgram(dir, {"db", "recover"});
+      EXPECT_EQ(recover.status, 0) << fault << recover.err;
+      const auto now = DatabaseOf(dir);
+      EXPECT_TRUE(now == before || now == after) << fault;
+      if (run.status == 0) {
+        EXPECT_EQ(now, after) << fault;
+      }
+      EXPECT_EQ(CheckDatabaseInvariant(dir.path()), "") << fault;
+      for (const char* left : {"JOURNAL.ZOD", "JOURNAL.TMP", "TEMP1.ZOD"})
+        EXPECT_FALSE(dir.Exists(left)) << fault << " left " << left;
+    }
+  }
+}
+
+TEST(DbImport, ImportedChartsAreSearched) {
+  // Calculated charts, their birth data exported as CSV and imported into an empty directory:
+  // the chart file is the same, and so is the compatibility search over it.
+  const auto records = compare::testing::GeneratedChartRecords(60, 7);
+  ScratchDir direct;
+  direct.Write("CHART.ZOD", compare::testing::ChartFileBytes(records));
+  std::string index;
+  for (std::size_t n = 1; n <= records.size(); ++n)
+    index +=
+        "L" + std::to_string(n) + ",F" + std::to_string(n) + ", " + std::to_string(n) + " \r\n";
+  direct.Write("POINTER.ZOD", index);
+
+  ScratchDir imported;
+  imported.Write("charts.csv", database::ExportCsv(compare::testing::ChartFileBytes(records)));
+  const RunResult run = RunProgram(imported, {"db", "import", "charts.csv", "--quiet"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Imported 60 charts as records 1 to 60.\n");
+  EXPECT_EQ(imported.Read("CHART.ZOD"), direct.Read("CHART.ZOD"));
+  EXPECT_EQ(imported.Read("POINTER.ZOD"), index);
+
+  const RunResult searched = RunProgram(imported, {"search", "--all", "--min-total", "6000"});
+  ASSERT_EQ(searched.status, 0) << searched.err;
+  EXPECT_NE(searched.out.find("MATCH"), std::string::npos);
+  EXPECT_EQ(searched.out, RunProgram(direct, {"search", "--all", "--min-total", "6000"}).out);
+}
+
+}  // namespace
+}  // namespace celestra::testing
