@@ -79,6 +79,16 @@ bool ScratchDir::Exists(const std::string& name) const {
   return std::filesystem::exists(path_ + "/" + name);
 }
 
+void ExecProgram(const std::vector<std::string>& args) {
+  std::vector<std::string> argvStrings = {CELESTRA_BINARY};
+  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argvStrings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
+  _exit(127);
+}
+
 RunResult RunProgram(const ScratchDir& dir, const std::vector<std::string>& args,
                      const std::string& stdinText, const RunLimits& limits) {
   RunResult result;
@@ -102,13 +112,7 @@ RunResult RunProgram(const ScratchDir& dir, const std::vector<std::string>& args
     dup2(fdIn, 0);
     dup2(fdOut, 1);
     dup2(fdErr, 2);
-    std::vector<std::string> argvStrings = {CELESTRA_BINARY};
-    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argvStrings) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
+    ExecProgram(args);
   }
   int status = 0;
   if (limits.seconds > 0) {

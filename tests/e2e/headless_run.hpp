@@ -47,6 +47,8 @@ struct RunLimits {
 // Runs `celestra <args>` in dir, typing keys; args are passed without a shell.
 RunResult RunProgram(const ScratchDir& dir, const std::vector<std::string>& args,
                      const std::string& stdinText = "", const RunLimits& limits = {});
+// In a child process: replaces it by `celestra <args>` (exits 127 when that fails).
+[[noreturn]] void ExecProgram(const std::vector<std::string>& args);
 // Shorthand for a headless run: celestra --keys - <extra args>, the keys on standard input.
 RunResult RunHeadless(const ScratchDir& dir, const std::string& keys,
                       const std::vector<std::string>& extraArgs = {});

@@ -38,13 +38,7 @@ TerminalRun RunWithTerminalStderr(const ScratchDir& dir, const std::vector<std::
     dup2(fdIn, 0);
     dup2(fdOut, 1);
     dup2(tty, 2);
-    std::vector<std::string> strings = {CELESTRA_BINARY};
-    strings.insert(strings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& s : strings) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
+    ExecProgram(args);
   }
   // Read the terminal until the program has ended and nothing more comes.
   int status = 0;
