@@ -1,5 +1,7 @@
 #include "database/chart_import.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -17,12 +19,13 @@
 #include "database/db_command.hpp"
 #include "database/names_index.hpp"
 #include "engine/failure.hpp"
+#include "platform/checked_files.hpp"
 #include "platform/cp437.hpp"
 #include "platform/printer.hpp"
 #include "platform/progress_meter.hpp"
 #include "platform/screen.hpp"
-#include "platform/small_file.hpp"
 #include "shell/format.hpp"
+#include "shell/output.hpp"
 #include "shell/steps.hpp"
 
 namespace celestra::database {
@@ -666,29 +669,15 @@ int RunImport(const std::vector<std::string>& args) {
   }
   shell::DeriveSettings(settings);
 
-  std::string text;
-  if (source == "-") {
-    char buffer[65536];
-    while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
-      text.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
-      if (text.size() > kImportTextLimit) break;
-    }
-    if (text.size() > kImportTextLimit) {
-      std::cerr << kCommand << ": standard input is longer than " << (kImportTextLimit >> 20)
-                << " MiB\n";
-      return 3;
-    }
-  } else {
-    const int err = platform::ReadSmallFile(source, kImportTextLimit, text);
-    if (err != 0) {
-      std::cerr << kCommand << ": cannot read " << source << ": "
-                << (err == EFBIG ? "longer than " + std::to_string(kImportTextLimit >> 20) + " MiB"
-                    : err == EINVAL ? std::string("not a regular file")
-                                    : std::string(std::strerror(err)))
-                << "\n";
-      return 3;
-    }
+  const long limit = static_cast<long>(kImportTextLimit);
+  platform::InputFile input = source == "-" ? platform::ReadInputDescriptor(STDIN_FILENO, limit)
+                                            : platform::ReadInputFile(source, limit);
+  if (input.problem != platform::FileProblem::kNone) {
+    std::cerr << kCommand << ": cannot read " << (source == "-" ? "standard input" : source) << ": "
+              << platform::FileProblemText(input.problem, input.err, limit) << "\n";
+    return 3;
   }
+  const std::string text = std::move(input.text);
 
   ImportRows read = ReadImportRows(text);
   if (!read.problem.empty()) {
@@ -722,7 +711,7 @@ int RunImport(const std::vector<std::string>& args) {
     return 3;
   }
   if (charts.empty()) {
-    std::cout << "No charts imported.\n";
+    shell::WriteStandardOutput("No charts imported.\n");
     return 0;
   }
 
@@ -757,13 +746,14 @@ int RunImport(const std::vector<std::string>& args) {
     return 3;
   }
   const auto last = first + static_cast<std::int32_t>(charts.size()) - 1;
-  if (charts.size() == 1)
-    std::cout << "Imported 1 chart as record " << first;
-  else
-    std::cout << "Imported " << charts.size() << " charts as records " << first << " to " << last;
+  std::string said = charts.size() == 1
+                         ? "Imported 1 chart as record " + std::to_string(first)
+                         : "Imported " + std::to_string(charts.size()) + " charts as records " +
+                               std::to_string(first) + " to " + std::to_string(last);
   if (skipBad && !rejected.empty())
-    std::cout << "; " << rejected.size() << (rejected.size() == 1 ? " row" : " rows") << " skipped";
-  std::cout << ".\n";
+    said += "; " + std::to_string(rejected.size()) + (rejected.size() == 1 ? " row" : " rows") +
+            " skipped";
+  shell::WriteStandardOutput(said + ".\n");
   return 0;
 }
 
