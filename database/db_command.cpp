@@ -111,7 +111,8 @@ int Recover(bool discard) {
   return app::kExitMissingData;
 }
 
-// A directory without a chart file holds no charts: its listing and export are empty.
+// A directory without a chart file holds no charts: its export is empty, and so is its listing
+// when there is no index either (an index without its chart file is still listed as it is).
 bool Missing(const char* name) {
   struct stat st {};
   return ::lstat(name, &st) != 0 && errno == ENOENT;
@@ -122,7 +123,8 @@ bool NoChartFile() {
 
 int List(bool json, std::string& out) {
   std::string text;
-  if (!NoChartFile() && !ReadDatabaseFile(kCommand, kIndexFileName, text))
+  const bool nothing = NoChartFile() && Missing(kIndexFileName);
+  if (!nothing && !ReadDatabaseFile(kCommand, kIndexFileName, text))
     return app::kExitMissingData;
   text = platform::TextBeforeEndMark(text);
   std::size_t start = 0;
