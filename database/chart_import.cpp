@@ -105,7 +105,8 @@ std::vector<CsvRow> SplitCsv(const std::string& text) {
           row.badQuote = true;
       }
       while (pos < text.size() && text[pos] != ',' && text[pos] != '\n') {
-        if (!(text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n'))
+        // The CR of a CR LF line end, or of the text's last line, is not part of the field.
+        if (!(text[pos] == '\r' && (pos + 1 == text.size() || text[pos + 1] == '\n')))
           field += text[pos];
         ++pos;
       }
@@ -429,6 +430,12 @@ std::string TypedText(const std::string& utf8, const char* what, std::string& cp
   return "";
 }
 
+std::string Trimmed(const std::string& text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string::npos) return "";
+  return text.substr(start, text.find_last_not_of(' ') - start + 1);
+}
+
 std::string Quoted(const std::string& utf8) {
   std::string shown = utf8.size() > 40 ? utf8.substr(0, 40) + "..." : utf8;
   return "'" + shown + "'";
@@ -464,8 +471,9 @@ std::size_t YearDigits(const std::string& date) {
 
 std::string BirthOfRow(const ImportRow& row, chart::BirthData& birth) {
   if (row.values.count("date") == 0 || row.values.at("date").empty()) return "no date";
+  // The line input drops the blanks around an answer.
   std::string date;
-  std::string problem = TypedText(row.values.at("date"), "date", date);
+  std::string problem = TypedText(Trimmed(row.values.at("date")), "date", date);
   if (!problem.empty()) return problem;
   float month = 0, day = 0, year = 0;
   if (date == "X" || date == "x" || !chart::ParseDateText(date, month, day, year))
@@ -479,7 +487,7 @@ std::string BirthOfRow(const ImportRow& row, chart::BirthData& birth) {
 
   std::string ampm;
   if (row.values.count("ampm") == 0 || row.values.at("ampm").empty()) return "no ampm";
-  problem = TypedText(row.values.at("ampm"), "ampm", ampm);
+  problem = TypedText(Trimmed(row.values.at("ampm")), "ampm", ampm);
   if (!problem.empty()) return problem;
   static const std::set<std::string> forms = {"A", "AM", "A.M.", "P", "PM", "P.M."};
   if (forms.count(shell::UpperCase(ampm)) == 0 && chart::NormalizeAmPm(ampm) != ampm)

@@ -33,6 +33,11 @@ TEST(ImportRows, CsvFieldsQuotesAndLineNumbers) {
   EXPECT_EQ(read.rejected[0].reason, "it has 8 fields, the header 10");
   EXPECT_EQ(read.rejected[1].line, 7);
   EXPECT_EQ(read.rejected[1].reason, "a quoted field is not closed properly");
+
+  // A last line that ends in a lone CR.
+  const ImportRows last = ReadImportRows(kHeader + "FAY,ROE,F,1.1.1901,10.3,AM,5,74,40.45,LAST\r");
+  ASSERT_EQ(last.rows.size(), 1u);
+  EXPECT_EQ(last.rows[0].values.at("remarks"), "LAST");
 }
 
 TEST(ImportRows, CsvHeaderProblems) {
@@ -133,6 +138,8 @@ TEST(ImportRows, RowsTheDialogueWouldNotTake) {
       {{{"ampm", "p.m."}}, ""},
       {{{"ampm", "MM"}}, ""},  // the dialogue keeps it as typed
       {{{"ampm", "noon"}}, "bad ampm 'noon' (expected AM or PM)"},
+      // Blanks around a typed date or AM/PM are dropped, as the line input drops them.
+      {{{"ampm", " pm "}, {"date", " 7.4.1976 "}}, ""},
       {{{"time", ""}}, "no time"},
       {{{"time", "3:30"}}, "bad time '3:30' (expected HH.MM)"},
       {{{"zone", "5,5"}}, "bad zone '5,5' (expected HH.MM)"},
@@ -160,7 +167,10 @@ TEST(ImportRows, NamesAsTheSaveStoresThem) {
   shell::Settings settings;
   shell::ApplyCustomParameters(settings, shell::ParseCustomParameters(""));
   ImportedChart chart;
-  ASSERT_EQ(ChartOfRow(Row({{"firstName", "maximiliana"}, {"remarks", "born at home, 7 lb 3 oz"}}),
+  ASSERT_EQ(ChartOfRow(Row({{"firstName", "maximiliana"},
+                            {"remarks", "born at home, 7 lb 3 oz"},
+                            {"ampm", " p"},
+                            {"date", " 7.4.1976"}}),
                        settings, chart),
             "");
   // The index keeps the whole upper-cased name; the record cuts it, and the remark, to its field.
@@ -169,6 +179,7 @@ TEST(ImportRows, NamesAsTheSaveStoresThem) {
   EXPECT_EQ(chart.record.Text(fields::kFirstName), "MAXIMILIAN");
   EXPECT_EQ(chart.record.Text(fields::kSex), "M");
   EXPECT_EQ(chart.record.Text(fields::kAmPm), "PM");
+  EXPECT_EQ(chart.record.Text(fields::kBirthDate), "7.4.1976   ");
   EXPECT_EQ(chart.record.Text(fields::kRemarks), "BORN AT HOME, 7 LB 3");
 }
 
