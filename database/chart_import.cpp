@@ -11,6 +11,7 @@
 #include <set>
 #include <tuple>
 
+#include "app/exit_status.hpp"
 #include "chart/birth_data.hpp"
 #include "chart/compute_chart.hpp"
 #include "database/chart_file.hpp"
@@ -650,22 +651,22 @@ int RunImport(const std::vector<std::string>& args) {
     } else if (args[i] == "--custom") {
       if (i + 1 >= args.size()) {
         std::cerr << kCommand << ": missing value for --custom\n";
-        return 2;
+        return app::kExitBadArguments;
       }
       custom = args[++i];
     } else if (args[i] != "-" && args[i].size() > 1 && args[i][0] == '-') {
       std::cerr << kCommand << ": unknown option '" << args[i] << "'\n";
-      return 2;
+      return app::kExitBadArguments;
     } else if (!source.empty()) {
       std::cerr << kCommand << ": unexpected argument '" << args[i] << "'\n";
-      return 2;
+      return app::kExitBadArguments;
     } else {
       source = args[i];
     }
   }
   if (source.empty()) {
     std::cerr << kCommand << ": missing FILE (- reads standard input)\n";
-    return 2;
+    return app::kExitBadArguments;
   }
   shell::Settings settings;
   try {
@@ -673,7 +674,7 @@ int RunImport(const std::vector<std::string>& args) {
   } catch (const shell::CustomValueError& error) {
     std::cerr << kCommand << ": bad value " << (custom.empty() ? "in CUSTOM.ZOD" : "for --custom")
               << ": " << shell::CustomValueMessage(error) << "\n";
-    return 2;
+    return app::kExitBadArguments;
   }
   shell::DeriveSettings(settings);
 
@@ -683,14 +684,14 @@ int RunImport(const std::vector<std::string>& args) {
   if (input.problem != platform::FileProblem::kNone) {
     std::cerr << kCommand << ": cannot read " << (source == "-" ? "standard input" : source) << ": "
               << platform::FileProblemText(input.problem, input.err, limit) << "\n";
-    return 3;
+    return app::kExitMissingData;
   }
   const std::string text = std::move(input.text);
 
   ImportRows read = ReadImportRows(text);
   if (!read.problem.empty()) {
     std::cerr << kCommand << ": " << read.problem << "\nNothing was imported.\n";
-    return 3;
+    return app::kExitMissingData;
   }
   std::vector<ImportedChart> charts;
   charts.reserve(read.rows.size());
@@ -716,11 +717,11 @@ int RunImport(const std::vector<std::string>& args) {
               << (skipBad ? " (skipped)" : "") << "\n";
   if (!rejected.empty() && !skipBad) {
     std::cerr << kCommand << ": nothing was imported (--skip-bad imports the other rows)\n";
-    return 3;
+    return app::kExitMissingData;
   }
   if (charts.empty()) {
     shell::WriteStandardOutput("No charts imported.\n");
-    return 0;
+    return app::kExitOk;
   }
 
   platform::Screen screen;
@@ -733,25 +734,25 @@ int RunImport(const std::vector<std::string>& args) {
     first = SaveImportedCharts(files, flags, charts);
   } catch (const ImportRefused& refused) {
     std::cerr << kCommand << ": " << refused.reason << ".\nNothing was imported.\n";
-    return 3;
+    return app::kExitMissingData;
   } catch (const ImportPending& pending) {
     std::cerr << kCommand << ": cannot save: " << FileErrorText(pending.code) << " (error "
               << pending.code
               << ").\nThe import is kept in JOURNAL.ZOD and is completed by the next use of "
                  "the database ('celestra db recover'); do not import the file again.\n";
-    return 3;
+    return app::kExitOutputFailure;
   } catch (const LockWaitAbandoned&) {
     std::cerr << kCommand << ": the chart file is in use by another process; gave up after "
               << LockTimeoutSeconds() << " s\nNothing was imported.\n";
-    return 3;
+    return app::kExitMissingData;
   } catch (const JournalUnusable& unusable) {
     std::cerr << kCommand << ": " << unusable.Message() << ".\nNothing was imported. "
               << "'celestra db recover --discard' sets the journal aside (a copy is kept).\n";
-    return 3;
+    return app::kExitMissingData;
   } catch (const Failure& failure) {
     std::cerr << kCommand << ": cannot save: " << FileErrorText(failure.code) << " (error "
               << failure.code << ").\nNothing was imported.\n";
-    return 3;
+    return app::kExitOutputFailure;
   }
   const auto last = first + static_cast<std::int32_t>(charts.size()) - 1;
   std::string said = charts.size() == 1
@@ -762,7 +763,7 @@ int RunImport(const std::vector<std::string>& args) {
     said += "; " + std::to_string(rejected.size()) + (rejected.size() == 1 ? " row" : " rows") +
             " skipped";
   shell::WriteStandardOutput(said + ".\n");
-  return 0;
+  return app::kExitOk;
 }
 
 }  // namespace celestra::database

@@ -62,7 +62,6 @@ std::string CsvNumber(float value) {
   return std::string(buffer, result.ptr);
 }
 
-
 // The name JOURNAL.ZOD is set aside under: dated, and not taken yet.
 std::string DiscardedJournalName(platform::Files& files) {
   platform::RealClock clock;

@@ -94,7 +94,8 @@ TEST(ExitStatus, EachKindOfEndHasItsOwnStatus) {
       {"a screenshot into a missing folder",
        {"--keys", "-", "--screenshot", "no-such-dir/s.png"},
        4},
-      {"no chart file to list", {"db", "list"}, 6},
+      {"no charts to list in a directory without a chart file", {"db", "list"}, 0},
+      {"no chart file to show", {"db", "show", "1"}, 6},
       {"no chart file to compare", {"compare", "1", "2"}, 6},
       {"no chart file for transits", {"transits", "1", "--start", "1.1.2027", "--long", "74"}, 6},
   };

@@ -96,7 +96,7 @@ TEST(DbImport, BadRowsSaveNothingUnlessSkipped) {
   const auto before = DatabaseOf(dir);
   dir.Write("mixed.csv", kMixed);
   const RunResult refused = RunProgram(dir, {"db", "import", "mixed.csv"});
-  EXPECT_EQ(refused.status, 3);
+  EXPECT_EQ(refused.status, 6);
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(refused.err,
             "celestra db import: line 3: a first name of X cannot be saved (it leaves the save "
@@ -133,21 +133,21 @@ TEST(DbImport, RefusesWhatItCannotUse) {
        {"db", "import", "a.csv", "--custom", "1,1,1,9999999999"},
        2,
        "bad value for --custom"},
-      {"missing file", {}, {"db", "import", "a.csv"}, 3, "cannot read a.csv"},
+      {"missing file", {}, {"db", "import", "a.csv"}, 6, "cannot read a.csv"},
       {"unknown column",
        {{"a.csv", "name,date\n"}},
        {"db", "import", "a.csv"},
-       3,
+       6,
        "line 1: unknown column 'name'"},
       {"index without charts",
        {{"a.csv", kMixed}, {"POINTER.ZOD", "DOE,JOHN, 1 \r\n"}},
        {"db", "import", "--skip-bad", "a.csv"},
-       3,
+       6,
        "POINTER.ZOD file present, but no CHART.ZOD file"},
       {"charts without index",
        {{"a.csv", kMixed}, {"CHART.ZOD", std::string(256, 'A')}},
        {"db", "import", "--skip-bad", "a.csv"},
-       3,
+       6,
        "POINTER.ZOD file missing"},
   };
   for (const auto& c : cases) {
@@ -208,7 +208,7 @@ TEST(DbImport, AllOrNothingAtEveryFault) {
         // Failed after the journal was written and completed at once.
         EXPECT_EQ(DatabaseOf(dir), after) << fault;
       } else {
-        EXPECT_EQ(run.status, 3) << fault;
+        EXPECT_EQ(run.status, 4) << fault;
         EXPECT_NE(run.err.find("Nothing was imported."), std::string::npos) << fault << run.err;
         EXPECT_EQ(DatabaseOf(dir), before) << fault;
       }

@@ -65,7 +65,7 @@ TerminalRun RunWithTerminalStderr(const ScratchDir& dir, const std::vector<std::
 TEST(Progress, LongSearchShowsItsLineOnATerminalOnly) {
   ScratchDir dir;
   dir.Write("CHART.ZOD",
-            compare::testing::ChartFileBytes(compare::testing::GeneratedChartRecords(1000, 3)));
+            compare::testing::ChartFileBytes(compare::testing::GeneratedChartRecords(3000, 3)));
   const std::vector<std::string> search = {"search", "--all",     "--min-total",
                                            "9000",   "--threads", "1"};
   const RunResult plain = RunProgram(dir, search);
