@@ -193,37 +193,7 @@ class JsonLine {
   std::string Read(std::map<std::string, std::string>& values) {
     try {
       Blank();
-      Expect('{');
-      Blank();
-      if (Peek() == '}') {
-        ++pos_;
-      } else {
-        for (;;) {
-          Blank();
-          if (Peek() != '"') throw std::string("a key in double quotes expected");
-          const std::string key = String();
-          Blank();
-          Expect(':');
-          Blank();
-          auto alias = FieldAliases().find(key);
-          if (alias != FieldAliases().end() && alias->second == key) {
-            std::string value;
-            if (Scalar(value)) {
-              if (values.count(key) != 0) throw "the key '" + key + "' is given twice";
-              values[key] = value;
-            }
-          } else {
-            Skip(0);
-          }
-          Blank();
-          if (Peek() == ',') {
-            ++pos_;
-            continue;
-          }
-          Expect('}');
-          break;
-        }
-      }
+      Members(values, true);
       Blank();
       if (pos_ != text_.size()) throw std::string("text after the object");
       return "";
@@ -233,6 +203,44 @@ class JsonLine {
   }
 
  private:
+  // An object's members: the birth fields by any of their names; at the top, a "birth" object
+  // (as a chart object holds them) is read for them too.
+  void Members(std::map<std::string, std::string>& values, bool top) {
+    Expect('{');
+    Blank();
+    if (Peek() == '}') {
+      ++pos_;
+      return;
+    }
+    for (;;) {
+      Blank();
+      if (Peek() != '"') throw std::string("a key in double quotes expected");
+      const std::string key = String();
+      Blank();
+      Expect(':');
+      Blank();
+      auto alias = FieldAliases().find(key);
+      if (alias != FieldAliases().end()) {
+        std::string value;
+        if (Scalar(value)) {
+          if (values.count(alias->second) != 0)
+            throw "the " + alias->second + " is given twice ('" + key + "')";
+          values[alias->second] = value;
+        }
+      } else if (top && key == "birth" && Peek() == '{') {
+        Members(values, false);
+      } else {
+        Skip(0);
+      }
+      Blank();
+      if (Peek() == ',') {
+        ++pos_;
+        continue;
+      }
+      Expect('}');
+      return;
+    }
+  }
   char Peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
   void Blank() {
     while (pos_ < text_.size() && std::strchr(" \t\r\n", text_[pos_]) != nullptr) ++pos_;

@@ -60,6 +60,22 @@ TEST(ImportRows, CsvHeaderProblems) {
     EXPECT_EQ(ReadImportRows(c.header + "\n").problem, c.problem) << c.header;
 }
 
+TEST(ImportRows, JsonLinesOfExportedChartObjects) {
+  // The birth fields under the names the JSON output gives them, inside a chart object.
+  const ImportRows read = ReadImportRows(
+      "{\"record\": 1, \"name\": \"JOHN DOE\", \"birth\": {\"firstName\": \"JOHN\", "
+      "\"lastName\": \"DOE\", \"sex\": \"M\", \"birthDate\": \"7.4.1976\", \"birthTime\": 3.3, "
+      "\"amPm\": \"PM\", \"timeZone\": 5, \"longitude\": 74, \"latitude\": 40.45, \"remarks\": "
+      "\"\"}, \"points\": [{\"index\": 1, \"longitude\": 102.9}]}\n");
+  ASSERT_EQ(read.rejected.size(), 0u);
+  ASSERT_EQ(read.rows.size(), 1u);
+  const std::map<std::string, std::string> expected = {
+      {"firstName", "JOHN"}, {"lastName", "DOE"}, {"sex", "M"},  {"date", "7.4.1976"},
+      {"time", "3.3"},       {"ampm", "PM"},      {"zone", "5"}, {"longitude", "74"},
+      {"latitude", "40.45"}, {"remarks", ""}};
+  EXPECT_EQ(read.rows[0].values, expected);
+}
+
 TEST(ImportRows, JsonLines) {
   const ImportRows read = ReadImportRows(
       "{\"firstName\": \"J\\u00d6RG\", \"lastName\": \"M\\u00dcLLER\", \"date\": \"7.4.1976\", "
@@ -67,7 +83,7 @@ TEST(ImportRows, JsonLines) {
       "40.45, \"points\": [{\"index\": 1}, [true, null]], \"sex\": null, \"julianDay\": -1e3}\n"
       "  \n"
       "{\"date\": \"1.1.1901\", \"time\": \"10.30\", \"ampm\": \"AM\"}\n"
-      "{\"date\": \"1.1.1901\", \"date\": \"1.1.1902\"}\n"
+      "{\"date\": \"1.1.1901\", \"birthDate\": \"1.1.1902\"}\n"
       "{\"date\": [1, 2]}\n"
       "{\"date\": \"1.1.1901\"} extra\n"
       "[1, 2]\n"
@@ -82,8 +98,10 @@ TEST(ImportRows, JsonLines) {
   EXPECT_EQ(read.rows[1].line, 3);
   ASSERT_EQ(read.rejected.size(), 5u);
   const std::pair<int, std::string> rejected[] = {
-      {4, "the key 'date' is given twice"},   {5, "a birth field must be a string or a number"},
-      {6, "text after the object"},           {7, "'{' expected"},
+      {4, "the date is given twice ('birthDate')"},
+      {5, "a birth field must be a string or a number"},
+      {6, "text after the object"},
+      {7, "'{' expected"},
       {8, "a lone surrogate in \\u escapes"},
   };
   for (std::size_t k = 0; k < 5; ++k) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "chart/chart_json.hpp"
 #include "database/db_command.hpp"
 #include "tests/compare/generated_charts.hpp"
 #include "tests/e2e/headless_run.hpp"
@@ -68,15 +69,30 @@ TEST(DbImport, ExportedChartsComeBackByteForByte) {
   }
 }
 
+TEST(DbImport, ChartObjectsOfTheJsonExportComeBackByteForByte) {
+  ScratchDir saved;
+  SaveThroughDialogue(saved);
+  const RunResult exported = RunProgram(saved, {"db", "export", "--json"});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  std::string lines;
+  const chart::Json document = chart::Json::parse(exported.out);
+  for (const auto& item : document.at("charts")) lines += item.dump() + "\n";
+  ScratchDir empty;
+  const RunResult imported = RunProgram(empty, {"db", "import", "-"}, lines);
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.out, "Imported 3 charts as records 1 to 3.\n");
+  EXPECT_EQ(empty.Read("CHART.ZOD"), saved.Read("CHART.ZOD"));
+}
+
 TEST(DbImport, JsonLinesFromStandardInputAsTheDialogueSavesThem) {
   ScratchDir saved;
   RunHeadless(saved, kSaves[0]);
   ScratchDir dir;
   const RunResult imported = RunProgram(
       dir, {"db", "import", "-"},
-      "{\"firstName\": \"Maximiliana\", \"lastName\": \"Doe\", \"sex\": \"m\", \"date\": "
-      "\"7.4.1976\", \"time\": 3.30, \"ampm\": \"pm\", \"zone\": \"5\", \"longitude\": 74.00, "
-      "\"latitude\": \"40.45\", \"remarks\": \"first one\"}\n");
+      "{\"firstName\": \"Maximiliana\", \"lastName\": \"Doe\", \"sex\": \"m\", \"birthDate\": "
+      "\"7.4.1976\", \"birthTime\": 3.30, \"amPm\": \"pm\", \"timeZone\": \"5\", \"longitude\": "
+      "74.00, \"latitude\": \"40.45\", \"remarks\": \"first one\"}\n");
   EXPECT_EQ(imported.status, 0) << imported.err;
   EXPECT_EQ(dir.Read("CHART.ZOD"), saved.Read("CHART.ZOD"));
   // The save keeps the whole typed name in the index.
