@@ -93,7 +93,8 @@ void CommitChange(platform::Files& files, shell::FailureFlags& flags, const Data
   files.Close(journal, step);
   // The rename makes the complete journal appear at once, and durably.
   files.Rename(kJournalTempName, kJournalName, step);
-  WriteRecords(*chartFile, change.records, step);
+  // A sort or a rebuild changes only the index and has no chart file open.
+  if (!change.records.empty()) WriteRecords(*chartFile, change.records, step);
   if (!change.newIndex.empty()) InstallIndex(files, flags, change.newIndex, step);
   files.Delete(kJournalName, step);
 }
