@@ -287,13 +287,7 @@ RunResult RunUnprivileged(const ScratchDir& dir, const std::vector<std::string>&
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    std::vector<std::string> strings = {CELESTRA_BINARY};
-    strings.insert(strings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& s : strings) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
+    ExecProgram(args);
   }
   int status = 0;
   waitpid(pid, &status, 0);

@@ -93,13 +93,7 @@ class Swarm {
       dup2(in, 0);
       dup2(out, 1);
       dup2(err, 2);
-      std::vector<std::string> strings = {CELESTRA_BINARY};
-      strings.insert(strings.end(), args.begin(), args.end());
-      std::vector<char*> argv;
-      for (auto& s : strings) argv.push_back(s.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
+      ExecProgram(args);
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);
