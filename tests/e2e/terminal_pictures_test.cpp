@@ -269,7 +269,7 @@ class XtermPictures : public ::testing::Test {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24",
-                   "-nolisten", "tcp", "-br"},
+                   "-nolisten", "tcp", "-br", "-noreset"},
                   {}, dir_.path() + "/xvfb.log", fds[1]);
     close(fds[1]);
     std::string number;
@@ -298,16 +298,31 @@ class XtermPictures : public ::testing::Test {
     log_ = dir_.path() + "/xterm.log";
     std::vector<std::string> fontArgs;
     if (!font.empty()) fontArgs = {"-fn", font};
-    xterm_ = Spawn(Concat({"xterm", "-ti", "vt340"}, fontArgs,
-                          {"-tn", "xterm-256color", "-geometry", "80x25+0+0", "-bw", "0", "-bg",
-                           "black", "-fg", "white", "-l", "-lf", log_, "-e", "sh", "-c",
-                           "cd '" + dir_.path() + "' && exec " + CELESTRA_BINARY}),
-                   // The terminal is closed under the program: a leak check at that exit
-                   // says nothing about the pictures and can take minutes on a busy machine.
-                   {"DISPLAY=" + display_, sixelSetting, "ASAN_OPTIONS=detect_leaks=0"},
-                   dir_.path() + "/xterm.err");
-    ASSERT_TRUE(WaitFor([&] { return !X("xdotool search --class xterm").empty(); }, 15))
-        << ReadFile(dir_.path() + "/xterm.err");
+    // A client that connects while the server is still settling can be refused ("Can't open
+    // display"); xterm then exits at once, and a second start finds the server ready.
+    bool started = false;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+      xterm_ = Spawn(Concat({"xterm", "-ti", "vt340"}, fontArgs,
+                            {"-tn", "xterm-256color", "-geometry", "80x25+0+0", "-bw", "0", "-bg",
+                             "black", "-fg", "white", "-l", "-lf", log_, "-e", "sh", "-c",
+                             "cd '" + dir_.path() + "' && exec " + CELESTRA_BINARY}),
+                     // The terminal is closed under the program: a leak check at that exit
+                     // says nothing about the pictures and can take minutes on a busy machine.
+                     {"DISPLAY=" + display_, sixelSetting, "ASAN_OPTIONS=detect_leaks=0"},
+                     dir_.path() + "/xterm.err");
+      started = WaitFor(
+          [&] {
+            if (waitpid(xterm_, nullptr, WNOHANG) == xterm_) {
+              xterm_ = -1;
+              return true;
+            }
+            return !X("xdotool search --class xterm").empty();
+          },
+          15);
+      started = started && xterm_ > 0;
+      if (!started) Stop(xterm_);
+    }
+    ASSERT_TRUE(started) << ReadFile(dir_.path() + "/xterm.err");
     std::string window = X("xdotool search --class xterm");
     window = window.substr(0, window.find('\n'));
     // Without a window manager the keyboard follows the pointer: it goes into the window.
