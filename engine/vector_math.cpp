@@ -6,9 +6,9 @@
 namespace celestra::engine {
 namespace {
 
-std::atomic<bool>& Enabled() {
-  static std::atomic<bool> enabled{__builtin_cpu_supports("avx2") != 0};
-  return enabled;
+std::atomic<VectorPath>& Active() {
+  static std::atomic<VectorPath> active{BestVectorPath()};
+  return active;
 }
 
 // The lanes below `used` (1 .. 4) of a vector, for the masked loads and stores of the last group.
@@ -78,12 +78,33 @@ void SinCosLanes(int n, const double* x, double* sines, double* cosines) {
   }
 }
 
+VectorPath BestVectorPath() {
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq"))
+    return VectorPath::kAvx512;
+  if (__builtin_cpu_supports("avx2")) return VectorPath::kAvx2;
+  return VectorPath::kPortable;
+}
+
+VectorPath ActiveVectorPath() {
+  return Active().load(std::memory_order_relaxed);
+}
+
+void UseVectorPath(VectorPath path) {
+  const VectorPath best = BestVectorPath();
+  Active().store(static_cast<int>(path) > static_cast<int>(best) ? best : path,
+                 std::memory_order_relaxed);
+}
+
 bool VectorMathsEnabled() {
-  return Enabled().load(std::memory_order_relaxed);
+  return ActiveVectorPath() != VectorPath::kPortable;
+}
+
+bool Avx512Enabled() {
+  return ActiveVectorPath() == VectorPath::kAvx512;
 }
 
 void EnableVectorMaths(bool enabled) {
-  Enabled().store(enabled && __builtin_cpu_supports("avx2") != 0, std::memory_order_relaxed);
+  UseVectorPath(enabled ? BestVectorPath() : VectorPath::kPortable);
 }
 
 }  // namespace celestra::engine

@@ -22,11 +22,28 @@ extern "C" CELESTRA_AVX2 __m256d _ZGVdN4vv_atan2(__m256d, __m256d);
 
 namespace celestra::engine {
 
-// Whether the vector paths run: on a processor with AVX2 unless switched off.
+// The engine's computation paths, from the portable one to the widest vectors. Every path gives
+// the same stored values; the wider ones only take fewer instructions.
+enum class VectorPath { kPortable, kAvx2, kAvx512 };
+
+// The widest path the processor can run.
+VectorPath BestVectorPath();
+
+// The path in use: the best one unless chosen otherwise.
+VectorPath ActiveVectorPath();
+
+// Chooses the path (at most the best one the processor can run; a wider one asked for gives the
+// best), so that the paths can be compared on one machine. Not meant to be changed while charts
+// are computed.
+void UseVectorPath(VectorPath path);
+
+// Whether a vector path runs (AVX2 or wider).
 bool VectorMathsEnabled();
 
-// Switches the vector paths off (false) or back on where the processor has AVX2 (true), so that
-// both paths can be compared on one machine. Not meant to be changed while charts are computed.
+// Whether the AVX-512 path runs.
+bool Avx512Enabled();
+
+// Switches the vector paths off (false) or back to the best one (true).
 void EnableVectorMaths(bool enabled);
 
 // sin x[k] and cos x[k] for k < n: four to a vector call where the vector paths run.

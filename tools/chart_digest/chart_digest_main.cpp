@@ -1,6 +1,7 @@
-// celestra_chart_digest [--portable] COUNT [EXPECTED]: prints the digest of COUNT random charts as
-// 16 hex digits; with EXPECTED given, exits 1 when the digest differs from it. --portable
-// computes the charts with the engine's portable path instead of the processor's vector paths.
+// celestra_chart_digest [--path=portable|avx2|avx512] COUNT [EXPECTED]: prints the digest of COUNT
+// random charts as 16 hex digits; with EXPECTED given, exits 1 when the digest differs from it.
+// --path computes the charts with that path of the engine instead of the processor's best; a
+// path the processor cannot run exits 77 (a skipped test) without a digest.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -11,13 +12,28 @@
 
 int main(int argc, char** argv) {
   const char* program = argv[0];
-  if (argc > 1 && std::strcmp(argv[1], "--portable") == 0) {
-    celestra::engine::EnableVectorMaths(false);
+  if (argc > 1 && std::strncmp(argv[1], "--path=", 7) == 0) {
+    using celestra::engine::VectorPath;
+    const char* name = argv[1] + 7;
+    VectorPath path = VectorPath::kPortable;
+    if (std::strcmp(name, "avx2") == 0) {
+      path = VectorPath::kAvx2;
+    } else if (std::strcmp(name, "avx512") == 0) {
+      path = VectorPath::kAvx512;
+    } else if (std::strcmp(name, "portable") != 0) {
+      std::fprintf(stderr, "%s: unknown path %s\n", program, name);
+      return 2;
+    }
+    if (static_cast<int>(path) > static_cast<int>(celestra::engine::BestVectorPath())) {
+      std::printf("this processor cannot run the %s path\n", name);
+      return 77;
+    }
+    celestra::engine::UseVectorPath(path);
     --argc;
     ++argv;
   }
   if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: %s [--portable] COUNT [EXPECTED]\n", program);
+    std::fprintf(stderr, "usage: %s [--path=portable|avx2|avx512] COUNT [EXPECTED]\n", program);
     return 2;
   }
   char* end = nullptr;
