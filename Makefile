@@ -20,9 +20,12 @@ run: $(BUILD)/Makefile
 test: all
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
+# The digest check first (no speed-up may change a stored value), then every benchmark, then the
+# chart and search figures beside the previous engine's, with their ratios.
 bench: all
 	cmake --build $(BUILD) --target chart_digest_check
 	./$(BUILD)/bench/celestra_bench
+	JOBS=$(JOBS) bench/against_previous.sh $(BUILD)
 
 sanitize:
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCELESTRA_SANITIZE=ON -DCELESTRA_BENCH=OFF
