@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/angle_units.hpp"
 #include "engine/element_table.hpp"
 #include "engine/failure.hpp"
+#include "engine/kepler_lanes.hpp"
 #include "engine/normalize_degrees.hpp"
 #include "engine/solve_kepler.hpp"
 #include "engine/steps.hpp"
@@ -204,24 +207,90 @@ TEST(ComputePlanetsTest, RadiusVectorIsThatOfTheLastPlanetComputed) {
   EXPECT_NEAR(ComputePlanets(t, 0.0, true, 6, {}).radiusVector, 5.2, 0.3);  // Jupiter
 }
 
-// The planets' sines and cosines go to the vector calls where the processor allows; the scalar
-// path must give the same singles, for all eight planets and for one planet alone (one lane).
-TEST(ComputePlanetsTest, VectorAndScalarPathsAgree) {
-  const bool vector = VectorMathsEnabled();
-  for (double t = -3.5; t <= 2.5; t += 0.0137) {
-    for (int planet : {0, 5, 10}) {
-      PlanetResults both[2];
-      for (int path = 0; path < 2; ++path) {
-        EnableVectorMaths(path == 0);
-        both[path] = ComputePlanets(t, 0.0, planet != 0, planet);
+// The engine's paths the processor can run, the portable one first.
+std::vector<VectorPath> PathsToCompare() {
+  std::vector<VectorPath> paths{VectorPath::kPortable};
+  for (VectorPath p : {VectorPath::kAvx2, VectorPath::kAvx512}) {
+    if (static_cast<int>(p) <= static_cast<int>(BestVectorPath())) paths.push_back(p);
+  }
+  return paths;
+}
+
+// Kepler's equation in vector lanes must take each orbit through exactly the scalar steps: nine
+// orbits at once (a full group and a remainder), fewer (a partly filled group), and orbits
+// whose first corrections are too large for the rotation (e near 1).
+TEST(SolveKeplerTest, VectorLanesTakeTheScalarStepsBitForBit) {
+  const VectorPath before = ActiveVectorPath();
+  const double sets[][2][9] = {
+      {{0.3, 2.0, 5.28, 5.9, 1.7, 3.1, 0.01, 6.0, 4.1},
+       {0.0167, 0.0934, 0.2056, 0.2486, 0.0484, 0.6, 0.95, 0.0, 0.99}},
+      {{0.05, 6.2, 3.14, 1.5, 4.7, 0.9, 2.6, 5.5, 0.2},
+       {0.999, 0.97, 0.8, 0.9, 0.75, 0.5, 0.35, -0.9, 0.3}},
+  };
+  struct Orbits {
+    double ecc[kKeplerLanesPadded]{}, m0[kKeplerLanesPadded]{}, e[kKeplerLanesPadded]{};
+    double sinE[kKeplerLanesPadded]{}, cosE[kKeplerLanesPadded]{};
+    bool converged[kKeplerLanesPadded]{};
+  };
+  for (const auto& set : sets) {
+    for (int count : {9, 8, 5, 4, 2, 1}) {
+      Orbits start;
+      for (int i = 0; i < count; ++i) {
+        start.ecc[i] = set[1][i];
+        start.m0[i] = start.e[i] = set[0][i];
+        start.sinE[i] = std::sin(set[0][i]);
+        start.cosE[i] = std::cos(set[0][i]);
       }
-      EXPECT_EQ(both[0].sun, both[1].sun) << t;
-      EXPECT_EQ(both[0].longitude, both[1].longitude) << t << " planet " << planet;
-      EXPECT_EQ(both[0].motion, both[1].motion) << t << " planet " << planet;
-      EXPECT_EQ(both[0].radiusVector, both[1].radiusVector) << t << " planet " << planet;
+      Orbits expected = start;
+      KeplerNewtonScalar(count, expected.ecc, expected.m0, expected.e, expected.sinE, expected.cosE,
+                         expected.converged);
+      UseVectorPath(VectorPath::kPortable);
+      Orbits untouched = start;
+      EXPECT_FALSE(KeplerNewtonLanes(count, untouched.ecc, untouched.m0, untouched.e,
+                                     untouched.sinE, untouched.cosE, untouched.converged));
+      for (VectorPath path : PathsToCompare()) {
+        if (path == VectorPath::kPortable) continue;
+        UseVectorPath(path);
+        Orbits got = start;
+        ASSERT_TRUE(
+            KeplerNewtonLanes(count, got.ecc, got.m0, got.e, got.sinE, got.cosE, got.converged));
+        for (int i = 0; i < count; ++i) {
+          const std::string where = "path " + std::to_string(static_cast<int>(path)) + " count " +
+                                    std::to_string(count) + " orbit " + std::to_string(i);
+          EXPECT_TRUE(expected.converged[i]) << where;
+          EXPECT_EQ(got.converged[i], expected.converged[i]) << where;
+          EXPECT_EQ(got.e[i], expected.e[i]) << where;
+          EXPECT_EQ(got.sinE[i], expected.sinE[i]) << where;
+          EXPECT_EQ(got.cosE[i], expected.cosE[i]) << where;
+        }
+      }
     }
   }
-  EnableVectorMaths(vector);
+  UseVectorPath(before);
+}
+
+// The planets' sines and cosines go to the vector calls where the processor allows; every path
+// must give the portable path's singles, for all eight planets and for one planet alone.
+TEST(ComputePlanetsTest, EveryPathGivesThePortableSingles) {
+  const VectorPath before = ActiveVectorPath();
+  const std::vector<VectorPath> paths = PathsToCompare();
+  for (double t = -3.5; t <= 2.5; t += 0.0137) {
+    for (int planet : {0, 1, 3, 5, 8, 10}) {
+      UseVectorPath(VectorPath::kPortable);
+      const PlanetResults expected = ComputePlanets(t, 0.0, planet != 0, planet);
+      for (VectorPath path : paths) {
+        UseVectorPath(path);
+        const PlanetResults got = ComputePlanets(t, 0.0, planet != 0, planet);
+        const int p = static_cast<int>(path);
+        EXPECT_EQ(got.sun, expected.sun) << t << " path " << p;
+        EXPECT_EQ(got.longitude, expected.longitude) << t << " planet " << planet << " path " << p;
+        EXPECT_EQ(got.motion, expected.motion) << t << " planet " << planet << " path " << p;
+        EXPECT_EQ(got.radiusVector, expected.radiusVector)
+            << t << " planet " << planet << " path " << p;
+      }
+    }
+  }
+  UseVectorPath(before);
 }
 
 }  // namespace

@@ -1,0 +1,253 @@
+#include "engine/kepler_lanes.hpp"
+
+#include <immintrin.h>
+
+#include <array>
+#include <cmath>
+
+#include "engine/trig_multiples.hpp"
+#include "engine/vector_math.hpp"
+
+#define CELESTRA_TARGET_AVX2 __attribute__((target("avx2")))
+#define CELESTRA_TARGET_AVX512 __attribute__((target("avx2,avx512f")))
+
+namespace celestra::engine {
+namespace {
+
+constexpr int kMaxCorrections = 100;
+constexpr double kStop = 0.000001;        // the correction below which an orbit stops
+constexpr double kRotationLimit = 0.3;    // the largest correction applied by rotation
+static_assert(kKeplerLanesPadded >= 12);  // three groups of four, or eight and four
+
+// sin E and cos E from the library for the lanes set in `lanes` (bit k for element k), where
+// the correction was too large for the rotation.
+void LibrarySinCos(unsigned lanes, const double* e, double* sinE, double* cosE) {
+  for (int k = 0; lanes != 0; ++k, lanes >>= 1) {
+    if ((lanes & 1u) == 0) continue;
+    sinE[k] = std::sin(e[k]);
+    cosE[k] = std::cos(e[k]);
+  }
+}
+
+// sin d and cos d of a correction |d| <= 0.3 (SmallAngleSeries).
+Trig SmallAngle(double d) {
+  Trig t{};
+  SmallAngleSeries(d, t.sin, t.cos);
+  return t;
+}
+
+}  // namespace
+
+void KeplerNewtonScalar(int count, const double* eccentricity, const double* m0, double* e,
+                        double* sinE, double* cosE, bool* converged) {
+  for (int i = 0; i < count; ++i) converged[i] = false;
+  std::array<double, kKeplerLanesMax> applied{};
+  int remaining = count;
+  for (int step = 0; step < kMaxCorrections && remaining > 0; ++step) {
+    for (int i = 0; i < count; ++i) {
+      if (converged[i]) continue;
+      const double ecc = eccentricity[i];
+      if (step == 0) {
+        // sin M0 and cos M0 are already there.
+      } else if (std::abs(applied[i]) <= kRotationLimit) {
+        const Trig d = SmallAngle(applied[i]);
+        const double s = sinE[i] * d.cos - cosE[i] * d.sin;
+        const double c = cosE[i] * d.cos + sinE[i] * d.sin;
+        sinE[i] = s;
+        cosE[i] = c;
+      } else {
+        sinE[i] = std::sin(e[i]);
+        cosE[i] = std::cos(e[i]);
+      }
+      const double delta = (e[i] - ecc * sinE[i] - m0[i]) / (1.0 - ecc * cosE[i]);
+      if (std::abs(delta) < kStop) {
+        converged[i] = true;
+        --remaining;
+      } else {
+        e[i] -= delta;
+        applied[i] = delta;
+      }
+    }
+  }
+}
+
+namespace {
+
+// Four orbits in the lanes of AVX2 registers; `active` has all bits set in the lanes still
+// iterating.
+struct Lanes4 {
+  __m256d eccentricity, m0, e, sinE, cosE, applied, active;
+};
+
+CELESTRA_TARGET_AVX2 __m256d Abs4(__m256d x) {
+  return _mm256_andnot_pd(_mm256_set1_pd(-0.0), x);
+}
+
+// The lanes below `used` of a group of four, all bits set.
+CELESTRA_TARGET_AVX2 __m256d LanesBelow4(int used) {
+  return _mm256_castsi256_pd(
+      _mm256_cmpgt_epi64(_mm256_set1_epi64x(used), _mm256_setr_epi64x(0, 1, 2, 3)));
+}
+
+CELESTRA_TARGET_AVX2 Lanes4 Load4(int used, const double* eccentricity, const double* m0,
+                                  const double* e, const double* sinE, const double* cosE) {
+  return Lanes4{
+      _mm256_loadu_pd(eccentricity), _mm256_loadu_pd(m0), _mm256_loadu_pd(e), _mm256_loadu_pd(sinE),
+      _mm256_loadu_pd(cosE),         _mm256_setzero_pd(), LanesBelow4(used)};
+}
+
+CELESTRA_TARGET_AVX2 void Store4(const Lanes4& g, double* e, double* sinE, double* cosE,
+                                 bool* converged, int used) {
+  _mm256_storeu_pd(e, g.e);
+  _mm256_storeu_pd(sinE, g.sinE);
+  _mm256_storeu_pd(cosE, g.cosE);
+  const int going = _mm256_movemask_pd(g.active);
+  for (int k = 0; k < used && k < 4; ++k) converged[k] = ((going >> k) & 1) == 0;
+}
+
+// One Newton step of the active lanes; `rotate` is false in the first step, whose sines and
+// cosines are those of M0.
+CELESTRA_TARGET_AVX2 void Step4(Lanes4& g, bool rotate) {
+  if (rotate) {
+    __m256d ds;
+    __m256d dc;
+    SmallAngleSeries(g.applied, ds, dc);
+    const __m256d s = g.sinE * dc - g.cosE * ds;
+    const __m256d c = g.cosE * dc + g.sinE * ds;
+    g.sinE = _mm256_blendv_pd(g.sinE, s, g.active);
+    g.cosE = _mm256_blendv_pd(g.cosE, c, g.active);
+    const int large = _mm256_movemask_pd(_mm256_and_pd(
+        g.active, _mm256_cmp_pd(Abs4(g.applied), _mm256_set1_pd(kRotationLimit), _CMP_NLE_UQ)));
+    if (large != 0) {
+      alignas(32) double e[4];
+      alignas(32) double s4[4];
+      alignas(32) double c4[4];
+      _mm256_store_pd(e, g.e);
+      _mm256_store_pd(s4, g.sinE);
+      _mm256_store_pd(c4, g.cosE);
+      LibrarySinCos(static_cast<unsigned>(large), e, s4, c4);
+      g.sinE = _mm256_load_pd(s4);
+      g.cosE = _mm256_load_pd(c4);
+    }
+  }
+  const __m256d delta = (g.e - g.eccentricity * g.sinE - g.m0) / (1.0 - g.eccentricity * g.cosE);
+  const __m256d going =
+      _mm256_and_pd(g.active, _mm256_cmp_pd(Abs4(delta), _mm256_set1_pd(kStop), _CMP_NLT_UQ));
+  g.e = _mm256_blendv_pd(g.e, g.e - delta, going);
+  g.applied = _mm256_blendv_pd(g.applied, delta, going);
+  g.active = going;
+}
+
+CELESTRA_TARGET_AVX2 bool Active4(const Lanes4& g) {
+  return _mm256_movemask_pd(g.active) != 0;
+}
+
+// Up to twelve orbits as three groups of four, stepped together so that their independent
+// steps overlap in the processor.
+CELESTRA_TARGET_AVX2 void NewtonAvx2(int count, const double* eccentricity, const double* m0,
+                                     double* e, double* sinE, double* cosE, bool* converged) {
+  const int groups = (count + 3) / 4;
+  Lanes4 g[3];
+  for (int k = 0; k < groups; ++k) {
+    const int first = 4 * k;
+    g[k] = Load4(count - first, eccentricity + first, m0 + first, e + first, sinE + first,
+                 cosE + first);
+  }
+  for (int step = 0; step < kMaxCorrections; ++step) {
+    bool any = false;
+    for (int k = 0; k < groups; ++k) {
+      if (!Active4(g[k])) continue;
+      Step4(g[k], step > 0);
+      any = true;
+    }
+    if (!any) break;
+  }
+  for (int k = 0; k < groups; ++k) {
+    const int first = 4 * k;
+    Store4(g[k], e + first, sinE + first, cosE + first, converged + first, count - first);
+  }
+}
+
+// Eight orbits in the lanes of AVX-512 registers, with a mask of the lanes still iterating.
+struct Lanes8 {
+  __m512d eccentricity, m0, e, sinE, cosE, applied;
+  __mmask8 active;
+};
+
+CELESTRA_TARGET_AVX512 void Step8(Lanes8& g, bool rotate) {
+  if (rotate) {
+    __m512d ds;
+    __m512d dc;
+    SmallAngleSeries(g.applied, ds, dc);
+    const __m512d s = g.sinE * dc - g.cosE * ds;
+    const __m512d c = g.cosE * dc + g.sinE * ds;
+    g.sinE = _mm512_mask_mov_pd(g.sinE, g.active, s);
+    g.cosE = _mm512_mask_mov_pd(g.cosE, g.active, c);
+    const __mmask8 large = _mm512_mask_cmp_pd_mask(g.active, _mm512_abs_pd(g.applied),
+                                                   _mm512_set1_pd(kRotationLimit), _CMP_NLE_UQ);
+    if (large != 0) {
+      alignas(64) double e[8];
+      alignas(64) double s8[8];
+      alignas(64) double c8[8];
+      _mm512_store_pd(e, g.e);
+      _mm512_store_pd(s8, g.sinE);
+      _mm512_store_pd(c8, g.cosE);
+      LibrarySinCos(large, e, s8, c8);
+      g.sinE = _mm512_load_pd(s8);
+      g.cosE = _mm512_load_pd(c8);
+    }
+  }
+  const __m512d delta = (g.e - g.eccentricity * g.sinE - g.m0) / (1.0 - g.eccentricity * g.cosE);
+  const __mmask8 going =
+      _mm512_mask_cmp_pd_mask(g.active, _mm512_abs_pd(delta), _mm512_set1_pd(kStop), _CMP_NLT_UQ);
+  g.e = _mm512_mask_sub_pd(g.e, going, g.e, delta);
+  g.applied = _mm512_mask_mov_pd(g.applied, going, delta);
+  g.active = going;
+}
+
+// The first eight orbits in one AVX-512 group and the rest (at most four) in an AVX2 group,
+// stepped together.
+CELESTRA_TARGET_AVX512 void NewtonAvx512(int count, const double* eccentricity, const double* m0,
+                                         double* e, double* sinE, double* cosE, bool* converged) {
+  Lanes8 g{_mm512_loadu_pd(eccentricity),
+           _mm512_loadu_pd(m0),
+           _mm512_loadu_pd(e),
+           _mm512_loadu_pd(sinE),
+           _mm512_loadu_pd(cosE),
+           _mm512_setzero_pd(),
+           static_cast<__mmask8>(count >= 8 ? 0xFFu : (1u << count) - 1u)};
+  const int rest = count - 8;
+  Lanes4 h{};
+  if (rest > 0) h = Load4(rest, eccentricity + 8, m0 + 8, e + 8, sinE + 8, cosE + 8);
+  for (int step = 0; step < kMaxCorrections; ++step) {
+    const bool more = rest > 0 && Active4(h);
+    if (g.active == 0 && !more) break;
+    if (g.active != 0) Step8(g, step > 0);
+    if (more) Step4(h, step > 0);
+  }
+  _mm512_storeu_pd(e, g.e);
+  _mm512_storeu_pd(sinE, g.sinE);
+  _mm512_storeu_pd(cosE, g.cosE);
+  for (int k = 0; k < count && k < 8; ++k) converged[k] = ((g.active >> k) & 1) == 0;
+  if (rest > 0) Store4(h, e + 8, sinE + 8, cosE + 8, converged + 8, rest);
+}
+
+}  // namespace
+
+bool KeplerNewtonLanes(int count, const double* eccentricity, const double* m0, double* e,
+                       double* sinE, double* cosE, bool* converged) {
+  if (count <= 0 || count > kKeplerLanesMax) return false;
+  switch (ActiveVectorPath()) {
+    case VectorPath::kAvx512:
+      NewtonAvx512(count, eccentricity, m0, e, sinE, cosE, converged);
+      return true;
+    case VectorPath::kAvx2:
+      NewtonAvx2(count, eccentricity, m0, e, sinE, cosE, converged);
+      return true;
+    case VectorPath::kPortable:
+      break;
+  }
+  return false;
+}
+
+}  // namespace celestra::engine
