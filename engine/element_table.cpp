@@ -7,8 +7,45 @@
 namespace celestra::engine {
 namespace {
 
+double Cubic(double c0, double c1, double c2, double c3, double t) {
+  return c0 + t * (c1 + t * (c2 + t * c3));
+}
+
 double Cubic(const std::array<double, 4>& c, double t) {
-  return c[0] + t * (c[1] + t * (c[2] + t * c[3]));
+  return Cubic(c[0], c[1], c[2], c[3], t);
+}
+
+// The mean longitude before its reduction into one turn, from c0, c1 / 360, c2 and c3.
+double RawMeanLongitude(double c0, double revolutionsPerCentury, double c2, double c3, double t) {
+  return c0 + 360.0 * Frac(revolutionsPerCentury * t) + (c2 + c3 * t) * t * t;
+}
+
+// One element's coefficients as columns over the planets: column n holds c_n of every planet.
+using Columns = std::array<std::array<double, 8>, 4>;
+
+constexpr Columns ColumnsOf(std::array<double, 4> ElementRow::*element) {
+  Columns columns{};
+  for (int i = 0; i < 8; ++i) {
+    for (int n = 0; n < 4; ++n) columns[n][i] = (ElementTable[i].*element)[n];
+  }
+  return columns;
+}
+
+// The mean longitudes' columns with c1 / 360 in place of c1.
+constexpr Columns MeanLongitudeColumns() {
+  Columns columns = ColumnsOf(&ElementRow::meanLongitude);
+  for (int i = 0; i < 8; ++i) columns[1][i] /= 360.0;
+  return columns;
+}
+
+constexpr Columns kMeanLongitude = MeanLongitudeColumns();
+constexpr Columns kPerihelion = ColumnsOf(&ElementRow::perihelion);
+constexpr Columns kNode = ColumnsOf(&ElementRow::node);
+constexpr Columns kEccentricity = ColumnsOf(&ElementRow::eccentricity);
+constexpr Columns kInclination = ColumnsOf(&ElementRow::inclination);
+
+void CubicOfAll(const Columns& c, double t, std::array<double, 8>& out) {
+  for (int i = 0; i < 8; ++i) out[i] = Cubic(c[0][i], c[1][i], c[2][i], c[3][i], t);
 }
 
 // While L > 360 subtract 360, while L < 0 add 360. Far from 1900 the quadratic term can hold
@@ -24,12 +61,25 @@ double IntoOneTurnInclusive(double l) {
 
 OrbitalElements ElementsAt(const ElementRow& row, double t) {
   const auto& c = row.meanLongitude;
-  const double revolutionsPerCentury = c[1] / 360.0;
-  const double meanLongitude =
-      c[0] + 360.0 * Frac(revolutionsPerCentury * t) + (c[2] + c[3] * t) * t * t;
+  const double meanLongitude = RawMeanLongitude(c[0], c[1] / 360.0, c[2], c[3], t);
   return OrbitalElements{
       IntoOneTurnInclusive(meanLongitude), Cubic(row.perihelion, t),  Cubic(row.node, t),
       Cubic(row.eccentricity, t),          Cubic(row.inclination, t), row.semiMajorAxis};
+}
+
+ElementColumns ElementsOfAll(double t) {
+  ElementColumns out;
+  const Columns& l = kMeanLongitude;
+  for (int i = 0; i < 8; ++i) {
+    out.meanLongitude[i] = RawMeanLongitude(l[0][i], l[1][i], l[2][i], l[3][i], t);
+  }
+  for (int i = 0; i < 8; ++i) out.meanLongitude[i] = IntoOneTurnInclusive(out.meanLongitude[i]);
+  CubicOfAll(kPerihelion, t, out.perihelion);
+  CubicOfAll(kNode, t, out.node);
+  CubicOfAll(kEccentricity, t, out.eccentricity);
+  CubicOfAll(kInclination, t, out.inclination);
+  for (int i = 0; i < 8; ++i) out.semiMajorAxis[i] = ElementTable[i].semiMajorAxis;
+  return out;
 }
 
 }  // namespace celestra::engine

@@ -97,4 +97,20 @@ struct OrbitalElements {
 //         elements are plain cubic polynomials and are not reduced.
 OrbitalElements ElementsAt(const ElementRow& row, double t);
 
+// The elements of all eight planets at one time argument, element by element (Mercury at index
+// 0 .. Pluto at 7), with the same units as OrbitalElements.
+struct ElementColumns {
+  std::array<double, 8> meanLongitude;
+  std::array<double, 8> perihelion;
+  std::array<double, 8> node;
+  std::array<double, 8> eccentricity;
+  std::array<double, 8> inclination;
+  std::array<double, 8> semiMajorAxis;
+};
+
+// ElementsOfAll: ElementsAt of every row of ElementTable at T, bit for bit, each element formed
+// for all planets in one loop over coefficient columns, which the compiler turns into vector
+// operations.
+ElementColumns ElementsOfAll(double t);
+
 }  // namespace celestra::engine

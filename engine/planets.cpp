@@ -32,74 +32,67 @@ Trig InclinationOf(int i, double inclinationDegrees) {
   return Sum(atEpoch[i], small);
 }
 
-// A planet's heliocentric position in the ecliptic of date.
-struct Heliocentric {
-  double longitude;  // l, radians
-  double radius;     // r, AU, with the radius correction
-  double projected;  // r cos(latitude), AU
+// The planets one call reduces (all eight, or one), one slot each, element by element: what the
+// steps after Kepler's equation read, gathered once so that their loops run over plain arrays.
+struct Slots {
+  int count = 0;
+  std::array<int, 8> planet{};  // 0 for Mercury .. 7 for Pluto
+  std::array<double, 8> perihelion{}, node{}, inclination{}, semiMajorAxis{};
+  // The corrections: dL - dM (radians), da (AU), d(beta) (radians), dl (degrees), dr (AU).
+  std::array<double, 8> orientation{}, axis{}, latitude{}, longitude{}, radius{};
 };
 
 // The argument of latitude less the node, u - node: the orbit's orientation moves with dL - dM,
-// not with dM. v is the true anomaly.
-double FromNode(const OrbitalElements& el, const PerturbationCorrections& c, double v) {
-  const double u = Radians(el.perihelion + Degrees(v) + Degrees(c.meanLongitude - c.meanAnomaly));
-  return u - Radians(el.node);
+// not with dM. v is the true anomaly, radians.
+double FromNode(double perihelion, double node, double orientation, double v) {
+  const double u = Radians(perihelion + Degrees(v) + Degrees(orientation));
+  return u - Radians(node);
 }
 
-// The radius vector with its correction. e is the corrected eccentricity; the true anomaly's
-// cosine comes from the eccentric anomaly's, cos v = (cos E - e) / (1 - e cos E).
-double RadiusOf(const OrbitalElements& el, const PerturbationCorrections& c, double e,
-                const KeplerSolution& kepler) {
-  const double cosV = (kepler.cosE - e) / (1.0 - e * kepler.cosE);
-  const double r = (el.semiMajorAxis + c.semiMajorAxis) * (1.0 - e * e) / (1.0 + e * cosV);
-  return RequireFinite(r + c.radius, EngineStep::kPlanetOrbit);
+// The radius vector without its correction dr: a is the corrected semi-major axis, e the
+// corrected eccentricity; the true anomaly's cosine comes from the eccentric anomaly's,
+// cos v = (cos E - e) / (1 - e cos E).
+double RadiusOf(double a, double e, double cosE) {
+  const double cosV = (cosE - e) / (1.0 - e * cosE);
+  return a * (1.0 - e * e) / (1.0 + e * cosV);
 }
 
-// The heliocentric longitude from the arc tangent of cos i sin(u - node) / cos(u - node).
-double HeliocentricLongitude(const OrbitalElements& el, const PerturbationCorrections& c,
-                             double arcTangent, double cosFromNode) {
-  double l = arcTangent + Radians(el.node) + Radians(c.longitude);
+// The heliocentric longitude, radians, from the arc tangent of cos i sin(u - node) / cos(u - node),
+// the node (degrees) and the correction dl (degrees).
+double HeliocentricLongitude(double arcTangent, double node, double dl, double cosFromNode) {
+  double l = arcTangent + Radians(node) + Radians(dl);
   if (cosFromNode < 0.0) l += kPi;
   if (l > kTwoPi) l -= kTwoPi;
   return l;
 }
 
-struct Geocentric {
-  double longitude;  // degrees, offset applied, 0 <= x < 360
-  double motion;     // motion value
-};
-
 // The tangent of the geocentric longitude's angle from the planet's heliocentric longitude
 // (outer planets) or from the Sun's (inner planets). The denominators stay positive for these
-// orbits, so the plain arctangent needs no quadrant. `index` is 0 for Mercury .. 7 for Pluto;
-// elongation holds the sine and cosine of h.longitude - earthLongitude.
-double GeocentricTangent(int index, const Heliocentric& h, const SunPosition& sun,
-                         Trig elongation) {
-  if (index >= 2) {
-    return sun.distance * elongation.sin / (h.projected - sun.distance * elongation.cos);
-  }
-  return -h.projected * elongation.sin / (sun.distance - h.projected * elongation.cos);
+// orbits, so the plain arctangent needs no quadrant. `planet` is 0 for Mercury .. 7 for Pluto;
+// projected is r cos(latitude), AU; sinE and cosE are the sine and cosine of the elongation
+// l - earthLongitude; R the Sun's distance, AU.
+double GeocentricTangent(int planet, double projected, double R, double sinE, double cosE) {
+  if (planet >= 2) return R * sinE / (projected - R * cosE);
+  return -projected * sinE / (R - projected * cosE);
 }
 
-// From heliocentric to geocentric longitude, and the motion value; arcTangent is the arc tangent
-// of GeocentricTangent.
-Geocentric GeocentricOf(int index, const Heliocentric& h, const SunPosition& sun,
-                        double earthLongitude, double siderealOffset, Trig elongation,
-                        double arcTangent) {
-  const double rootR = CheckedSqrt(h.radius, EngineStep::kPlanetMotion);
-  const double rootSun = CheckedSqrt(sun.distance, EngineStep::kPlanetMotion);
-  const double stationary =
-      (rootR + rootSun) * rootR * rootSun / (h.radius * rootR + sun.distance * rootSun);
-  const double motion = (stationary - elongation.cos) * kRadiansPerDegree;
+// The motion value (c - cos elongation) pi / 180, c from the square roots of the planet's radius r
+// and the Sun's distance R (AU).
+double MotionValue(double r, double rootR, double R, double rootSun, double cosElongation) {
+  const double stationary = (rootR + rootSun) * rootR * rootSun / (r * rootR + R * rootSun);
+  return (stationary - cosElongation) * kRadiansPerDegree;
+}
 
-  double lambda = index >= 2 ? arcTangent + h.longitude : arcTangent + earthLongitude + kPi;
+// The geocentric longitude, degrees with the offset, 0 <= x < 360, from the arc tangent of
+// GeocentricTangent and the heliocentric (outer planets) or the Earth's longitude (inner ones).
+double GeocentricLongitude(int planet, double arcTangent, double l, double earthLongitude,
+                           double siderealOffset) {
+  double lambda = planet >= 2 ? arcTangent + l : arcTangent + earthLongitude + kPi;
   RequireFinite(lambda, EngineStep::kPlanetGeocentric);
   if (std::abs(lambda) > 100.0 * kTwoPi) lambda = std::fmod(lambda, kTwoPi);
   while (lambda < 0.0) lambda += kTwoPi;
   while (lambda > kTwoPi) lambda -= kTwoPi;
-
-  return Geocentric{NormalizeDegrees(Degrees(lambda) + siderealOffset),
-                    RequireFinite(motion, EngineStep::kPlanetMotion)};
+  return NormalizeDegrees(Degrees(lambda) + siderealOffset);
 }
 
 }  // namespace
@@ -110,32 +103,33 @@ PlanetResults ComputePlanets(double t, double siderealOffset, bool singlePlanet,
   RequireFinite(siderealOffset, EngineStep::kPlanetElements);
 
   const SunOrbit sunOrbit = SunOrbitAt(t);
-
-  std::array<OrbitalElements, 8> elements{};
+  const ElementColumns el = ElementsOfAll(t);
   SeriesInputs inputs{t, {}, sunOrbit.meanAnomaly};
-  for (int i = 0; i < 8; ++i) {
-    elements[i] = ElementsAt(ElementTable[i], t);
-    inputs.meanAnomaly[i] = Radians(elements[i].meanLongitude - elements[i].perihelion);
-  }
+  for (int i = 0; i < 8; ++i)
+    inputs.meanAnomaly[i] = Radians(el.meanLongitude[i] - el.perihelion[i]);
   const PerturbationSeries series(inputs);
 
-  // The planets this call reduces: all eight, or the one asked for.
-  std::array<int, 8> index{};
-  int count = 0;
-  for (int i = 0; i < 8; ++i) {
-    if (!singlePlanet || planet == i + 3) index[count++] = i;
-  }
-
-  // Corrections, then Kepler's equation for the Sun (slot 0) and the planets side by side.
-  std::array<PerturbationCorrections, 8> corrections{};
+  // Corrections, then Kepler's equation for the Sun (orbit 0) and the planets side by side.
+  Slots p;
   std::array<double, 9> meanAnomaly{sunOrbit.meanAnomaly};
   std::array<double, 9> eccentricity{sunOrbit.eccentricity};
-  for (int k = 0; k < count; ++k) {
-    const int i = index[k];
-    corrections[k] = series.For(i + 3, elements[i].eccentricity);
-    eccentricity[k + 1] = elements[i].eccentricity + corrections[k].eccentricity;
-    meanAnomaly[k + 1] = inputs.meanAnomaly[i] + corrections[k].meanAnomaly;
+  for (int i = 0; i < 8; ++i) {
+    if (singlePlanet && planet != i + 3) continue;
+    const int k = p.count++;
+    const PerturbationCorrections c = series.For(i + 3, el.eccentricity[i]);
+    p.planet[k] = i;
+    p.perihelion[k] = el.perihelion[i];
+    p.node[k] = el.node[i];
+    p.inclination[k] = el.inclination[i];
+    p.semiMajorAxis[k] = el.semiMajorAxis[i] + c.semiMajorAxis;
+    p.orientation[k] = c.meanLongitude - c.meanAnomaly;
+    p.latitude[k] = c.latitude;
+    p.longitude[k] = c.longitude;
+    p.radius[k] = c.radius;
+    eccentricity[k + 1] = el.eccentricity[i] + c.eccentricity;
+    meanAnomaly[k + 1] = inputs.meanAnomaly[i] + c.meanAnomaly;
   }
+  const int count = p.count;
   std::array<KeplerSolution, 9> kepler{};
   SolveKeplerSideBySide(count + 1, meanAnomaly.data(), eccentricity.data(), kepler.data());
 
@@ -148,45 +142,51 @@ PlanetResults ComputePlanets(double t, double siderealOffset, bool singlePlanet,
   // The remaining steps, each for all planets before the next, so that the independent
   // evaluations of different planets overlap and the sines and cosines of one step go to the
   // vector calls together.
-  std::array<double, 8> angle{};
-  std::array<double, 8> sines{};
-  std::array<double, 8> cosines{};
+  std::array<double, 8> angle;
+  std::array<double, 8> sines;
+  std::array<double, 8> cosines;
   for (int k = 0; k < count; ++k) {
-    angle[k] = FromNode(elements[index[k]], corrections[k], kepler[k + 1].trueAnomaly);
+    angle[k] = FromNode(p.perihelion[k], p.node[k], p.orientation[k], kepler[k + 1].trueAnomaly);
   }
   SinCosLanes(count, angle.data(), sines.data(), cosines.data());
   // Heliocentric latitude b = asin(sin i sin(u - node)) + db and the longitude's arc tangent.
-  std::array<double, 8> latitude{};
-  std::array<double, 8> tangent{};
+  std::array<double, 8> latitude;
+  std::array<double, 8> tangent;
   for (int k = 0; k < count; ++k) {
-    const Trig inclination = InclinationOf(index[k], elements[index[k]].inclination);
+    const Trig inclination = InclinationOf(p.planet[k], p.inclination[k]);
     latitude[k] = inclination.sin * sines[k];
     tangent[k] = inclination.cos * sines[k] / cosines[k];
   }
   AsinLanes(count, latitude.data(), latitude.data());
   AtanLanes(count, tangent.data(), tangent.data());
-  for (int k = 0; k < count; ++k) latitude[k] += corrections[k].latitude;
+  for (int k = 0; k < count; ++k) latitude[k] += p.latitude[k];
   CosLanes(count, latitude.data(), latitude.data());
-  std::array<Heliocentric, 8> helio{};
+  std::array<double, 8> radius;
+  std::array<double, 8> projected;
+  std::array<double, 8> longitude;
   for (int k = 0; k < count; ++k) {
-    const OrbitalElements& el = elements[index[k]];
-    const double r = RadiusOf(el, corrections[k], eccentricity[k + 1], kepler[k + 1]);
-    helio[k] = Heliocentric{HeliocentricLongitude(el, corrections[k], tangent[k], cosines[k]), r,
-                            r * latitude[k]};
-    angle[k] = helio[k].longitude - earthLongitude;
+    radius[k] = RadiusOf(p.semiMajorAxis[k], eccentricity[k + 1], kepler[k + 1].cosE) + p.radius[k];
+    RequireFinite(radius[k], EngineStep::kPlanetOrbit);
+    projected[k] = radius[k] * latitude[k];
+    longitude[k] = HeliocentricLongitude(tangent[k], p.node[k], p.longitude[k], cosines[k]);
+    angle[k] = longitude[k] - earthLongitude;
   }
   SinCosLanes(count, angle.data(), sines.data(), cosines.data());
   for (int k = 0; k < count; ++k) {
-    tangent[k] = GeocentricTangent(index[k], helio[k], sun, Trig{sines[k], cosines[k]});
+    tangent[k] = GeocentricTangent(p.planet[k], projected[k], sun.distance, sines[k], cosines[k]);
   }
   AtanLanes(count, tangent.data(), tangent.data());
+  const double rootSun = CheckedSqrt(sun.distance, EngineStep::kPlanetMotion);
   for (int k = 0; k < count; ++k) {
-    const int i = index[k];
-    const Geocentric g = GeocentricOf(i, helio[k], sun, earthLongitude, siderealOffset,
-                                      Trig{sines[k], cosines[k]}, tangent[k]);
-    out.longitude[i] = ToSingleLongitude(g.longitude, EngineStep::kPlanetGeocentric);
-    out.motion[i] = ToSingle(g.motion, EngineStep::kPlanetMotion);
-    out.radiusVector = ToSingle(helio[k].radius, EngineStep::kPlanetOrbit);
+    const int i = p.planet[k];
+    const double rootR = CheckedSqrt(radius[k], EngineStep::kPlanetMotion);
+    const double motion = MotionValue(radius[k], rootR, sun.distance, rootSun, cosines[k]);
+    const double lambda =
+        GeocentricLongitude(i, tangent[k], longitude[k], earthLongitude, siderealOffset);
+    RequireFinite(motion, EngineStep::kPlanetMotion);
+    out.longitude[i] = ToSingleLongitude(lambda, EngineStep::kPlanetGeocentric);
+    out.motion[i] = ToSingle(motion, EngineStep::kPlanetMotion);
+    out.radiusVector = ToSingle(radius[k], EngineStep::kPlanetOrbit);
   }
   return out;
 }
