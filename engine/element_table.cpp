@@ -73,8 +73,11 @@ ElementColumns ElementsOfAll(double t) {
   for (int i = 0; i < 8; ++i) {
     out.meanLongitude[i] = RawMeanLongitude(l[0][i], l[1][i], l[2][i], l[3][i], t);
   }
-  for (int i = 0; i < 8; ++i) out.meanLongitude[i] = IntoOneTurnInclusive(out.meanLongitude[i]);
   CubicOfAll(kPerihelion, t, out.perihelion);
+  for (int i = 0; i < 8; ++i) {
+    out.meanLongitude[i] = IntoOneTurnInclusive(out.meanLongitude[i]);
+    out.meanAnomaly[i] = Radians(out.meanLongitude[i] - out.perihelion[i]);
+  }
   CubicOfAll(kNode, t, out.node);
   CubicOfAll(kEccentricity, t, out.eccentricity);
   CubicOfAll(kInclination, t, out.inclination);

@@ -7,6 +7,7 @@
 #include "engine/element_table.hpp"
 #include "engine/normalize_degrees.hpp"
 #include "engine/perturbation_series.hpp"
+#include "engine/planet_lanes.hpp"
 #include "engine/require_finite.hpp"
 #include "engine/solve_kepler.hpp"
 #include "engine/sun.hpp"
@@ -83,16 +84,101 @@ double MotionValue(double r, double rootR, double R, double rootSun, double cosE
   return (stationary - cosElongation) * kRadiansPerDegree;
 }
 
-// The geocentric longitude, degrees with the offset, 0 <= x < 360, from the arc tangent of
-// GeocentricTangent and the heliocentric (outer planets) or the Earth's longitude (inner ones).
-double GeocentricLongitude(int planet, double arcTangent, double l, double earthLongitude,
-                           double siderealOffset) {
-  double lambda = planet >= 2 ? arcTangent + l : arcTangent + earthLongitude + kPi;
+// The geocentric longitude, degrees with the offset, 0 <= x < 360, from its unreduced value in
+// radians.
+double ReducedLongitude(double lambda, double siderealOffset) {
   RequireFinite(lambda, EngineStep::kPlanetGeocentric);
   if (std::abs(lambda) > 100.0 * kTwoPi) lambda = std::fmod(lambda, kTwoPi);
   while (lambda < 0.0) lambda += kTwoPi;
   while (lambda > kTwoPi) lambda -= kTwoPi;
   return NormalizeDegrees(Degrees(lambda) + siderealOffset);
+}
+
+// What the steps after Kepler's equation give for each slot, before the checks: the radius
+// vector with its correction (AU), the geocentric longitude (radians, not reduced) and the
+// motion value.
+struct SlotResults {
+  std::array<double, 8> radius;
+  std::array<double, 8> lambda;
+  std::array<double, 8> motion;
+};
+
+// The steps after Kepler's equation for the slots, each step for all planets before the next,
+// so that the independent evaluations of different planets overlap and the sines and cosines of
+// one step go to the vector calls together. eccentricity and kepler hold the Sun at 0 and slot k
+// at k + 1; R is the Sun's distance (AU, positive).
+SlotResults StepsSideBySide(const Slots& p, const std::array<double, 9>& eccentricity,
+                            const std::array<KeplerSolution, 9>& kepler, double R,
+                            double earthLongitude) {
+  const int count = p.count;
+  SlotResults out{};
+  std::array<double, 8> angle;
+  std::array<double, 8> sines;
+  std::array<double, 8> cosines;
+  for (int k = 0; k < count; ++k) {
+    angle[k] = FromNode(p.perihelion[k], p.node[k], p.orientation[k], kepler[k + 1].trueAnomaly);
+  }
+  SinCosLanes(count, angle.data(), sines.data(), cosines.data());
+  // Heliocentric latitude b = asin(sin i sin(u - node)) + db and the longitude's arc tangent.
+  std::array<double, 8> latitude;
+  std::array<double, 8> tangent;
+  for (int k = 0; k < count; ++k) {
+    const Trig inclination = InclinationOf(p.planet[k], p.inclination[k]);
+    latitude[k] = inclination.sin * sines[k];
+    tangent[k] = inclination.cos * sines[k] / cosines[k];
+  }
+  AsinLanes(count, latitude.data(), latitude.data());
+  AtanLanes(count, tangent.data(), tangent.data());
+  for (int k = 0; k < count; ++k) latitude[k] += p.latitude[k];
+  CosLanes(count, latitude.data(), latitude.data());
+  std::array<double, 8> projected;
+  std::array<double, 8> longitude;
+  for (int k = 0; k < count; ++k) {
+    out.radius[k] =
+        RadiusOf(p.semiMajorAxis[k], eccentricity[k + 1], kepler[k + 1].cosE) + p.radius[k];
+    projected[k] = out.radius[k] * latitude[k];
+    longitude[k] = HeliocentricLongitude(tangent[k], p.node[k], p.longitude[k], cosines[k]);
+    angle[k] = longitude[k] - earthLongitude;
+  }
+  SinCosLanes(count, angle.data(), sines.data(), cosines.data());
+  for (int k = 0; k < count; ++k) {
+    tangent[k] = GeocentricTangent(p.planet[k], projected[k], R, sines[k], cosines[k]);
+  }
+  AtanLanes(count, tangent.data(), tangent.data());
+  const double rootSun = std::sqrt(R);
+  for (int k = 0; k < count; ++k) {
+    const double r = out.radius[k];
+    out.motion[k] = MotionValue(r, std::sqrt(r), R, rootSun, cosines[k]);
+    out.lambda[k] =
+        p.planet[k] >= 2 ? tangent[k] + longitude[k] : tangent[k] + earthLongitude + kPi;
+  }
+  return out;
+}
+
+// The same steps in the lanes of AVX-512 registers (planet_lanes.hpp).
+SlotResults StepsInLanes(const Slots& p, const std::array<double, 9>& eccentricity,
+                         const std::array<KeplerSolution, 9>& kepler, double R,
+                         double earthLongitude) {
+  PlanetLaneInputs in{};
+  for (int k = 0; k < p.count; ++k) {
+    const Trig inclination = InclinationOf(p.planet[k], p.inclination[k]);
+    in.perihelion[k] = p.perihelion[k];
+    in.node[k] = p.node[k];
+    in.orientation[k] = p.orientation[k];
+    in.trueAnomaly[k] = kepler[k + 1].trueAnomaly;
+    in.sinI[k] = inclination.sin;
+    in.cosI[k] = inclination.cos;
+    in.dLatitude[k] = p.latitude[k];
+    in.dLongitude[k] = p.longitude[k];
+    in.axis[k] = p.semiMajorAxis[k];
+    in.eccentricity[k] = eccentricity[k + 1];
+    in.cosE[k] = kepler[k + 1].cosE;
+    in.dRadius[k] = p.radius[k];
+    in.outer[k] = p.planet[k] >= 2 ? 1.0 : 0.0;
+  }
+  PlanetLaneOutputs lanes;
+  PlanetStepsAvx512(p.count, in, R, earthLongitude, lanes);
+  return SlotResults{lanes.radius, lanes.lambda, lanes.motion};
 }
 
 }  // namespace
@@ -104,9 +190,7 @@ PlanetResults ComputePlanets(double t, double siderealOffset, bool singlePlanet,
 
   const SunOrbit sunOrbit = SunOrbitAt(t);
   const ElementColumns el = ElementsOfAll(t);
-  SeriesInputs inputs{t, {}, sunOrbit.meanAnomaly};
-  for (int i = 0; i < 8; ++i)
-    inputs.meanAnomaly[i] = Radians(el.meanLongitude[i] - el.perihelion[i]);
+  const SeriesInputs inputs{t, el.meanAnomaly, sunOrbit.meanAnomaly};
   const PerturbationSeries series(inputs);
 
   // Corrections, then Kepler's equation for the Sun (orbit 0) and the planets side by side.
@@ -139,54 +223,19 @@ PlanetResults ComputePlanets(double t, double siderealOffset, bool singlePlanet,
                               EngineStep::kSun);
   const double earthLongitude = sun.longitude + kPi;
 
-  // The remaining steps, each for all planets before the next, so that the independent
-  // evaluations of different planets overlap and the sines and cosines of one step go to the
-  // vector calls together.
-  std::array<double, 8> angle;
-  std::array<double, 8> sines;
-  std::array<double, 8> cosines;
-  for (int k = 0; k < count; ++k) {
-    angle[k] = FromNode(p.perihelion[k], p.node[k], p.orientation[k], kepler[k + 1].trueAnomaly);
-  }
-  SinCosLanes(count, angle.data(), sines.data(), cosines.data());
-  // Heliocentric latitude b = asin(sin i sin(u - node)) + db and the longitude's arc tangent.
-  std::array<double, 8> latitude;
-  std::array<double, 8> tangent;
-  for (int k = 0; k < count; ++k) {
-    const Trig inclination = InclinationOf(p.planet[k], p.inclination[k]);
-    latitude[k] = inclination.sin * sines[k];
-    tangent[k] = inclination.cos * sines[k] / cosines[k];
-  }
-  AsinLanes(count, latitude.data(), latitude.data());
-  AtanLanes(count, tangent.data(), tangent.data());
-  for (int k = 0; k < count; ++k) latitude[k] += p.latitude[k];
-  CosLanes(count, latitude.data(), latitude.data());
-  std::array<double, 8> radius;
-  std::array<double, 8> projected;
-  std::array<double, 8> longitude;
-  for (int k = 0; k < count; ++k) {
-    radius[k] = RadiusOf(p.semiMajorAxis[k], eccentricity[k + 1], kepler[k + 1].cosE) + p.radius[k];
-    RequireFinite(radius[k], EngineStep::kPlanetOrbit);
-    projected[k] = radius[k] * latitude[k];
-    longitude[k] = HeliocentricLongitude(tangent[k], p.node[k], p.longitude[k], cosines[k]);
-    angle[k] = longitude[k] - earthLongitude;
-  }
-  SinCosLanes(count, angle.data(), sines.data(), cosines.data());
-  for (int k = 0; k < count; ++k) {
-    tangent[k] = GeocentricTangent(p.planet[k], projected[k], sun.distance, sines[k], cosines[k]);
-  }
-  AtanLanes(count, tangent.data(), tangent.data());
-  const double rootSun = CheckedSqrt(sun.distance, EngineStep::kPlanetMotion);
+  const SlotResults r =
+      Avx512Enabled() ? StepsInLanes(p, eccentricity, kepler, sun.distance, earthLongitude)
+                      : StepsSideBySide(p, eccentricity, kepler, sun.distance, earthLongitude);
+  for (int k = 0; k < count; ++k) RequireFinite(r.radius[k], EngineStep::kPlanetOrbit);
+  CheckedSqrt(sun.distance, EngineStep::kPlanetMotion);
   for (int k = 0; k < count; ++k) {
     const int i = p.planet[k];
-    const double rootR = CheckedSqrt(radius[k], EngineStep::kPlanetMotion);
-    const double motion = MotionValue(radius[k], rootR, sun.distance, rootSun, cosines[k]);
-    const double lambda =
-        GeocentricLongitude(i, tangent[k], longitude[k], earthLongitude, siderealOffset);
-    RequireFinite(motion, EngineStep::kPlanetMotion);
+    if (!(r.radius[k] >= 0.0)) ThrowDomainError(EngineStep::kPlanetMotion);
+    const double lambda = ReducedLongitude(r.lambda[k], siderealOffset);
+    RequireFinite(r.motion[k], EngineStep::kPlanetMotion);
     out.longitude[i] = ToSingleLongitude(lambda, EngineStep::kPlanetGeocentric);
-    out.motion[i] = ToSingle(motion, EngineStep::kPlanetMotion);
-    out.radiusVector = ToSingle(radius[k], EngineStep::kPlanetOrbit);
+    out.motion[i] = ToSingle(r.motion[k], EngineStep::kPlanetMotion);
+    out.radiusVector = ToSingle(r.radius[k], EngineStep::kPlanetOrbit);
   }
   return out;
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+// The planets' steps from the true anomaly to the geocentric longitude in the eight lanes of
+// AVX-512 registers, with the vector maths library's eight-lane functions: the same operations in
+// the same order as the scalar steps in planets.cpp, so that every lane gives what the scalar
+// steps give with the same library values.
+
+#include <array>
+
+namespace celestra::engine {
+
+// Per planet slot k < count (count <= 8); lanes beyond count hold any finite values.
+struct PlanetLaneInputs {
+  std::array<double, 8> perihelion;   // degrees
+  std::array<double, 8> node;         // degrees
+  std::array<double, 8> orientation;  // dL - dM, radians
+  std::array<double, 8> trueAnomaly;  // v, radians
+  std::array<double, 8> sinI;         // sine and cosine of the inclination
+  std::array<double, 8> cosI;
+  std::array<double, 8> dLatitude;     // radians
+  std::array<double, 8> dLongitude;    // degrees
+  std::array<double, 8> axis;          // corrected semi-major axis, AU
+  std::array<double, 8> eccentricity;  // corrected
+  std::array<double, 8> cosE;          // cosine of the eccentric anomaly
+  std::array<double, 8> dRadius;       // AU
+  std::array<double, 8> outer;         // 1 for Mars .. Pluto, 0 for Mercury and Venus
+};
+
+// What the lanes hand back, per slot.
+struct PlanetLaneOutputs {
+  std::array<double, 8> radius;  // r with its correction, AU (not yet checked)
+  std::array<double, 8> lambda;  // geocentric longitude, radians, not reduced
+  std::array<double, 8> motion;  // motion value (not finite where r < 0)
+};
+
+// PlanetStepsAvx512: the steps for count slots at once.
+//
+// Inputs:  the slots; the Sun's distance R (AU, >= 0) and the Earth's longitude (radians).
+// Outputs: see PlanetLaneOutputs. Only callable where the AVX-512 path runs.
+// Notes:   The caller checks the results and reduces lambda, as for the scalar steps.
+void PlanetStepsAvx512(int count, const PlanetLaneInputs& in, double sunDistance,
+                       double earthLongitude, PlanetLaneOutputs& out);
+
+}  // namespace celestra::engine
