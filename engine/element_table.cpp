@@ -52,7 +52,10 @@ void CubicOfAll(const Columns& c, double t, std::array<double, 8>& out) {
 // many turns; those are removed in one step first so the loops stay short.
 double IntoOneTurnInclusive(double l) {
   if (std::abs(l) > 3600.0) l = std::fmod(l, 360.0);
+  // The one turn too many that half the dates have, without a branch to guess.
+  l = l > 360.0 ? l - 360.0 : l;
   while (l > 360.0) l -= 360.0;
+  l = l < 0.0 ? l + 360.0 : l;
   while (l < 0.0) l += 360.0;
   return l;
 }
@@ -67,7 +70,7 @@ OrbitalElements ElementsAt(const ElementRow& row, double t) {
       Cubic(row.eccentricity, t),          Cubic(row.inclination, t), row.semiMajorAxis};
 }
 
-ElementColumns ElementsOfAll(double t) {
+ElementColumns ElementsOfAll(double t, std::array<double, 8>& meanAnomaly) {
   ElementColumns out;
   const Columns& l = kMeanLongitude;
   for (int i = 0; i < 8; ++i) {
@@ -76,7 +79,7 @@ ElementColumns ElementsOfAll(double t) {
   CubicOfAll(kPerihelion, t, out.perihelion);
   for (int i = 0; i < 8; ++i) {
     out.meanLongitude[i] = IntoOneTurnInclusive(out.meanLongitude[i]);
-    out.meanAnomaly[i] = Radians(out.meanLongitude[i] - out.perihelion[i]);
+    meanAnomaly[i] = Radians(out.meanLongitude[i] - out.perihelion[i]);
   }
   CubicOfAll(kNode, t, out.node);
   CubicOfAll(kEccentricity, t, out.eccentricity);

@@ -106,13 +106,13 @@ struct ElementColumns {
   std::array<double, 8> eccentricity;
   std::array<double, 8> inclination;
   std::array<double, 8> semiMajorAxis;
-  std::array<double, 8> meanAnomaly;  // Radians(meanLongitude - perihelion), not reduced
 };
 
 // ElementsOfAll: ElementsAt of every row of ElementTable at T, bit for bit, each element formed
 // for all planets in one loop over coefficient columns, which the compiler turns into vector
-// operations; and the mean anomalies, in the loop that reduces the mean longitudes, so that they
-// are read back from registers rather than from stores still on their way to memory.
-ElementColumns ElementsOfAll(double t);
+// operations; and meanAnomaly[i] = Radians(meanLongitude - perihelion) (radians, not reduced),
+// stored straight where the caller wants them: copying a column just stored would make the
+// vector loads of the copy wait for the stores to reach memory.
+ElementColumns ElementsOfAll(double t, std::array<double, 8>& meanAnomaly);
 
 }  // namespace celestra::engine

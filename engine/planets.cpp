@@ -37,10 +37,11 @@ Trig InclinationOf(int i, double inclinationDegrees) {
 // steps after Kepler's equation read, gathered once so that their loops run over plain arrays.
 struct Slots {
   int count = 0;
-  std::array<int, 8> planet{};  // 0 for Mercury .. 7 for Pluto
-  std::array<double, 8> perihelion{}, node{}, inclination{}, semiMajorAxis{};
-  // The corrections: dL - dM (radians), da (AU), d(beta) (radians), dl (degrees), dr (AU).
-  std::array<double, 8> orientation{}, axis{}, latitude{}, longitude{}, radius{};
+  // Only the slots below count are set.
+  std::array<int, 8> planet;  // 0 for Mercury .. 7 for Pluto
+  std::array<double, 8> perihelion, node, inclination, semiMajorAxis;
+  // The corrections: dL - dM (radians), d(beta) (radians), dl (degrees), dr (AU).
+  std::array<double, 8> orientation, latitude, longitude, radius;
 };
 
 // The argument of latitude less the node, u - node: the orbit's orientation moves with dL - dM,
@@ -62,8 +63,9 @@ double RadiusOf(double a, double e, double cosE) {
 // the node (degrees) and the correction dl (degrees).
 double HeliocentricLongitude(double arcTangent, double node, double dl, double cosFromNode) {
   double l = arcTangent + Radians(node) + Radians(dl);
-  if (cosFromNode < 0.0) l += kPi;
-  if (l > kTwoPi) l -= kTwoPi;
+  // Without branches: both cases come at random.
+  l = cosFromNode < 0.0 ? l + kPi : l;
+  l = l > kTwoPi ? l - kTwoPi : l;
   return l;
 }
 
@@ -89,7 +91,10 @@ double MotionValue(double r, double rootR, double R, double rootSun, double cosE
 double ReducedLongitude(double lambda, double siderealOffset) {
   RequireFinite(lambda, EngineStep::kPlanetGeocentric);
   if (std::abs(lambda) > 100.0 * kTwoPi) lambda = std::fmod(lambda, kTwoPi);
+  // The one turn that comes at random, without a branch to guess; the loops for the rest.
+  lambda = lambda < 0.0 ? lambda + kTwoPi : lambda;
   while (lambda < 0.0) lambda += kTwoPi;
+  lambda = lambda > kTwoPi ? lambda - kTwoPi : lambda;
   while (lambda > kTwoPi) lambda -= kTwoPi;
   return NormalizeDegrees(Degrees(lambda) + siderealOffset);
 }
@@ -159,7 +164,7 @@ SlotResults StepsSideBySide(const Slots& p, const std::array<double, 9>& eccentr
 SlotResults StepsInLanes(const Slots& p, const std::array<double, 9>& eccentricity,
                          const std::array<KeplerSolution, 9>& kepler, double R,
                          double earthLongitude) {
-  PlanetLaneInputs in{};
+  PlanetLaneInputs in;  // the lanes beyond count are not read
   for (int k = 0; k < p.count; ++k) {
     const Trig inclination = InclinationOf(p.planet[k], p.inclination[k]);
     in.perihelion[k] = p.perihelion[k];
@@ -189,8 +194,8 @@ PlanetResults ComputePlanets(double t, double siderealOffset, bool singlePlanet,
   RequireFinite(siderealOffset, EngineStep::kPlanetElements);
 
   const SunOrbit sunOrbit = SunOrbitAt(t);
-  const ElementColumns el = ElementsOfAll(t);
-  const SeriesInputs inputs{t, el.meanAnomaly, sunOrbit.meanAnomaly};
+  SeriesInputs inputs{t, {}, sunOrbit.meanAnomaly};
+  const ElementColumns el = ElementsOfAll(t, inputs.meanAnomaly);
   const PerturbationSeries series(inputs);
 
   // Corrections, then Kepler's equation for the Sun (orbit 0) and the planets side by side.
