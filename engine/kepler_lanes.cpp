@@ -5,16 +5,23 @@
 #include <array>
 #include <cmath>
 
+#include "engine/require_finite.hpp"
+#include "engine/solve_kepler.hpp"
 #include "engine/trig_multiples.hpp"
-#include "engine/vector_math.hpp"
 
 #define CELESTRA_TARGET_AVX2 __attribute__((target("avx2")))
 #define CELESTRA_TARGET_AVX512 __attribute__((target("avx2,avx512f")))
+
+// The vector maths library's eight-lane functions.
+extern "C" CELESTRA_TARGET_AVX512 __m512d _ZGVeN8v_sin(__m512d);
+extern "C" CELESTRA_TARGET_AVX512 __m512d _ZGVeN8v_cos(__m512d);
+extern "C" CELESTRA_TARGET_AVX512 __m512d _ZGVeN8v_atan(__m512d);
 
 namespace celestra::engine {
 namespace {
 
 constexpr int kMaxCorrections = 100;
+constexpr double kTwoPiAsPrinted = 6.28318530718;
 constexpr double kStop = 0.000001;        // the correction below which an orbit stops
 constexpr double kRotationLimit = 0.3;    // the largest correction applied by rotation
 static_assert(kKeplerLanesPadded >= 12);  // three groups of four, or eight and four
@@ -205,6 +212,11 @@ CELESTRA_TARGET_AVX512 void Step8(Lanes8& g, bool rotate) {
   g.active = going;
 }
 
+// Whether every lane in `lanes` of x is finite (x - x is 0 exactly there, NaN elsewhere).
+CELESTRA_TARGET_AVX512 bool AllFinite(__mmask8 lanes, __m512d x) {
+  return _mm512_mask_cmp_pd_mask(lanes, x - x, _mm512_setzero_pd(), _CMP_EQ_OQ) == lanes;
+}
+
 // The first eight orbits in one AVX-512 group and the rest (at most four) in an AVX2 group,
 // stepped together.
 CELESTRA_TARGET_AVX512 void NewtonAvx512(int count, const double* eccentricity, const double* m0,
@@ -232,22 +244,84 @@ CELESTRA_TARGET_AVX512 void NewtonAvx512(int count, const double* eccentricity, 
   if (rest > 0) Store4(h, e + 8, sinE + 8, cosE + 8, converged + 8, rest);
 }
 
+// SolveKepler's whole computation for up to sixteen orbits as two groups of eight.
+CELESTRA_TARGET_AVX512 void SolveKeplerInLanes(int count, const double* meanAnomaly,
+                                               const double* eccentricity,
+                                               KeplerSolution* solution) {
+  const int groups = count > 8 ? 2 : 1;
+  Lanes8 g[2];
+  __mmask8 used[2] = {0, 0};
+  for (int k = 0; k < groups; ++k) {
+    const int n = count - 8 * k;
+    used[k] = static_cast<__mmask8>(n >= 8 ? 0xFFu : (1u << n) - 1u);
+    const __m512d m = _mm512_maskz_loadu_pd(used[k], meanAnomaly + 8 * k);
+    const __m512d ecc = _mm512_maskz_loadu_pd(used[k], eccentricity + 8 * k);
+    const __mmask8 inside =
+        _mm512_mask_cmp_pd_mask(used[k], ecc, _mm512_set1_pd(-1.0), _CMP_GT_OQ) &
+        _mm512_mask_cmp_pd_mask(used[k], ecc, _mm512_set1_pd(1.0), _CMP_LT_OQ);
+    if (inside != used[k] || !AllFinite(used[k], m)) ThrowDomainError(EngineStep::kKepler);
+    // M0 = M - 2 pi INT(M / 2 pi); INT is the floor.
+    const __m512d turns =
+        _mm512_maskz_roundscale_pd(0xFF, m / kTwoPiAsPrinted, _MM_FROUND_TO_NEG_INF);
+    const __m512d m0 = m - kTwoPiAsPrinted * turns;
+    g[k] = Lanes8{ecc, m0, m0, _ZGVeN8v_sin(m0), _ZGVeN8v_cos(m0), _mm512_setzero_pd(), used[k]};
+  }
+  for (int step = 0; step < kMaxCorrections; ++step) {
+    bool any = false;
+    for (int k = 0; k < groups; ++k) {
+      if (g[k].active == 0) continue;
+      Step8(g[k], step > 0);
+      any = true;
+    }
+    if (!any) break;
+  }
+  for (int k = 0; k < groups; ++k) {
+    Lanes8& h = g[k];
+    if (h.active != 0) {
+      // Not converged within the bound: sin E and cos E of the E reached.
+      alignas(64) double e[8];
+      alignas(64) double s8[8];
+      alignas(64) double c8[8];
+      _mm512_store_pd(e, h.e);
+      _mm512_store_pd(s8, h.sinE);
+      _mm512_store_pd(c8, h.cosE);
+      LibrarySinCos(h.active, e, s8, c8);
+      h.sinE = _mm512_load_pd(s8);
+      h.cosE = _mm512_load_pd(c8);
+    }
+    // v = 2 arctan(sqrt((1 + e) / (1 - e)) tan(E / 2)), tan(E / 2) = sin E / (1 + cos E).
+    const __m512d ecc = h.eccentricity;
+    const __m512d halfV = _ZGVeN8v_atan(_mm512_maskz_sqrt_pd(0xFF, (1.0 + ecc) / (1.0 - ecc)) *
+                                        (h.sinE / (1.0 + h.cosE)));
+    const __m512d v = 2.0 * halfV;
+    if (!AllFinite(used[k], v)) ThrowDomainError(EngineStep::kKepler);
+    alignas(64) double out[4][8];
+    _mm512_store_pd(out[0], v);
+    _mm512_store_pd(out[1], h.e);
+    _mm512_store_pd(out[2], h.sinE);
+    _mm512_store_pd(out[3], h.cosE);
+    const int n = count - 8 * k < 8 ? count - 8 * k : 8;
+    for (int i = 0; i < n; ++i) {
+      solution[8 * k + i] = KeplerSolution{out[0][i], out[1][i], out[2][i], out[3][i]};
+    }
+  }
+}
+
 }  // namespace
 
-bool KeplerNewtonLanes(int count, const double* eccentricity, const double* m0, double* e,
-                       double* sinE, double* cosE, bool* converged) {
-  if (count <= 0 || count > kKeplerLanesMax) return false;
-  switch (ActiveVectorPath()) {
-    case VectorPath::kAvx512:
-      NewtonAvx512(count, eccentricity, m0, e, sinE, cosE, converged);
-      return true;
-    case VectorPath::kAvx2:
-      NewtonAvx2(count, eccentricity, m0, e, sinE, cosE, converged);
-      return true;
-    case VectorPath::kPortable:
-      break;
-  }
-  return false;
+void KeplerNewtonAvx2(int count, const double* eccentricity, const double* m0, double* e,
+                      double* sinE, double* cosE, bool* converged) {
+  NewtonAvx2(count, eccentricity, m0, e, sinE, cosE, converged);
+}
+
+void KeplerNewtonAvx512(int count, const double* eccentricity, const double* m0, double* e,
+                        double* sinE, double* cosE, bool* converged) {
+  NewtonAvx512(count, eccentricity, m0, e, sinE, cosE, converged);
+}
+
+void SolveKeplerAvx512(int count, const double* meanAnomaly, const double* eccentricity,
+                       KeplerSolution* solution) {
+  SolveKeplerInLanes(count, meanAnomaly, eccentricity, solution);
 }
 
 }  // namespace celestra::engine

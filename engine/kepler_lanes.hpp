@@ -4,6 +4,8 @@
 // step for step the operations of the scalar iteration in solve_kepler.cpp, so that each lane
 // ends with exactly the scalar values.
 
+#include "engine/solve_kepler.hpp"
+
 namespace celestra::engine {
 
 // SmallAngleSeries: sin d and cos d of a correction |d| <= 0.3 by their Taylor series, whose
@@ -66,5 +68,20 @@ void KeplerNewtonScalar(int count, const double* eccentricity, const double* m0,
 //          left alone, so that every lane takes exactly the steps its orbit takes alone.
 bool KeplerNewtonLanes(int count, const double* eccentricity, const double* m0, double* e,
                        double* sinE, double* cosE, bool* converged);
+
+// KeplerNewtonLanes' two vector paths: four lanes at a time (AVX2), or eight and four (AVX-512).
+// Only callable where the processor runs them.
+void KeplerNewtonAvx2(int count, const double* eccentricity, const double* m0, double* e,
+                      double* sinE, double* cosE, bool* converged);
+void KeplerNewtonAvx512(int count, const double* eccentricity, const double* m0, double* e,
+                        double* sinE, double* cosE, bool* converged);
+
+// SolveKeplerAvx512: SolveKeplerSideBySide (solve_kepler.hpp) for count <= kKeplerLanesMax orbits
+// wholly in AVX-512 lanes: the checks, M0, the sines and cosines of M0 and the arc tangents of
+// the true anomalies from the vector library's eight-lane functions, the same Newton steps as
+// KeplerNewtonScalar, without a round trip through memory between them. Throws as SolveKepler.
+// Only callable where the AVX-512 path runs.
+void SolveKeplerAvx512(int count, const double* meanAnomaly, const double* eccentricity,
+                       KeplerSolution* solution);
 
 }  // namespace celestra::engine

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -262,6 +263,51 @@ TEST(SolveKeplerTest, VectorLanesTakeTheScalarStepsBitForBit) {
           EXPECT_EQ(got.e[i], expected.e[i]) << where;
           EXPECT_EQ(got.sinE[i], expected.sinE[i]) << where;
           EXPECT_EQ(got.cosE[i], expected.cosE[i]) << where;
+        }
+      }
+    }
+  }
+  UseVectorPath(before);
+}
+
+// The whole solution on every path: the same steps from M0's sine and cosine, which may come from
+// different vector functions, so E agrees to rounding; and every path refuses an eccentricity
+// outside the ellipse or a mean anomaly that is not finite in any orbit, the ninth included.
+TEST(SolveKeplerTest, EveryPathSolvesAndRefusesAlike) {
+  const VectorPath before = ActiveVectorPath();
+  const double m[9] = {0.3, 2.0, -1.0, 5.9, 40.0, 3.1, 0.01, 1e3, -77.7};
+  const double e[9] = {0.0167, 0.0934, 0.2056, 0.2486, 0.0484, 0.6, 0.95, 0.0, 0.99};
+  KeplerSolution expected[9];
+  UseVectorPath(VectorPath::kPortable);
+  SolveKeplerSideBySide(9, m, e, expected);
+  for (VectorPath path : PathsToCompare()) {
+    UseVectorPath(path);
+    for (int count : {9, 3, 1}) {
+      KeplerSolution got[9];
+      SolveKeplerSideBySide(count, m, e, got);
+      for (int i = 0; i < count; ++i) {
+        EXPECT_NEAR(got[i].eccentricAnomaly, expected[i].eccentricAnomaly, 1e-12) << i;
+        EXPECT_NEAR(got[i].sinE, expected[i].sinE, 1e-12) << i;
+        EXPECT_NEAR(got[i].cosE, expected[i].cosE, 1e-12) << i;
+        EXPECT_NEAR(got[i].trueAnomaly, expected[i].trueAnomaly, 1e-12) << i;
+      }
+    }
+    for (int bad = 0; bad < 9; ++bad) {
+      for (int what = 0; what < 3; ++what) {
+        double mm[9];
+        double ee[9];
+        std::copy(m, m + 9, mm);
+        std::copy(e, e + 9, ee);
+        if (what == 0) ee[bad] = 1.0;
+        if (what == 1) ee[bad] = std::nan("");
+        if (what == 2) mm[bad] = INFINITY;
+        KeplerSolution got[9];
+        try {
+          SolveKeplerSideBySide(9, mm, ee, got);
+          ADD_FAILURE() << "path " << static_cast<int>(path) << " orbit " << bad << " case " << what
+                        << " was accepted";
+        } catch (const Failure& f) {
+          EXPECT_EQ(f.step, static_cast<int>(EngineStep::kKepler));
         }
       }
     }
