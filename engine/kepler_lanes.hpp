@@ -14,27 +14,29 @@ namespace celestra::engine {
 // Inputs:  d, radians; V is double or a vector of doubles (the same operations in every lane).
 // Outputs: sine and cosine, formed by the same sequence of multiplications and additions for
 //          every V, so that the vector lanes round exactly as the scalar iteration does.
+// Notes:   The polynomials in d^2 go by pairs of terms and powers d^4, d^8 (Estrin's scheme)
+//          rather than one term after the other: the Newton steps wait for these values, and
+//          the pairs are formed at the same time instead of in a chain of nine.
 template <class V>
 inline void SmallAngleSeries(V d, V& sine, V& cosine) {
-  const V d2 = d * d;
-  sine =
-      d * (1.0 + d2 * (-1.0 / 6 +
-                       d2 * (1.0 / 120 +
-                             d2 * (-1.0 / 5040 +
-                                   d2 * (1.0 / 362880 +
-                                         d2 * (-1.0 / 39916800 +
-                                               d2 * (1.0 / 6227020800 +
-                                                     d2 * (-1.0 / 1307674368000 +
-                                                           d2 * (1.0 / 355687428096000.0)))))))));
-  cosine =
-      1.0 +
-      d2 * (-0.5 +
-            d2 * (1.0 / 24 +
-                  d2 * (-1.0 / 720 +
-                        d2 * (1.0 / 40320 + d2 * (-1.0 / 3628800 +
-                                                  d2 * (1.0 / 479001600 +
-                                                        d2 * (-1.0 / 87178291200.0 +
-                                                              d2 * (1.0 / 20922789888000.0))))))));
+  const V x = d * d;
+  const V x2 = x * x;
+  const V x4 = x2 * x2;
+  const V x8 = x4 * x4;
+  // sin d / d = sum of (-1)^k x^k / (2k + 1)!, k = 0 .. 8.
+  const V s01 = 1.0 + x * (-1.0 / 6);
+  const V s23 = 1.0 / 120 + x * (-1.0 / 5040);
+  const V s45 = 1.0 / 362880 + x * (-1.0 / 39916800);
+  const V s67 = 1.0 / 6227020800 + x * (-1.0 / 1307674368000);
+  const V s8 = x8 * (1.0 / 355687428096000.0);
+  sine = d * ((s01 + x2 * s23) + x4 * (s45 + x2 * s67) + s8);
+  // cos d = sum of (-1)^k x^k / (2k)!, k = 0 .. 8.
+  const V c01 = 1.0 + x * -0.5;
+  const V c23 = 1.0 / 24 + x * (-1.0 / 720);
+  const V c45 = 1.0 / 40320 + x * (-1.0 / 3628800);
+  const V c67 = 1.0 / 479001600 + x * (-1.0 / 87178291200.0);
+  const V c8 = x8 * (1.0 / 20922789888000.0);
+  cosine = (c01 + x2 * c23) + x4 * (c45 + x2 * c67) + c8;
 }
 
 // The most orbits KeplerNewtonLanes takes, and the length of its arrays (the lanes beyond the
