@@ -35,13 +35,13 @@ Trig InclinationOf(int i, double inclinationDegrees) {
 
 // The planets one call reduces (all eight, or one), one slot each, element by element: what the
 // steps after Kepler's equation read, gathered once so that their loops run over plain arrays.
+// Everything that does not wait for Kepler's equation is set before it, the inclination's sine
+// and cosine included, so that it is done while the Newton steps run.
 struct Slots {
   int count = 0;
   // Only the slots below count are set.
   std::array<int, 8> planet;  // 0 for Mercury .. 7 for Pluto
-  std::array<double, 8> perihelion, node, inclination, semiMajorAxis;
-  // The corrections: dL - dM (radians), d(beta) (radians), dl (degrees), dr (AU).
-  std::array<double, 8> orientation, latitude, longitude, radius;
+  PlanetLaneInputs in;        // the true anomaly, eccentricity and cos E once Kepler's are known
 };
 
 // The argument of latitude less the node, u - node: the orbit's orientation moves with dL - dM,
@@ -110,39 +110,34 @@ struct SlotResults {
 
 // The steps after Kepler's equation for the slots, each step for all planets before the next,
 // so that the independent evaluations of different planets overlap and the sines and cosines of
-// one step go to the vector calls together. eccentricity and kepler hold the Sun at 0 and slot k
-// at k + 1; R is the Sun's distance (AU, positive).
-SlotResults StepsSideBySide(const Slots& p, const std::array<double, 9>& eccentricity,
-                            const std::array<KeplerSolution, 9>& kepler, double R,
-                            double earthLongitude) {
+// one step go to the vector calls together. R is the Sun's distance (AU, positive).
+SlotResults StepsSideBySide(const Slots& p, double R, double earthLongitude) {
   const int count = p.count;
   SlotResults out{};
   std::array<double, 8> angle;
   std::array<double, 8> sines;
   std::array<double, 8> cosines;
   for (int k = 0; k < count; ++k) {
-    angle[k] = FromNode(p.perihelion[k], p.node[k], p.orientation[k], kepler[k + 1].trueAnomaly);
+    angle[k] = FromNode(p.in.perihelion[k], p.in.node[k], p.in.orientation[k], p.in.trueAnomaly[k]);
   }
   SinCosLanes(count, angle.data(), sines.data(), cosines.data());
   // Heliocentric latitude b = asin(sin i sin(u - node)) + db and the longitude's arc tangent.
   std::array<double, 8> latitude;
   std::array<double, 8> tangent;
   for (int k = 0; k < count; ++k) {
-    const Trig inclination = InclinationOf(p.planet[k], p.inclination[k]);
-    latitude[k] = inclination.sin * sines[k];
-    tangent[k] = inclination.cos * sines[k] / cosines[k];
+    latitude[k] = p.in.sinI[k] * sines[k];
+    tangent[k] = p.in.cosI[k] * sines[k] / cosines[k];
   }
   AsinLanes(count, latitude.data(), latitude.data());
   AtanLanes(count, tangent.data(), tangent.data());
-  for (int k = 0; k < count; ++k) latitude[k] += p.latitude[k];
+  for (int k = 0; k < count; ++k) latitude[k] += p.in.dLatitude[k];
   CosLanes(count, latitude.data(), latitude.data());
   std::array<double, 8> projected;
   std::array<double, 8> longitude;
   for (int k = 0; k < count; ++k) {
-    out.radius[k] =
-        RadiusOf(p.semiMajorAxis[k], eccentricity[k + 1], kepler[k + 1].cosE) + p.radius[k];
+    out.radius[k] = RadiusOf(p.in.axis[k], p.in.eccentricity[k], p.in.cosE[k]) + p.in.dRadius[k];
     projected[k] = out.radius[k] * latitude[k];
-    longitude[k] = HeliocentricLongitude(tangent[k], p.node[k], p.longitude[k], cosines[k]);
+    longitude[k] = HeliocentricLongitude(tangent[k], p.in.node[k], p.in.dLongitude[k], cosines[k]);
     angle[k] = longitude[k] - earthLongitude;
   }
   SinCosLanes(count, angle.data(), sines.data(), cosines.data());
@@ -161,28 +156,9 @@ SlotResults StepsSideBySide(const Slots& p, const std::array<double, 9>& eccentr
 }
 
 // The same steps in the lanes of AVX-512 registers (planet_lanes.hpp).
-SlotResults StepsInLanes(const Slots& p, const std::array<double, 9>& eccentricity,
-                         const std::array<KeplerSolution, 9>& kepler, double R,
-                         double earthLongitude) {
-  PlanetLaneInputs in;  // the lanes beyond count are not read
-  for (int k = 0; k < p.count; ++k) {
-    const Trig inclination = InclinationOf(p.planet[k], p.inclination[k]);
-    in.perihelion[k] = p.perihelion[k];
-    in.node[k] = p.node[k];
-    in.orientation[k] = p.orientation[k];
-    in.trueAnomaly[k] = kepler[k + 1].trueAnomaly;
-    in.sinI[k] = inclination.sin;
-    in.cosI[k] = inclination.cos;
-    in.dLatitude[k] = p.latitude[k];
-    in.dLongitude[k] = p.longitude[k];
-    in.axis[k] = p.semiMajorAxis[k];
-    in.eccentricity[k] = eccentricity[k + 1];
-    in.cosE[k] = kepler[k + 1].cosE;
-    in.dRadius[k] = p.radius[k];
-    in.outer[k] = p.planet[k] >= 2 ? 1.0 : 0.0;
-  }
+SlotResults StepsInLanes(const Slots& p, double R, double earthLongitude) {
   PlanetLaneOutputs lanes;
-  PlanetStepsAvx512(p.count, in, R, earthLongitude, lanes);
+  PlanetStepsAvx512(p.count, p.in, R, earthLongitude, lanes);
   return SlotResults{lanes.radius, lanes.lambda, lanes.motion};
 }
 
@@ -206,21 +182,29 @@ PlanetResults ComputePlanets(double t, double siderealOffset, bool singlePlanet,
     if (singlePlanet && planet != i + 3) continue;
     const int k = p.count++;
     const PerturbationCorrections c = series.For(i + 3, el.eccentricity[i]);
+    const Trig inclination = InclinationOf(i, el.inclination[i]);
     p.planet[k] = i;
-    p.perihelion[k] = el.perihelion[i];
-    p.node[k] = el.node[i];
-    p.inclination[k] = el.inclination[i];
-    p.semiMajorAxis[k] = el.semiMajorAxis[i] + c.semiMajorAxis;
-    p.orientation[k] = c.meanLongitude - c.meanAnomaly;
-    p.latitude[k] = c.latitude;
-    p.longitude[k] = c.longitude;
-    p.radius[k] = c.radius;
+    p.in.perihelion[k] = el.perihelion[i];
+    p.in.node[k] = el.node[i];
+    p.in.orientation[k] = c.meanLongitude - c.meanAnomaly;
+    p.in.sinI[k] = inclination.sin;
+    p.in.cosI[k] = inclination.cos;
+    p.in.dLatitude[k] = c.latitude;
+    p.in.dLongitude[k] = c.longitude;
+    p.in.axis[k] = el.semiMajorAxis[i] + c.semiMajorAxis;
+    p.in.dRadius[k] = c.radius;
+    p.in.outer[k] = i >= 2 ? 1.0 : 0.0;
     eccentricity[k + 1] = el.eccentricity[i] + c.eccentricity;
     meanAnomaly[k + 1] = inputs.meanAnomaly[i] + c.meanAnomaly;
   }
   const int count = p.count;
   std::array<KeplerSolution, 9> kepler{};
   SolveKeplerSideBySide(count + 1, meanAnomaly.data(), eccentricity.data(), kepler.data());
+  for (int k = 0; k < count; ++k) {
+    p.in.trueAnomaly[k] = kepler[k + 1].trueAnomaly;
+    p.in.eccentricity[k] = eccentricity[k + 1];
+    p.in.cosE[k] = kepler[k + 1].cosE;
+  }
 
   const SunPosition sun = SunFromKepler(sunOrbit, kepler[0]);
   PlanetResults out = singlePlanet ? kept : PlanetResults{};
@@ -228,9 +212,8 @@ PlanetResults ComputePlanets(double t, double siderealOffset, bool singlePlanet,
                               EngineStep::kSun);
   const double earthLongitude = sun.longitude + kPi;
 
-  const SlotResults r =
-      Avx512Enabled() ? StepsInLanes(p, eccentricity, kepler, sun.distance, earthLongitude)
-                      : StepsSideBySide(p, eccentricity, kepler, sun.distance, earthLongitude);
+  const SlotResults r = Avx512Enabled() ? StepsInLanes(p, sun.distance, earthLongitude)
+                                        : StepsSideBySide(p, sun.distance, earthLongitude);
   for (int k = 0; k < count; ++k) RequireFinite(r.radius[k], EngineStep::kPlanetOrbit);
   CheckedSqrt(sun.distance, EngineStep::kPlanetMotion);
   for (int k = 0; k < count; ++k) {
