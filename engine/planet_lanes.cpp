@@ -30,11 +30,55 @@ CELESTRA_TARGET_AVX512 __m512d DegreesOf(__m512d radians) {
   return radians * kDegreesPerRadian;
 }
 
+// Whether every lane in `lanes` of x is finite (x - x is 0 exactly there, NaN elsewhere).
+CELESTRA_TARGET_AVX512 __mmask8 Finite(__mmask8 lanes, __m512d x) {
+  return _mm512_mask_cmp_pd_mask(lanes, x - x, _mm512_setzero_pd(), _CMP_EQ_OQ);
+}
+
+// The checks and reductions of the scalar steps' last loop in planets.cpp, where every lane of
+// `lanes` passes them with the usual single turn: the geocentric longitude's turn and
+// NormalizeDegrees, the singles, and whether the singles could be formed so.
+CELESTRA_TARGET_AVX512 bool StoreSingles(__mmask8 lanes, __m512d r, __m512d lambda, __m512d motion,
+                                         double siderealOffset, PlanetLaneOutputs& out) {
+  const __m512d twoPi = _mm512_set1_pd(kTwoPi);
+  __mmask8 ok = Finite(lanes, r) & Finite(lanes, lambda) & Finite(lanes, motion);
+  ok &= _mm512_mask_cmp_pd_mask(lanes, r, _mm512_setzero_pd(), _CMP_GE_OQ);
+  ok &= _mm512_mask_cmp_pd_mask(lanes, _mm512_abs_pd(lambda), _mm512_set1_pd(100.0 * kTwoPi),
+                                _CMP_LE_OQ);
+  // One turn on where below 0, one turn off where above 2 pi; more would be the scalar loops'.
+  __m512d l = _mm512_mask_add_pd(
+      lambda, _mm512_cmp_pd_mask(lambda, _mm512_setzero_pd(), _CMP_LT_OQ), lambda, twoPi);
+  ok &= _mm512_mask_cmp_pd_mask(lanes, l, _mm512_setzero_pd(), _CMP_GE_OQ);
+  l = _mm512_mask_sub_pd(l, _mm512_cmp_pd_mask(l, twoPi, _CMP_GT_OQ), l, twoPi);
+  ok &= _mm512_mask_cmp_pd_mask(lanes, l, twoPi, _CMP_LE_OQ);
+  // NormalizeDegrees' usual case: x - 360 INT(x / 360) already in 0 <= x < 360.
+  const __m512d x = DegreesOf(l) + siderealOffset;
+  const __m512d turns = _mm512_maskz_roundscale_pd(0xFF, x / 360.0, _MM_FROUND_TO_NEG_INF);
+  const __m512d reduced = x - 360.0 * turns;
+  ok &= _mm512_mask_cmp_pd_mask(lanes, reduced, _mm512_setzero_pd(), _CMP_GE_OQ) &
+        _mm512_mask_cmp_pd_mask(lanes, reduced, _mm512_set1_pd(360.0), _CMP_LT_OQ);
+  // The singles: a longitude that rounds up to 360 is stored as 0; none may overflow.
+  const __m256 longitude = _mm512_maskz_cvtpd_ps(0xFF, reduced);
+  const __m256 motionValue = _mm512_maskz_cvtpd_ps(0xFF, motion);
+  const __m256 radiusVector = _mm512_maskz_cvtpd_ps(0xFF, r);
+  const __m256 below360 = _mm256_cmp_ps(longitude, _mm256_set1_ps(360.0f), _CMP_LT_OQ);
+  const __m256 infinity = _mm256_set1_ps(__builtin_inff());
+  const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+  const int finiteSingles =
+      _mm256_movemask_ps(_mm256_cmp_ps(_mm256_and_ps(motionValue, absMask), infinity, _CMP_LT_OQ)) &
+      _mm256_movemask_ps(_mm256_cmp_ps(_mm256_and_ps(radiusVector, absMask), infinity, _CMP_LT_OQ));
+  ok &= static_cast<__mmask8>(finiteSingles);
+  _mm256_storeu_ps(out.longitude.data(), _mm256_and_ps(longitude, below360));
+  _mm256_storeu_ps(out.motionValue.data(), motionValue);
+  _mm256_storeu_ps(out.radiusVector.data(), radiusVector);
+  return ok == lanes;
+}
+
 }  // namespace
 
 CELESTRA_TARGET_AVX512 void PlanetStepsAvx512(int count, const PlanetLaneInputs& in,
                                               double sunDistance, double earthLongitude,
-                                              PlanetLaneOutputs& out) {
+                                              double siderealOffset, PlanetLaneOutputs& out) {
   const __m512d node = Load(count, in.node);
   // u - node, the argument of latitude from the node.
   const __m512d fromNode =
@@ -86,6 +130,8 @@ CELESTRA_TARGET_AVX512 void PlanetStepsAvx512(int count, const PlanetLaneInputs&
   _mm512_storeu_pd(out.radius.data(), r);
   _mm512_storeu_pd(out.lambda.data(), lambda);
   _mm512_storeu_pd(out.motion.data(), motion);
+  out.stored = StoreSingles(static_cast<__mmask8>((1u << count) - 1u), r, lambda, motion,
+                            siderealOffset, out);
 }
 
 }  // namespace celestra::engine

@@ -31,14 +31,21 @@ struct PlanetLaneOutputs {
   std::array<double, 8> radius;  // r with its correction, AU (not yet checked)
   std::array<double, 8> lambda;  // geocentric longitude, radians, not reduced
   std::array<double, 8> motion;  // motion value (not finite where r < 0)
+  // The stored singles, valid only where `stored` is true: every value of every slot passed the
+  // checks and needed only the usual single turn of reduction. Otherwise the caller checks and
+  // reduces the doubles above as the scalar steps do, failing or taking the long way.
+  bool stored;
+  std::array<float, 8> longitude;  // degrees with the offset, 0 <= x < 360
+  std::array<float, 8> motionValue;
+  std::array<float, 8> radiusVector;
 };
 
 // PlanetStepsAvx512: the steps for count slots at once.
 //
-// Inputs:  the slots; the Sun's distance R (AU, >= 0) and the Earth's longitude (radians).
+// Inputs:  the slots; the Sun's distance R (AU, >= 0), the Earth's longitude (radians) and the
+//          sidereal offset (degrees).
 // Outputs: see PlanetLaneOutputs. Only callable where the AVX-512 path runs.
-// Notes:   The caller checks the results and reduces lambda, as for the scalar steps.
 void PlanetStepsAvx512(int count, const PlanetLaneInputs& in, double sunDistance,
-                       double earthLongitude, PlanetLaneOutputs& out);
+                       double earthLongitude, double siderealOffset, PlanetLaneOutputs& out);
 
 }  // namespace celestra::engine

@@ -155,13 +155,6 @@ SlotResults StepsSideBySide(const Slots& p, double R, double earthLongitude) {
   return out;
 }
 
-// The same steps in the lanes of AVX-512 registers (planet_lanes.hpp).
-SlotResults StepsInLanes(const Slots& p, double R, double earthLongitude) {
-  PlanetLaneOutputs lanes;
-  PlanetStepsAvx512(p.count, p.in, R, earthLongitude, lanes);
-  return SlotResults{lanes.radius, lanes.lambda, lanes.motion};
-}
-
 }  // namespace
 
 PlanetResults ComputePlanets(double t, double siderealOffset, bool singlePlanet, int planet,
@@ -212,8 +205,23 @@ PlanetResults ComputePlanets(double t, double siderealOffset, bool singlePlanet,
                               EngineStep::kSun);
   const double earthLongitude = sun.longitude + kPi;
 
-  const SlotResults r = Avx512Enabled() ? StepsInLanes(p, sun.distance, earthLongitude)
-                                        : StepsSideBySide(p, sun.distance, earthLongitude);
+  SlotResults r;
+  if (Avx512Enabled()) {
+    PlanetLaneOutputs lanes;
+    PlanetStepsAvx512(count, p.in, sun.distance, earthLongitude, siderealOffset, lanes);
+    if (lanes.stored) {
+      for (int k = 0; k < count; ++k) {
+        out.longitude[p.planet[k]] = lanes.longitude[k];
+        out.motion[p.planet[k]] = lanes.motionValue[k];
+      }
+      if (count > 0) out.radiusVector = lanes.radiusVector[count - 1];
+      return out;
+    }
+    r = SlotResults{lanes.radius, lanes.lambda, lanes.motion};
+  } else {
+    r = StepsSideBySide(p, sun.distance, earthLongitude);
+  }
+  // The checks, in the order the failures are reported, and the reductions.
   for (int k = 0; k < count; ++k) RequireFinite(r.radius[k], EngineStep::kPlanetOrbit);
   CheckedSqrt(sun.distance, EngineStep::kPlanetMotion);
   for (int k = 0; k < count; ++k) {

@@ -320,20 +320,43 @@ TEST(SolveKeplerTest, EveryPathSolvesAndRefusesAlike) {
 TEST(ComputePlanetsTest, EveryPathGivesThePortableSingles) {
   const VectorPath before = ActiveVectorPath();
   const std::vector<VectorPath> paths = PathsToCompare();
+  // Far dates and large offsets take the long reductions; the largest dates fail on every path.
   for (double t = -3.5; t <= 2.5; t += 0.0137) {
-    for (int planet : {0, 1, 3, 5, 8, 10}) {
-      UseVectorPath(VectorPath::kPortable);
-      const PlanetResults expected = ComputePlanets(t, 0.0, planet != 0, planet);
-      for (VectorPath path : paths) {
-        UseVectorPath(path);
-        const PlanetResults got = ComputePlanets(t, 0.0, planet != 0, planet);
-        const int p = static_cast<int>(path);
-        EXPECT_EQ(got.sun, expected.sun) << t << " path " << p;
-        EXPECT_EQ(got.longitude, expected.longitude) << t << " planet " << planet << " path " << p;
-        EXPECT_EQ(got.motion, expected.motion) << t << " planet " << planet << " path " << p;
-        EXPECT_EQ(got.radiusVector, expected.radiusVector)
-            << t << " planet " << planet << " path " << p;
+    for (double offset : {0.0, -23.35, 719.9}) {
+      for (int planet : {0, 1, 3, 5, 8, 10}) {
+        UseVectorPath(VectorPath::kPortable);
+        const PlanetResults expected = ComputePlanets(t, offset, planet != 0, planet);
+        for (VectorPath path : paths) {
+          UseVectorPath(path);
+          const PlanetResults got = ComputePlanets(t, offset, planet != 0, planet);
+          const std::string where = "T " + std::to_string(t) + " offset " + std::to_string(offset) +
+                                    " planet " + std::to_string(planet) + " path " +
+                                    std::to_string(static_cast<int>(path));
+          EXPECT_EQ(got.sun, expected.sun) << where;
+          EXPECT_EQ(got.longitude, expected.longitude) << where;
+          EXPECT_EQ(got.motion, expected.motion) << where;
+          EXPECT_EQ(got.radiusVector, expected.radiusVector) << where;
+        }
       }
+    }
+  }
+  for (double t : {-300.0, 150.0, 1e3, -1e3, 1e6}) {
+    int expectedStep = 0;
+    UseVectorPath(VectorPath::kPortable);
+    try {
+      ComputePlanets(t, 0.0, false, 0);
+    } catch (const Failure& f) {
+      expectedStep = f.step;
+    }
+    for (VectorPath path : paths) {
+      UseVectorPath(path);
+      int step = 0;
+      try {
+        ComputePlanets(t, 0.0, false, 0);
+      } catch (const Failure& f) {
+        step = f.step;
+      }
+      EXPECT_EQ(step, expectedStep) << "T " << t << " path " << static_cast<int>(path);
     }
   }
   UseVectorPath(before);
