@@ -16,6 +16,10 @@
 extern "C" CELESTRA_TARGET_AVX512 __m512d _ZGVeN8v_sin(__m512d);
 extern "C" CELESTRA_TARGET_AVX512 __m512d _ZGVeN8v_cos(__m512d);
 extern "C" CELESTRA_TARGET_AVX512 __m512d _ZGVeN8v_atan(__m512d);
+// and the four-lane ones, for the orbits beyond eight.
+extern "C" CELESTRA_TARGET_AVX2 __m256d _ZGVdN4v_sin(__m256d);
+extern "C" CELESTRA_TARGET_AVX2 __m256d _ZGVdN4v_cos(__m256d);
+extern "C" CELESTRA_TARGET_AVX2 __m256d _ZGVdN4v_atan(__m256d);
 
 namespace celestra::engine {
 namespace {
@@ -244,67 +248,120 @@ CELESTRA_TARGET_AVX512 void NewtonAvx512(int count, const double* eccentricity, 
   if (rest > 0) Store4(h, e + 8, sinE + 8, cosE + 8, converged + 8, rest);
 }
 
-// SolveKepler's whole computation for up to sixteen orbits as two groups of eight.
+// The first step of SolveKepler for n orbits (1 .. 8) in one group of eight: the checks and
+// M0 = M - 2 pi INT(M / 2 pi) (INT is the floor), with the sines and cosines of M0.
+CELESTRA_TARGET_AVX512 Lanes8 Start8(int n, const double* meanAnomaly, const double* eccentricity) {
+  const auto used = static_cast<__mmask8>(n >= 8 ? 0xFFu : (1u << n) - 1u);
+  const __m512d m = _mm512_maskz_loadu_pd(used, meanAnomaly);
+  const __m512d ecc = _mm512_maskz_loadu_pd(used, eccentricity);
+  const __mmask8 inside = _mm512_mask_cmp_pd_mask(used, ecc, _mm512_set1_pd(-1.0), _CMP_GT_OQ) &
+                          _mm512_mask_cmp_pd_mask(used, ecc, _mm512_set1_pd(1.0), _CMP_LT_OQ);
+  if (inside != used || !AllFinite(used, m)) ThrowDomainError(EngineStep::kKepler);
+  const __m512d turns =
+      _mm512_maskz_roundscale_pd(0xFF, m / kTwoPiAsPrinted, _MM_FROUND_TO_NEG_INF);
+  const __m512d m0 = m - kTwoPiAsPrinted * turns;
+  return Lanes8{ecc, m0, m0, _ZGVeN8v_sin(m0), _ZGVeN8v_cos(m0), _mm512_setzero_pd(), used};
+}
+
+// The last step for the n orbits of a group of eight after the Newton steps: sin E and cos E
+// again where the bound stopped the iteration, v = 2 arctan(sqrt((1 + e) / (1 - e)) tan(E / 2))
+// with tan(E / 2) = sin E / (1 + cos E), and the solutions.
+CELESTRA_TARGET_AVX512 void Finish8(Lanes8& h, int n, KeplerSolution* solution) {
+  if (h.active != 0) {
+    alignas(64) double e[8];
+    alignas(64) double s8[8];
+    alignas(64) double c8[8];
+    _mm512_store_pd(e, h.e);
+    _mm512_store_pd(s8, h.sinE);
+    _mm512_store_pd(c8, h.cosE);
+    LibrarySinCos(h.active, e, s8, c8);
+    h.sinE = _mm512_load_pd(s8);
+    h.cosE = _mm512_load_pd(c8);
+  }
+  const __m512d ecc = h.eccentricity;
+  const __m512d halfV = _ZGVeN8v_atan(_mm512_maskz_sqrt_pd(0xFF, (1.0 + ecc) / (1.0 - ecc)) *
+                                      (h.sinE / (1.0 + h.cosE)));
+  const __m512d v = 2.0 * halfV;
+  const auto used = static_cast<__mmask8>(n >= 8 ? 0xFFu : (1u << n) - 1u);
+  if (!AllFinite(used, v)) ThrowDomainError(EngineStep::kKepler);
+  alignas(64) double out[4][8];
+  _mm512_store_pd(out[0], v);
+  _mm512_store_pd(out[1], h.e);
+  _mm512_store_pd(out[2], h.sinE);
+  _mm512_store_pd(out[3], h.cosE);
+  for (int i = 0; i < n && i < 8; ++i) {
+    solution[i] = KeplerSolution{out[0][i], out[1][i], out[2][i], out[3][i]};
+  }
+}
+
+// Whether every lane in the all-bits lanes of `used` of x is finite.
+CELESTRA_TARGET_AVX2 bool AllFinite4(__m256d used, __m256d x) {
+  const __m256d finite = _mm256_cmp_pd(x - x, _mm256_setzero_pd(), _CMP_EQ_OQ);
+  return (_mm256_movemask_pd(_mm256_andnot_pd(finite, used))) == 0;
+}
+
+// Start8 and Finish8 for a group of four (1 .. 4 orbits), with the four-lane functions: the
+// orbits beyond eight take half the work of another group of eight.
+CELESTRA_TARGET_AVX2 Lanes4 Start4(int n, const double* meanAnomaly, const double* eccentricity) {
+  const __m256d used = LanesBelow4(n);
+  const __m256i mask = _mm256_castpd_si256(used);
+  const __m256d m = _mm256_maskload_pd(meanAnomaly, mask);
+  const __m256d ecc = _mm256_maskload_pd(eccentricity, mask);
+  const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(ecc, _mm256_set1_pd(-1.0), _CMP_GT_OQ),
+                                       _mm256_cmp_pd(ecc, _mm256_set1_pd(1.0), _CMP_LT_OQ));
+  if (_mm256_movemask_pd(_mm256_andnot_pd(inside, used)) != 0 || !AllFinite4(used, m)) {
+    ThrowDomainError(EngineStep::kKepler);
+  }
+  const __m256d turns = _mm256_round_pd(m / kTwoPiAsPrinted, _MM_FROUND_TO_NEG_INF);
+  const __m256d m0 = m - kTwoPiAsPrinted * turns;
+  return Lanes4{ecc, m0, m0, _ZGVdN4v_sin(m0), _ZGVdN4v_cos(m0), _mm256_setzero_pd(), used};
+}
+
+CELESTRA_TARGET_AVX2 void Finish4(Lanes4& h, int n, KeplerSolution* solution) {
+  const int going = _mm256_movemask_pd(h.active);
+  if (going != 0) {
+    alignas(32) double e[4];
+    alignas(32) double s4[4];
+    alignas(32) double c4[4];
+    _mm256_store_pd(e, h.e);
+    _mm256_store_pd(s4, h.sinE);
+    _mm256_store_pd(c4, h.cosE);
+    LibrarySinCos(static_cast<unsigned>(going), e, s4, c4);
+    h.sinE = _mm256_load_pd(s4);
+    h.cosE = _mm256_load_pd(c4);
+  }
+  const __m256d ecc = h.eccentricity;
+  const __m256d halfV =
+      _ZGVdN4v_atan(_mm256_sqrt_pd((1.0 + ecc) / (1.0 - ecc)) * (h.sinE / (1.0 + h.cosE)));
+  const __m256d v = 2.0 * halfV;
+  if (!AllFinite4(LanesBelow4(n), v)) ThrowDomainError(EngineStep::kKepler);
+  alignas(32) double out[4][4];
+  _mm256_store_pd(out[0], v);
+  _mm256_store_pd(out[1], h.e);
+  _mm256_store_pd(out[2], h.sinE);
+  _mm256_store_pd(out[3], h.cosE);
+  for (int i = 0; i < n && i < 4; ++i) {
+    solution[i] = KeplerSolution{out[0][i], out[1][i], out[2][i], out[3][i]};
+  }
+}
+
+// SolveKepler's whole computation for up to twelve orbits: the first eight in a group of eight,
+// the rest in a group of four, stepped together.
 CELESTRA_TARGET_AVX512 void SolveKeplerInLanes(int count, const double* meanAnomaly,
                                                const double* eccentricity,
                                                KeplerSolution* solution) {
-  const int groups = count > 8 ? 2 : 1;
-  Lanes8 g[2];
-  __mmask8 used[2] = {0, 0};
-  for (int k = 0; k < groups; ++k) {
-    const int n = count - 8 * k;
-    used[k] = static_cast<__mmask8>(n >= 8 ? 0xFFu : (1u << n) - 1u);
-    const __m512d m = _mm512_maskz_loadu_pd(used[k], meanAnomaly + 8 * k);
-    const __m512d ecc = _mm512_maskz_loadu_pd(used[k], eccentricity + 8 * k);
-    const __mmask8 inside =
-        _mm512_mask_cmp_pd_mask(used[k], ecc, _mm512_set1_pd(-1.0), _CMP_GT_OQ) &
-        _mm512_mask_cmp_pd_mask(used[k], ecc, _mm512_set1_pd(1.0), _CMP_LT_OQ);
-    if (inside != used[k] || !AllFinite(used[k], m)) ThrowDomainError(EngineStep::kKepler);
-    // M0 = M - 2 pi INT(M / 2 pi); INT is the floor.
-    const __m512d turns =
-        _mm512_maskz_roundscale_pd(0xFF, m / kTwoPiAsPrinted, _MM_FROUND_TO_NEG_INF);
-    const __m512d m0 = m - kTwoPiAsPrinted * turns;
-    g[k] = Lanes8{ecc, m0, m0, _ZGVeN8v_sin(m0), _ZGVeN8v_cos(m0), _mm512_setzero_pd(), used[k]};
-  }
+  const int rest = count - 8;
+  Lanes8 g = Start8(count, meanAnomaly, eccentricity);
+  Lanes4 h{};
+  if (rest > 0) h = Start4(rest, meanAnomaly + 8, eccentricity + 8);
   for (int step = 0; step < kMaxCorrections; ++step) {
-    bool any = false;
-    for (int k = 0; k < groups; ++k) {
-      if (g[k].active == 0) continue;
-      Step8(g[k], step > 0);
-      any = true;
-    }
-    if (!any) break;
+    const bool more = rest > 0 && Active4(h);
+    if (g.active == 0 && !more) break;
+    if (g.active != 0) Step8(g, step > 0);
+    if (more) Step4(h, step > 0);
   }
-  for (int k = 0; k < groups; ++k) {
-    Lanes8& h = g[k];
-    if (h.active != 0) {
-      // Not converged within the bound: sin E and cos E of the E reached.
-      alignas(64) double e[8];
-      alignas(64) double s8[8];
-      alignas(64) double c8[8];
-      _mm512_store_pd(e, h.e);
-      _mm512_store_pd(s8, h.sinE);
-      _mm512_store_pd(c8, h.cosE);
-      LibrarySinCos(h.active, e, s8, c8);
-      h.sinE = _mm512_load_pd(s8);
-      h.cosE = _mm512_load_pd(c8);
-    }
-    // v = 2 arctan(sqrt((1 + e) / (1 - e)) tan(E / 2)), tan(E / 2) = sin E / (1 + cos E).
-    const __m512d ecc = h.eccentricity;
-    const __m512d halfV = _ZGVeN8v_atan(_mm512_maskz_sqrt_pd(0xFF, (1.0 + ecc) / (1.0 - ecc)) *
-                                        (h.sinE / (1.0 + h.cosE)));
-    const __m512d v = 2.0 * halfV;
-    if (!AllFinite(used[k], v)) ThrowDomainError(EngineStep::kKepler);
-    alignas(64) double out[4][8];
-    _mm512_store_pd(out[0], v);
-    _mm512_store_pd(out[1], h.e);
-    _mm512_store_pd(out[2], h.sinE);
-    _mm512_store_pd(out[3], h.cosE);
-    const int n = count - 8 * k < 8 ? count - 8 * k : 8;
-    for (int i = 0; i < n; ++i) {
-      solution[8 * k + i] = KeplerSolution{out[0][i], out[1][i], out[2][i], out[3][i]};
-    }
-  }
+  Finish8(g, count, solution);
+  if (rest > 0) Finish4(h, rest, solution + 8);
 }
 
 }  // namespace
