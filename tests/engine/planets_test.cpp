@@ -21,6 +21,8 @@
 namespace celestra::engine {
 namespace {
 
+std::vector<VectorPath> PathsToCompare();
+
 double Centuries(double year, double month, double day) {
   return ComputeTimeScales(year, month, day, 0.0, 0.0).centuries;
 }
@@ -74,6 +76,32 @@ TEST(ElementTableTest, ConstantTermsAtTZeroAndOneCenturyOfMotionAtTOne) {
   EXPECT_NEAR(saturn1.node, 112.790389 + 0.87319514 - 1.521806E-4 - 5.3056E-6, 1e-12);
   EXPECT_NEAR(saturn1.eccentricity, 0.05589232 - 3.455E-4 - 7.28E-7 + 7.4E-10, 1e-15);
   EXPECT_NEAR(saturn1.inclination, 2.49251944 - 3.918889E-3 - 1.54889E-5 + 4.4E-8, 1e-12);
+}
+
+// The columns of all eight planets at once are each row's elements bit for bit, on every path,
+// also where a mean longitude needs more than one turn of reduction (far dates).
+TEST(ElementTableTest, AllPlanetsAtOnceAreEachRowsElements) {
+  const VectorPath before = ActiveVectorPath();
+  for (VectorPath path : PathsToCompare()) {
+    UseVectorPath(path);
+    for (double t : {-6.5, -3.5, -0.73, 0.0, 0.62, 2.5, 40.0, -250.0, 1e4}) {
+      std::array<double, 8> meanAnomaly{};
+      const ElementColumns all = ElementsOfAll(t, meanAnomaly);
+      for (int i = 0; i < 8; ++i) {
+        const OrbitalElements one = ElementsAt(ElementTable[i], t);
+        const std::string where =
+            "path " + std::to_string(static_cast<int>(path)) + " T " + std::to_string(t);
+        EXPECT_EQ(all.meanLongitude[i], one.meanLongitude) << where << " row " << i;
+        EXPECT_EQ(all.perihelion[i], one.perihelion) << where << " row " << i;
+        EXPECT_EQ(all.node[i], one.node) << where << " row " << i;
+        EXPECT_EQ(all.eccentricity[i], one.eccentricity) << where << " row " << i;
+        EXPECT_EQ(all.inclination[i], one.inclination) << where << " row " << i;
+        EXPECT_EQ(all.semiMajorAxis[i], one.semiMajorAxis) << where << " row " << i;
+        EXPECT_EQ(meanAnomaly[i], Radians(one.meanLongitude - one.perihelion)) << where;
+      }
+    }
+  }
+  UseVectorPath(before);
 }
 
 TEST(SolveKeplerTest, SolvesTheEquationAndGivesTheTrueAnomaly) {
