@@ -18,7 +18,7 @@ namespace celestra::engine {
 //          rather than one term after the other: the Newton steps wait for these values, and
 //          the pairs are formed at the same time instead of in a chain of nine.
 template <class V>
-inline void SmallAngleSeries(V d, V& sine, V& cosine) {
+inline void SmallAngleSeries(const V& d, V& sine, V& cosine) {
   const V x = d * d;
   const V x2 = x * x;
   const V x4 = x2 * x2;
