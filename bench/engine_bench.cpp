@@ -124,6 +124,23 @@ void BM_AllPlanets(benchmark::State& state) {
 }
 BENCHMARK(BM_AllPlanets);
 
+// All planets and one planet (Jupiter, as the transits list asks for it) over the random birth
+// dates: Kepler's iteration counts vary with the date.
+void BM_PlanetsRandomDates(benchmark::State& state) {
+  const int planet = static_cast<int>(state.range(0));
+  const std::vector<RandomBirth> births = RandomBirths();
+  std::vector<double> centuries;
+  for (const RandomBirth& b : births) centuries.push_back((b.year - 1900 + b.month / 12.0) / 100);
+  PlanetResults kept = ComputePlanets(0.62, 0.0, false, 0);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    kept = ComputePlanets(centuries[i], 0.0, planet != 0, planet, kept);
+    benchmark::DoNotOptimize(kept);
+    i = (i + 1) % centuries.size();
+  }
+}
+BENCHMARK(BM_PlanetsRandomDates)->Arg(0)->Arg(6)->ArgName("planet");
+
 void BM_Moon(benchmark::State& state) {
   double t = 0.62;
   for (auto _ : state) {
