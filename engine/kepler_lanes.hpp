@@ -1,7 +1,7 @@
 #pragma once
 
 // The Newton iteration of Kepler's equation for several orbits in the lanes of vector registers,
-// step for step the operations of the scalar iteration in solve_kepler.cpp, so that each lane
+// step for step the operations of the scalar iteration (KeplerNewtonScalar), so that each lane
 // ends with exactly the scalar values.
 
 #include "engine/solve_kepler.hpp"
@@ -80,8 +80,9 @@ void KeplerNewtonAvx512(int count, const double* eccentricity, const double* m0,
 
 // SolveKeplerAvx512: SolveKeplerSideBySide (solve_kepler.hpp) for count <= kKeplerLanesMax orbits
 // wholly in AVX-512 lanes: the checks, M0, the sines and cosines of M0 and the arc tangents of
-// the true anomalies from the vector library's eight-lane functions, the same Newton steps as
-// KeplerNewtonScalar, without a round trip through memory between them. Throws as SolveKepler.
+// the true anomalies from the vector library's eight-lane functions (the ninth orbit in a group
+// of four with the four-lane ones), the same Newton steps as KeplerNewtonScalar and
+// KeplerNewtonAvx512, without a round trip through memory between them. Throws as SolveKepler.
 // Only callable where the AVX-512 path runs.
 void SolveKeplerAvx512(int count, const double* meanAnomaly, const double* eccentricity,
                        KeplerSolution* solution);

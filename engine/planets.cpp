@@ -209,7 +209,8 @@ PlanetResults ComputePlanets(double t, double siderealOffset, bool singlePlanet,
   if (Avx512Enabled()) {
     PlanetLaneOutputs lanes;
     PlanetStepsAvx512(count, p.in, sun.distance, earthLongitude, siderealOffset, lanes);
-    if (lanes.stored) {
+    // With no slot the lanes check nothing; the Sun's distance is checked as below.
+    if (lanes.stored && sun.distance >= 0.0) {
       for (int k = 0; k < count; ++k) {
         out.longitude[p.planet[k]] = lanes.longitude[k];
         out.motion[p.planet[k]] = lanes.motionValue[k];
