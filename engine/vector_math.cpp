@@ -3,6 +3,19 @@
 #include <atomic>
 #include <cmath>
 
+#define CELESTRA_AVX2 __attribute__((target("avx2")))
+#define CELESTRA_AVX512 __attribute__((target("avx512f,avx512dq")))
+
+// The eight-lane variants, for the AVX-512 path. They give the same bits as the four-lane ones for
+// sin, cos and atan2; the stored values do not depend on the few last-bit differences of the
+// others (the chart digest checks every path).
+extern "C" CELESTRA_AVX512 __m512d _ZGVeN8v_sin(__m512d);
+extern "C" CELESTRA_AVX512 __m512d _ZGVeN8v_cos(__m512d);
+extern "C" CELESTRA_AVX512 __m512d _ZGVeN8v_atan(__m512d);
+extern "C" CELESTRA_AVX512 __m512d _ZGVeN8v_asin(__m512d);
+extern "C" CELESTRA_AVX512 __m512d _ZGVeN8v_acos(__m512d);
+extern "C" CELESTRA_AVX512 __m512d _ZGVeN8vv_atan2(__m512d, __m512d);
+
 namespace celestra::engine {
 namespace {
 
@@ -11,66 +24,182 @@ std::atomic<VectorPath>& Active() {
   return active;
 }
 
-// The lanes below `used` (1 .. 4) of a vector, for the masked loads and stores of the last group.
-__attribute__((target("avx2"))) __m256i LanesBelow(int used) {
-  return _mm256_cmpgt_epi64(_mm256_set1_epi64x(used), _mm256_setr_epi64x(0, 1, 2, 3));
+// The callers write their arguments one double at a time just before the call, and read the
+// results one at a time just after it. A wide load of values stored singly, and a single load of
+// a value stored by a masked store, cannot take the value from the store buffer and wait for the
+// stores to reach the cache; so the vectors are built from and taken apart into single elements.
+
+// x[0 .. n-1] (n 1 .. 4) in the lanes of a vector, the lanes from n on zero.
+CELESTRA_AVX2 __m256d Gather4(const double* x, int n) {
+  const __m128d low = n > 1 ? _mm_loadh_pd(_mm_load_sd(x), x + 1) : _mm_load_sd(x);
+  __m128d high = _mm_setzero_pd();
+  if (n > 3) {
+    high = _mm_loadh_pd(_mm_load_sd(x + 2), x + 3);
+  } else if (n > 2) {
+    high = _mm_load_sd(x + 2);
+  }
+  return _mm256_set_m128d(high, low);
 }
 
-__attribute__((target("avx2"))) void SinCosAvx2(int n, const double* x, double* sines,
-                                                double* cosines) {
-  for (int first = 0; first < n; first += 4) {
-    const __m256i mask = LanesBelow(n - first);
-    const __m256d v = _mm256_maskload_pd(x + first, mask);
-    _mm256_maskstore_pd(sines + first, mask, _ZGVdN4v_sin(v));
-    _mm256_maskstore_pd(cosines + first, mask, _ZGVdN4v_cos(v));
+// Lanes 0 .. n-1 (n 1 .. 4) of v into out[0 .. n-1].
+CELESTRA_AVX2 void Scatter4(__m256d v, double* out, int n) {
+  if (n >= 4) {
+    _mm256_storeu_pd(out, v);
+    return;
+  }
+  const __m128d low = _mm256_castpd256_pd128(v);
+  _mm_store_sd(out, low);
+  if (n > 1) _mm_storeh_pd(out + 1, low);
+  if (n > 2) _mm_store_sd(out + 2, _mm256_extractf128_pd(v, 1));
+}
+
+// As Gather4 and Scatter4 for eight lanes (n 1 .. 8). GCC 12's casts and inserts between the
+// two widths leave lanes undefined on purpose (the instructions overwrite them), and then warn
+// that they may be used uninitialized.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+CELESTRA_AVX512 __m512d Gather8(const double* x, int n) {
+  if (n <= 4) return _mm512_zextpd256_pd512(Gather4(x, n));
+  return _mm512_insertf64x4(_mm512_castpd256_pd512(Gather4(x, 4)), Gather4(x + 4, n - 4), 1);
+}
+
+CELESTRA_AVX512 void Scatter8(__m512d v, double* out, int n) {
+  if (n >= 8) {
+    _mm512_storeu_pd(out, v);
+  } else if (n > 4) {
+    _mm256_storeu_pd(out, _mm512_castpd512_pd256(v));
+    Scatter4(_mm512_extractf64x4_pd(v, 1), out + 4, n - 4);
+  } else {
+    Scatter4(_mm512_castpd512_pd256(v), out, n);
   }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
-// One vector function over n values, four at a time, the lanes beyond n of the last group zero.
+// One vector function over n values, a vector's width at a time.
 template <__m256d (*Vector)(__m256d)>
-__attribute__((target("avx2"))) void MapAvx2(int n, const double* x, double* out) {
+CELESTRA_AVX2 void MapAvx2(int n, const double* x, double* out) {
   for (int first = 0; first < n; first += 4) {
-    const __m256i mask = LanesBelow(n - first);
-    _mm256_maskstore_pd(out + first, mask, Vector(_mm256_maskload_pd(x + first, mask)));
+    const int used = n - first;
+    Scatter4(Vector(Gather4(x + first, used)), out + first, used);
   }
 }
 
-__attribute__((target("avx2"))) void Atan2Avx2(int n, const double* y, const double* x,
-                                               double* out) {
+template <__m512d (*Vector)(__m512d)>
+CELESTRA_AVX512 void MapAvx512(int n, const double* x, double* out) {
+  for (int first = 0; first < n; first += 8) {
+    const int used = n - first;
+    Scatter8(Vector(Gather8(x + first, used)), out + first, used);
+  }
+}
+
+CELESTRA_AVX2 void SinCosAvx2(int n, const double* x, double* sines, double* cosines) {
   for (int first = 0; first < n; first += 4) {
-    const __m256i mask = LanesBelow(n - first);
-    _mm256_maskstore_pd(
-        out + first, mask,
-        _ZGVdN4vv_atan2(_mm256_maskload_pd(y + first, mask), _mm256_maskload_pd(x + first, mask)));
+    const int used = n - first;
+    const __m256d v = Gather4(x + first, used);
+    Scatter4(_ZGVdN4v_sin(v), sines + first, used);
+    Scatter4(_ZGVdN4v_cos(v), cosines + first, used);
+  }
+}
+
+CELESTRA_AVX512 void SinCosAvx512(int n, const double* x, double* sines, double* cosines) {
+  for (int first = 0; first < n; first += 8) {
+    const int used = n - first;
+    const __m512d v = Gather8(x + first, used);
+    Scatter8(_ZGVeN8v_sin(v), sines + first, used);
+    Scatter8(_ZGVeN8v_cos(v), cosines + first, used);
+  }
+}
+
+CELESTRA_AVX2 void Atan2Avx2(int n, const double* y, const double* x, double* out) {
+  for (int first = 0; first < n; first += 4) {
+    const int used = n - first;
+    Scatter4(_ZGVdN4vv_atan2(Gather4(y + first, used), Gather4(x + first, used)), out + first,
+             used);
+  }
+}
+
+CELESTRA_AVX512 void Atan2Avx512(int n, const double* y, const double* x, double* out) {
+  for (int first = 0; first < n; first += 8) {
+    const int used = n - first;
+    Scatter8(_ZGVeN8vv_atan2(Gather8(y + first, used), Gather8(x + first, used)), out + first,
+             used);
   }
 }
 
 }  // namespace
 
 void Atan2Lanes(int n, const double* y, const double* x, double* out) {
-  if (VectorMathsEnabled()) return Atan2Avx2(n, y, x, out);
+  switch (ActiveVectorPath()) {
+    case VectorPath::kAvx512:
+      return Atan2Avx512(n, y, x, out);
+    case VectorPath::kAvx2:
+      return Atan2Avx2(n, y, x, out);
+    case VectorPath::kPortable:
+      break;
+  }
   for (int k = 0; k < n; ++k) out[k] = std::atan2(y[k], x[k]);
 }
 
 void AtanLanes(int n, const double* x, double* out) {
-  if (VectorMathsEnabled()) return MapAvx2<_ZGVdN4v_atan>(n, x, out);
+  switch (ActiveVectorPath()) {
+    case VectorPath::kAvx512:
+      return MapAvx512<_ZGVeN8v_atan>(n, x, out);
+    case VectorPath::kAvx2:
+      return MapAvx2<_ZGVdN4v_atan>(n, x, out);
+    case VectorPath::kPortable:
+      break;
+  }
   for (int k = 0; k < n; ++k) out[k] = std::atan(x[k]);
 }
 
 void AsinLanes(int n, const double* x, double* out) {
-  if (VectorMathsEnabled()) return MapAvx2<_ZGVdN4v_asin>(n, x, out);
+  switch (ActiveVectorPath()) {
+    case VectorPath::kAvx512:
+      return MapAvx512<_ZGVeN8v_asin>(n, x, out);
+    case VectorPath::kAvx2:
+      return MapAvx2<_ZGVdN4v_asin>(n, x, out);
+    case VectorPath::kPortable:
+      break;
+  }
   for (int k = 0; k < n; ++k) out[k] = std::asin(x[k]);
 }
 
+void AcosLanes(int n, const double* x, double* out) {
+  switch (ActiveVectorPath()) {
+    case VectorPath::kAvx512:
+      return MapAvx512<_ZGVeN8v_acos>(n, x, out);
+    case VectorPath::kAvx2:
+      return MapAvx2<_ZGVdN4v_acos>(n, x, out);
+    case VectorPath::kPortable:
+      break;
+  }
+  for (int k = 0; k < n; ++k) out[k] = std::acos(x[k]);
+}
+
 void CosLanes(int n, const double* x, double* out) {
-  if (VectorMathsEnabled()) return MapAvx2<_ZGVdN4v_cos>(n, x, out);
+  switch (ActiveVectorPath()) {
+    case VectorPath::kAvx512:
+      return MapAvx512<_ZGVeN8v_cos>(n, x, out);
+    case VectorPath::kAvx2:
+      return MapAvx2<_ZGVdN4v_cos>(n, x, out);
+    case VectorPath::kPortable:
+      break;
+  }
   for (int k = 0; k < n; ++k) out[k] = std::cos(x[k]);
 }
 
 void SinCosLanes(int n, const double* x, double* sines, double* cosines) {
-  if (VectorMathsEnabled()) {
-    SinCosAvx2(n, x, sines, cosines);
-    return;
+  switch (ActiveVectorPath()) {
+    case VectorPath::kAvx512:
+      return SinCosAvx512(n, x, sines, cosines);
+    case VectorPath::kAvx2:
+      return SinCosAvx2(n, x, sines, cosines);
+    case VectorPath::kPortable:
+      break;
   }
   for (int k = 0; k < n; ++k) {
     sines[k] = std::sin(x[k]);

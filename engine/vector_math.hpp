@@ -46,12 +46,15 @@ bool Avx512Enabled();
 // Switches the vector paths off (false) or back to the best one (true).
 void EnableVectorMaths(bool enabled);
 
-// sin x[k] and cos x[k] for k < n: four to a vector call where the vector paths run.
+// sin x[k] and cos x[k] for k < n: four (AVX2) or eight (AVX-512) to a vector call where the
+// vector paths run.
 void SinCosLanes(int n, const double* x, double* sines, double* cosines);
 
-// atan, asin or cos of x[k] for k < n, four to a vector call where the vector paths run.
+// atan, asin, acos or cos of x[k] for k < n, four (AVX2) or eight (AVX-512) to a vector call
+// where the vector paths run. out may be x.
 void AtanLanes(int n, const double* x, double* out);
 void AsinLanes(int n, const double* x, double* out);
+void AcosLanes(int n, const double* x, double* out);
 void CosLanes(int n, const double* x, double* out);
 // atan2(y[k], x[k]) for k < n.
 void Atan2Lanes(int n, const double* y, const double* x, double* out);
