@@ -1,9 +1,9 @@
 #pragma once
 
-// The perturbation series of one instant, with the sines and cosines of the long-period
-// arguments that several planets share evaluated once and kept for the other planets of the
-// same call. ComputePerturbations (perturbations.hpp) is the one-planet entry point; the planet
-// computation keeps one PerturbationSeries per call.
+// The perturbation series of one instant, with the sines and cosines of the arguments that
+// several planets share evaluated once, in as few vector calls as they fill, and kept for the
+// other planets of the same call. ComputePerturbations (perturbations.hpp) is the
+// one-planet entry point; the planet computation keeps one PerturbationSeries per call.
 
 #include <array>
 #include <optional>
@@ -51,9 +51,23 @@ class PerturbationSeries {
     Trig sMinusP;
   };
 
-  const InnerArguments& Inner() const;
-  const JupiterSaturnArguments& JupiterSaturn() const;
-  const UranusNeptuneArguments& UranusNeptune() const;
+  // The inner planets' arguments with Venus's long-period term sin(4.1406 + 2.6227 T), and the
+  // outer planets' arguments: each set is one vector call's worth, evaluated together when the
+  // first planet of the set asks for it.
+  struct InnerSet {
+    InnerArguments arguments;
+    double venusLongPeriodSin;
+  };
+  struct OuterSet {
+    JupiterSaturnArguments jupiterSaturn;
+    UranusNeptuneArguments uranusNeptune;
+  };
+
+  const InnerArguments& Inner() const { return InnerPlanets().arguments; }
+  const InnerSet& InnerPlanets() const;
+  const OuterSet& OuterPlanets() const;
+  const JupiterSaturnArguments& JupiterSaturn() const { return OuterPlanets().jupiterSaturn; }
+  const UranusNeptuneArguments& UranusNeptune() const { return OuterPlanets().uranusNeptune; }
 
   PerturbationCorrections Mercury() const;
   PerturbationCorrections Venus() const;
@@ -64,9 +78,8 @@ class PerturbationSeries {
   PerturbationCorrections Neptune(double eccentricity) const;
 
   SeriesInputs in_;
-  mutable std::optional<InnerArguments> inner_;
-  mutable std::optional<JupiterSaturnArguments> jupiterSaturn_;
-  mutable std::optional<UranusNeptuneArguments> uranusNeptune_;
+  mutable std::optional<InnerSet> inner_;
+  mutable std::optional<OuterSet> outer_;
 };
 
 }  // namespace celestra::engine

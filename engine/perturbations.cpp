@@ -30,28 +30,37 @@ double Nu(double t) {
 
 }  // namespace
 
-const PerturbationSeries::JupiterSaturnArguments& PerturbationSeries::JupiterSaturn() const {
-  if (!jupiterSaturn_) {
-    const LongPeriodArguments a = LongPeriod(in_.t);
-    const auto x = SinCosAll<5>(
-        {a.q, a.q - a.p, 5.0 * a.q - 2.0 * a.p, 2.0 * a.p - 6.0 * a.q + 3.0 * a.s, a.s - a.q});
-    jupiterSaturn_ =
-        JupiterSaturnArguments{Nu(in_.t),          Multiples<4>(x[0]), Multiples<5>(x[1]),
-                               Multiples<2>(x[2]), x[3].sin,           Multiples<3>(x[4])};
+// The four mean anomalies, the Earth's and Venus's long-period term: six values, one call.
+const PerturbationSeries::InnerSet& PerturbationSeries::InnerPlanets() const {
+  if (!inner_) {
+    const auto x =
+        SinCosAll<6>({in_.meanAnomaly[0], in_.meanAnomaly[1], in_.meanAnomaly[2],
+                      in_.meanAnomaly[3], in_.earthMeanAnomaly, 4.1406 + 2.6227 * in_.t});
+    inner_.emplace(
+        InnerSet{InnerArguments{Harmonics<3>(x[0]), Harmonics<5>(x[1]), Harmonics<8>(x[2]),
+                                Harmonics<3>(x[3]), Harmonics<5>(x[4])},
+                 x[5].sin});
   }
-  return *jupiterSaturn_;
+  return *inner_;
 }
 
-const PerturbationSeries::UranusNeptuneArguments& PerturbationSeries::UranusNeptune() const {
-  if (!uranusNeptune_) {
+// The long-period combinations of the outer planets, eight values, one call: W and psi = S - Q
+// serve both Jupiter and Saturn and Uranus and Neptune, and S - P is (S - Q) + (Q - P) by angle
+// addition, so that the eight fill one eight-lane call.
+const PerturbationSeries::OuterSet& PerturbationSeries::OuterPlanets() const {
+  if (!outer_) {
     const LongPeriodArguments a = LongPeriod(in_.t);
-    const auto x = SinCosAll<6>(
-        {2.0 * a.g - a.s, 2.0 * a.p - 6.0 * a.q + 3.0 * a.s, a.s, a.s - a.q, a.g - a.s, a.s - a.p});
-    uranusNeptune_ =
-        UranusNeptuneArguments{Nu(in_.t),          Multiples<2>(x[0]), x[1].sin, Multiples<2>(x[2]),
-                               Multiples<4>(x[3]), Multiples<4>(x[4]), x[5]};
+    const auto x =
+        SinCosAll<8>({a.q, a.q - a.p, 5.0 * a.q - 2.0 * a.p, 2.0 * a.p - 6.0 * a.q + 3.0 * a.s,
+                      a.s - a.q, 2.0 * a.g - a.s, a.s, a.g - a.s});
+    const double nu = Nu(in_.t);
+    outer_.emplace(
+        OuterSet{JupiterSaturnArguments{nu, Multiples<4>(x[0]), Multiples<5>(x[1]),
+                                        Multiples<2>(x[2]), x[3].sin, Multiples<3>(x[4])},
+                 UranusNeptuneArguments{nu, Multiples<2>(x[5]), x[3].sin, Multiples<2>(x[6]),
+                                        Multiples<4>(x[4]), Multiples<4>(x[7]), Sum(x[4], x[1])}});
   }
-  return *uranusNeptune_;
+  return *outer_;
 }
 
 PerturbationCorrections PerturbationSeries::For(int planet, double eccentricity) const {
@@ -78,16 +87,6 @@ PerturbationCorrections PerturbationSeries::For(int planet, double eccentricity)
     default:
       return PerturbationCorrections{};
   }
-}
-
-const PerturbationSeries::InnerArguments& PerturbationSeries::Inner() const {
-  if (!inner_) {
-    const auto x = SinCosAll<5>({in_.meanAnomaly[0], in_.meanAnomaly[1], in_.meanAnomaly[2],
-                                 in_.meanAnomaly[3], in_.earthMeanAnomaly});
-    inner_ = InnerArguments{Harmonics<3>(x[0]), Harmonics<5>(x[1]), Harmonics<8>(x[2]),
-                            Harmonics<3>(x[3]), Harmonics<5>(x[4])};
-  }
-  return *inner_;
 }
 
 // In the inner planets' series me(n), ve(n), ma(n), ju(n) and ea(n) hold the sine and cosine of
@@ -117,7 +116,7 @@ PerturbationCorrections PerturbationSeries::Venus() const {
   const auto& ju = a.ju;
   const auto& ea = a.ea;
   PerturbationCorrections c;
-  c.meanLongitude = Radians(0.00077 * std::sin(4.1406 + 2.6227 * in_.t));
+  c.meanLongitude = Radians(0.00077 * InnerPlanets().venusLongPeriodSin);
   c.meanAnomaly = c.meanLongitude;
   c.longitude = 0.00313 * CosPlus(Sum(ea(2), ve(-2)), -2.587) +
                 0.00198 * CosPlus(Sum(ea(3), ve(-3)), 0.044768) +
