@@ -53,12 +53,15 @@ class PerturbationSeries {
 
   // The inner planets' arguments with Venus's long-period term sin(4.1406 + 2.6227 T), and the
   // outer planets' arguments: each set is one vector call's worth, evaluated together when the
-  // first planet of the set asks for it.
+  // first planet of the set asks for it. They are built where they are kept, from the sines and
+  // cosines of the set's arguments, rather than copied there.
   struct InnerSet {
+    explicit InnerSet(const std::array<Trig, 6>& x);
     InnerArguments arguments;
     double venusLongPeriodSin;
   };
   struct OuterSet {
+    OuterSet(const std::array<Trig, 8>& x, double nu);
     JupiterSaturnArguments jupiterSaturn;
     UranusNeptuneArguments uranusNeptune;
   };

@@ -30,16 +30,32 @@ double Nu(double t) {
 
 }  // namespace
 
+// x: the sines and cosines of Mercury's, Venus's, Mars's, Jupiter's and the Earth's mean
+// anomalies and of Venus's long-period argument.
+PerturbationSeries::InnerSet::InnerSet(const std::array<Trig, 6>& x)
+    : arguments{Harmonics<3>(x[0]), Harmonics<5>(x[1]), Harmonics<8>(x[2]), Harmonics<3>(x[3]),
+                Harmonics<5>(x[4])},
+      venusLongPeriodSin(x[5].sin) {}
+
+// x: the sines and cosines of Q, Q - P, V, W, S - Q, H, S and G - S; nu as in Nu.
+PerturbationSeries::OuterSet::OuterSet(const std::array<Trig, 8>& x, double nu)
+    : jupiterSaturn{nu,       Multiples<4>(x[0]), Multiples<5>(x[1]), Multiples<2>(x[2]),
+                    x[3].sin, Multiples<3>(x[4])},
+      uranusNeptune{nu,
+                    Multiples<2>(x[5]),
+                    x[3].sin,
+                    Multiples<2>(x[6]),
+                    Multiples<4>(x[4]),
+                    Multiples<4>(x[7]),
+                    Sum(x[4], x[1])} {}
+
 // The four mean anomalies, the Earth's and Venus's long-period term: six values, one call.
 const PerturbationSeries::InnerSet& PerturbationSeries::InnerPlanets() const {
   if (!inner_) {
     const auto x =
         SinCosAll<6>({in_.meanAnomaly[0], in_.meanAnomaly[1], in_.meanAnomaly[2],
                       in_.meanAnomaly[3], in_.earthMeanAnomaly, 4.1406 + 2.6227 * in_.t});
-    inner_.emplace(
-        InnerSet{InnerArguments{Harmonics<3>(x[0]), Harmonics<5>(x[1]), Harmonics<8>(x[2]),
-                                Harmonics<3>(x[3]), Harmonics<5>(x[4])},
-                 x[5].sin});
+    inner_.emplace(x);
   }
   return *inner_;
 }
@@ -53,12 +69,7 @@ const PerturbationSeries::OuterSet& PerturbationSeries::OuterPlanets() const {
     const auto x =
         SinCosAll<8>({a.q, a.q - a.p, 5.0 * a.q - 2.0 * a.p, 2.0 * a.p - 6.0 * a.q + 3.0 * a.s,
                       a.s - a.q, 2.0 * a.g - a.s, a.s, a.g - a.s});
-    const double nu = Nu(in_.t);
-    outer_.emplace(
-        OuterSet{JupiterSaturnArguments{nu, Multiples<4>(x[0]), Multiples<5>(x[1]),
-                                        Multiples<2>(x[2]), x[3].sin, Multiples<3>(x[4])},
-                 UranusNeptuneArguments{nu, Multiples<2>(x[5]), x[3].sin, Multiples<2>(x[6]),
-                                        Multiples<4>(x[4]), Multiples<4>(x[7]), Sum(x[4], x[1])}});
+    outer_.emplace(x, Nu(in_.t));
   }
   return *outer_;
 }
