@@ -30,11 +30,19 @@ std::atomic<VectorPath>& Active() {
 // stores to reach the cache; so the vectors are built from and taken apart into single elements.
 
 // x[0 .. n-1] (n 1 .. 4) in the lanes of a vector, the lanes from n on zero.
+// Left to itself the compiler merges two neighbouring element loads into one wide load, which
+// is what must not happen; the empty statement hides the first element's register from it.
+CELESTRA_AVX2 __m128d LoadPair(const double* x) {
+  __m128d first = _mm_load_sd(x);
+  __asm__("" : "+x"(first));
+  return _mm_loadh_pd(first, x + 1);
+}
+
 CELESTRA_AVX2 __m256d Gather4(const double* x, int n) {
-  const __m128d low = n > 1 ? _mm_loadh_pd(_mm_load_sd(x), x + 1) : _mm_load_sd(x);
+  const __m128d low = n > 1 ? LoadPair(x) : _mm_load_sd(x);
   __m128d high = _mm_setzero_pd();
   if (n > 3) {
-    high = _mm_loadh_pd(_mm_load_sd(x + 2), x + 3);
+    high = LoadPair(x + 2);
   } else if (n > 2) {
     high = _mm_load_sd(x + 2);
   }
