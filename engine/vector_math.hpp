@@ -62,7 +62,6 @@ void Atan2Lanes(int n, const double* y, const double* x, double* out);
 // The sines and cosines of several independent angles at once.
 template <std::size_t N>
 std::array<Trig, N> SinCosAll(const std::array<double, N>& x) {
-  static_assert(N <= 8);
   std::array<double, N> s{};
   std::array<double, N> c{};
   SinCosLanes(static_cast<int>(N), x.data(), s.data(), c.data());

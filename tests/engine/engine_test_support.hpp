@@ -16,6 +16,7 @@
 #include "engine/part_of_fortune.hpp"
 #include "engine/planets.hpp"
 #include "engine/time_scales.hpp"
+#include "engine/vector_math.hpp"
 #include "engine/zodiac_offset.hpp"
 
 namespace celestra::engine::testing {
@@ -74,6 +75,31 @@ inline Chart ComputeWholeChart(const BirthMoment& b, int houseSystem, int zodiac
   c.fortune = ComputePartOfFortune(c.planets.sun, static_cast<float>(c.moon.longitude),
                                    static_cast<float>(c.angles.ascendant));
   return c;
+}
+
+// The engine's paths this processor can run, the portable one first.
+inline std::vector<VectorPath> RunnablePaths() {
+  std::vector<VectorPath> paths;
+  for (VectorPath p : {VectorPath::kPortable, VectorPath::kAvx2, VectorPath::kAvx512}) {
+    if (static_cast<int>(p) <= static_cast<int>(BestVectorPath())) paths.push_back(p);
+  }
+  return paths;
+}
+
+// compute() once with every runnable path in use, the portable one first, then the path that was
+// in use before; returns the results in the order of RunnablePaths().
+template <typename Compute>
+auto OnEveryPath(Compute compute) {
+  struct Restore {
+    VectorPath before = ActiveVectorPath();
+    ~Restore() { UseVectorPath(before); }
+  } restore;
+  std::vector<decltype(compute())> results;
+  for (VectorPath p : RunnablePaths()) {
+    UseVectorPath(p);
+    results.push_back(compute());
+  }
+  return results;
 }
 
 }  // namespace celestra::engine::testing

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "engine/angle_units.hpp"
@@ -207,8 +208,8 @@ TEST(HouseCuspsTest, PlacidusAndKochFailBeyondThePolarCircle) {
 }
 
 // The cusps' sines, cosines and arc tangents (and the Placidus steps) go to the vector calls where
-// the processor allows; the scalar path must give the same cusps as singles, and fail where it
-// fails.
+// the processor allows; every path must give the portable path's cusps as singles, and fail
+// where it fails.
 TEST(HouseCuspsTest, VectorAndScalarPathsAgree) {
   struct Case {
     double latitude;
@@ -216,41 +217,40 @@ TEST(HouseCuspsTest, VectorAndScalarPathsAgree) {
   };
   const Case cases[] = {{0.0, kObliquity}, {40.5, kObliquity}, {-33.9, 0.4095},
                         {51.5, 0.4088},    {-60.0, 0.4101},    {66.0, kObliquity}};
-  const bool vector = VectorMathsEnabled();
   for (const Case& c : cases) {
     for (double ramcDegrees = 0.25; ramcDegrees < 360.0; ramcDegrees += 3.7) {
       const double ramc = Radians(ramcDegrees);
       const double latitude = Radians(c.latitude);
       const ChartAngles a = ComputeAngles(ramc, c.obliquity, latitude, 0.0);
       for (int system : {kPlacidus, kKoch, kCampanus}) {
-        HouseCusps both[2];
-        for (int path = 0; path < 2; ++path) {
-          EnableVectorMaths(path == 0);
-          both[path] =
-              ComputeHouseCusps(ramc, c.obliquity, latitude, 0.0, system, a.ascendant, a.midheaven);
-        }
-        for (int k = 0; k < 12; ++k) {
-          EXPECT_EQ(static_cast<float>(both[0][k]), static_cast<float>(both[1][k]))
-              << system << " " << c.latitude << " " << ramcDegrees << " cusp " << k + 1;
+        const auto results = testing::OnEveryPath([&] {
+          return ComputeHouseCusps(ramc, c.obliquity, latitude, 0.0, system, a.ascendant,
+                                   a.midheaven);
+        });
+        for (std::size_t p = 1; p < results.size(); ++p) {
+          for (int k = 0; k < 12; ++k) {
+            EXPECT_EQ(static_cast<float>(results[p][k]), static_cast<float>(results[0][k]))
+                << system << " " << c.latitude << " " << ramcDegrees << " cusp " << k + 1
+                << " path " << p;
+          }
         }
       }
     }
   }
-  std::vector<double> failed[2];
-  for (int path = 0; path < 2; ++path) {
-    EnableVectorMaths(path == 0);
+  const auto failed = testing::OnEveryPath([] {
+    std::vector<double> failedAt;
     for (double ramc = 5.0; ramc < 360.0; ramc += 10.0) {
       try {
         Cusps(ramc, 70.0, kPlacidus);
       } catch (const Failure& f) {
         EXPECT_EQ(f.step, static_cast<int>(EngineStep::kPlacidusSemiArc));
-        failed[path].push_back(ramc);
+        failedAt.push_back(ramc);
       }
     }
-  }
+    return failedAt;
+  });
   EXPECT_GT(failed[0].size(), 18u);
-  EXPECT_EQ(failed[0], failed[1]);
-  EnableVectorMaths(vector);
+  for (std::size_t p = 1; p < failed.size(); ++p) EXPECT_EQ(failed[p], failed[0]);
 }
 
 }  // namespace

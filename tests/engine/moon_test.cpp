@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <utility>
 
 #include "engine/angle_units.hpp"
 #include "engine/normalize_degrees.hpp"
 #include "engine/vector_math.hpp"
+#include "engine_test_support.hpp"
 
 namespace celestra::engine {
 namespace {
@@ -74,19 +77,16 @@ TEST(MoonTest, NodeRegressesAndEverythingStaysInOneTurn) {
   }
 }
 
-// The four arguments' sines and cosines go to one vector call where the processor allows; the
-// scalar path must give the same longitude as a single.
-TEST(MoonTest, VectorAndScalarPathsAgree) {
-  const bool vector = VectorMathsEnabled();
+// The four arguments' sines and cosines go to one vector call where the processor allows; every
+// path must give the portable path's longitude and node as singles.
+TEST(MoonTest, EveryPathAgreesWithThePortableOne) {
   for (double t = -3.5; t <= 2.5; t += 0.00731) {
-    float longitude[2];
-    for (int path = 0; path < 2; ++path) {
-      EnableVectorMaths(path == 0);
-      longitude[path] = static_cast<float>(ComputeMoon(t, 0.0).longitude);
-    }
-    EXPECT_EQ(longitude[0], longitude[1]) << t;
+    const auto results = testing::OnEveryPath([t] {
+      const MoonPosition m = ComputeMoon(t, 0.0);
+      return std::pair<float, float>{static_cast<float>(m.longitude), m.node};
+    });
+    for (std::size_t p = 1; p < results.size(); ++p) EXPECT_EQ(results[p], results[0]) << t;
   }
-  EnableVectorMaths(vector);
 }
 
 }  // namespace
