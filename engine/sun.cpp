@@ -1,5 +1,6 @@
 #include "engine/sun.hpp"
 
+#include <array>
 #include <cmath>
 
 #include "engine/angle_units.hpp"
@@ -10,18 +11,10 @@
 
 namespace celestra::engine {
 
-SunOrbit SunOrbitAt(double t) {
-  RequireFinite(t, EngineStep::kSun);
-  const double t2 = t * t;
-  const double meanLongitude = 279.69668 + 360.0 * Frac(100.0021359 * t) + 0.0003025 * t2;
-  const double meanAnomaly =
-      358.47583 + 360.0 * Frac(99.99736042 * t) - (0.00015 + 0.0000033 * t) * t2;
-  const double eccentricity = 0.01675104 - 0.0000418 * t - 0.000000126 * t2;
-  return SunOrbit{t, meanLongitude, meanAnomaly, Radians(meanAnomaly), eccentricity};
-}
+namespace {
 
-SunPosition SunFromKepler(const SunOrbit& orbit, const KeplerSolution& kepler) {
-  const double t = orbit.t;
+// The five periodic terms of the longitude (degrees) and of the distance (AU) at T.
+std::array<double, 2> PeriodicTerms(double t) {
   const double t2 = t * t;
   // Arguments of the periodic terms, degrees.
   const double a = Radians(153.23 + 360.0 * Frac(62.55209472 * t));
@@ -35,11 +28,29 @@ SunPosition SunFromKepler(const SunOrbit& orbit, const KeplerSolution& kepler) {
   const Trig& tb = x[1];
   const Trig& tc = x[2];
   const Trig& td = x[3];
+  return {
+      0.00134 * ta.cos + 0.00154 * tb.cos + 0.002 * tc.cos + 0.00179 * td.sin + 0.00178 * x[4].sin,
+      0.00000543 * ta.sin + 0.00001575 * tb.sin + 0.00001627 * tc.sin + 0.00003076 * td.cos +
+          0.00000927 * x[5].sin};
+}
 
-  const double dLongitude =
-      0.00134 * ta.cos + 0.00154 * tb.cos + 0.002 * tc.cos + 0.00179 * td.sin + 0.00178 * x[4].sin;
-  const double dDistance = 0.00000543 * ta.sin + 0.00001575 * tb.sin + 0.00001627 * tc.sin +
-                           0.00003076 * td.cos + 0.00000927 * x[5].sin;
+}  // namespace
+
+SunOrbit SunOrbitAt(double t) {
+  RequireFinite(t, EngineStep::kSun);
+  const double t2 = t * t;
+  const double meanLongitude = 279.69668 + 360.0 * Frac(100.0021359 * t) + 0.0003025 * t2;
+  const double meanAnomaly =
+      358.47583 + 360.0 * Frac(99.99736042 * t) - (0.00015 + 0.0000033 * t) * t2;
+  const double eccentricity = 0.01675104 - 0.0000418 * t - 0.000000126 * t2;
+  const std::array<double, 2> terms = PeriodicTerms(t);
+  return SunOrbit{t,        meanLongitude, meanAnomaly, Radians(meanAnomaly), eccentricity,
+                  terms[0], terms[1]};
+}
+
+SunPosition SunFromKepler(const SunOrbit& orbit, const KeplerSolution& kepler) {
+  const double dLongitude = orbit.dLongitude;
+  const double dDistance = orbit.dDistance;
 
   double longitude =
       kepler.trueAnomaly + Radians(orbit.meanLongitude - orbit.meanAnomalyDegrees + dLongitude);

@@ -24,13 +24,17 @@ struct SunPosition {
 SunPosition ComputeSun(double t);
 
 // ComputeSun in two halves, for a caller that solves the Sun's Kepler equation together with
-// others: the Sun's orbit at T, and the position from its solved Kepler equation.
+// others: the Sun's orbit at T with its periodic terms, and the position from its solved Kepler
+// equation. The periodic terms depend on T alone; taken with the orbit, their sines and cosines
+// are under way while Kepler's equations are solved instead of holding up every planet after.
 struct SunOrbit {
   double t;
   double meanLongitude;       // degrees
   double meanAnomalyDegrees;  // degrees, not reduced
   double meanAnomaly;         // the same in radians
   double eccentricity;
+  double dLongitude = 0.0;  // the periodic terms of the longitude, degrees
+  double dDistance = 0.0;   // and of the distance, AU
 };
 SunOrbit SunOrbitAt(double t);
 SunPosition SunFromKepler(const SunOrbit& orbit, const KeplerSolution& kepler);
