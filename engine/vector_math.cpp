@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 
 #define CELESTRA_AVX2 __attribute__((target("avx2")))
 #define CELESTRA_AVX512 __attribute__((target("avx512f,avx512dq")))
@@ -122,6 +123,48 @@ CELESTRA_AVX512 void SinCosAvx512(int n, const double* x, double* sines, double*
   }
 }
 
+// Lanes 0 .. n-1 (n 1 .. 4) of s and c as out[k] = {s[k], c[k]}, one 16-byte store each, so
+// that the caller's single loads of either half take the value from the store buffer.
+CELESTRA_AVX2 void StoreTrigs4(__m256d s, __m256d c, Trig* out, int n) {
+  static_assert(sizeof(Trig) == 2 * sizeof(double) && offsetof(Trig, cos) == sizeof(double));
+  const __m256d even = _mm256_unpacklo_pd(s, c);  // s0 c0 s2 c2
+  const __m256d odd = _mm256_unpackhi_pd(s, c);   // s1 c1 s3 c3
+  _mm_storeu_pd(reinterpret_cast<double*>(out), _mm256_castpd256_pd128(even));
+  if (n > 1) _mm_storeu_pd(reinterpret_cast<double*>(out + 1), _mm256_castpd256_pd128(odd));
+  if (n > 2) _mm_storeu_pd(reinterpret_cast<double*>(out + 2), _mm256_extractf128_pd(even, 1));
+  if (n > 3) _mm_storeu_pd(reinterpret_cast<double*>(out + 3), _mm256_extractf128_pd(odd, 1));
+}
+
+CELESTRA_AVX2 void SinCosTrigsAvx2(int n, const double* x, Trig* out) {
+  for (int first = 0; first < n; first += 4) {
+    const int used = n - first;
+    const __m256d v = Gather4(x + first, used);
+    const __m256d s = _ZGVdN4v_sin(v);
+    StoreTrigs4(s, _ZGVdN4v_cos(v), out + first, used);
+  }
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+CELESTRA_AVX512 void SinCosTrigsAvx512(int n, const double* x, Trig* out) {
+  for (int first = 0; first < n; first += 8) {
+    const int used = n - first;
+    const __m512d v = Gather8(x + first, used);
+    const __m512d s = _ZGVeN8v_sin(v);
+    const __m512d c = _ZGVeN8v_cos(v);
+    StoreTrigs4(_mm512_castpd512_pd256(s), _mm512_castpd512_pd256(c), out + first, used);
+    if (used > 4) {
+      StoreTrigs4(_mm512_extractf64x4_pd(s, 1), _mm512_extractf64x4_pd(c, 1), out + first + 4,
+                  used - 4);
+    }
+  }
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 CELESTRA_AVX2 void Atan2Avx2(int n, const double* y, const double* x, double* out) {
   for (int first = 0; first < n; first += 4) {
     const int used = n - first;
@@ -198,6 +241,18 @@ void CosLanes(int n, const double* x, double* out) {
       break;
   }
   for (int k = 0; k < n; ++k) out[k] = std::cos(x[k]);
+}
+
+void SinCosTrigs(int n, const double* x, Trig* out) {
+  switch (ActiveVectorPath()) {
+    case VectorPath::kAvx512:
+      return SinCosTrigsAvx512(n, x, out);
+    case VectorPath::kAvx2:
+      return SinCosTrigsAvx2(n, x, out);
+    case VectorPath::kPortable:
+      break;
+  }
+  for (int k = 0; k < n; ++k) out[k] = Trig{std::sin(x[k]), std::cos(x[k])};
 }
 
 void SinCosLanes(int n, const double* x, double* sines, double* cosines) {

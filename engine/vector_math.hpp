@@ -59,14 +59,14 @@ void CosLanes(int n, const double* x, double* out);
 // atan2(y[k], x[k]) for k < n.
 void Atan2Lanes(int n, const double* y, const double* x, double* out);
 
+// out[k] = {sin x[k], cos x[k]} for k < n, as SinCosLanes.
+void SinCosTrigs(int n, const double* x, Trig* out);
+
 // The sines and cosines of several independent angles at once.
 template <std::size_t N>
 std::array<Trig, N> SinCosAll(const std::array<double, N>& x) {
-  std::array<double, N> s{};
-  std::array<double, N> c{};
-  SinCosLanes(static_cast<int>(N), x.data(), s.data(), c.data());
-  std::array<Trig, N> t{};
-  for (std::size_t k = 0; k < N; ++k) t[k] = Trig{s[k], c[k]};
+  std::array<Trig, N> t;
+  SinCosTrigs(static_cast<int>(N), x.data(), t.data());
   return t;
 }
 
