@@ -7,16 +7,6 @@
 #define CELESTRA_AVX2 __attribute__((target("avx2")))
 #define CELESTRA_AVX512 __attribute__((target("avx512f,avx512dq")))
 
-// The eight-lane variants, for the AVX-512 path. They give the same bits as the four-lane ones for
-// sin, cos and atan2; the stored values do not depend on the few last-bit differences of the
-// others (the chart digest checks every path).
-extern "C" CELESTRA_AVX512 __m512d _ZGVeN8v_sin(__m512d);
-extern "C" CELESTRA_AVX512 __m512d _ZGVeN8v_cos(__m512d);
-extern "C" CELESTRA_AVX512 __m512d _ZGVeN8v_atan(__m512d);
-extern "C" CELESTRA_AVX512 __m512d _ZGVeN8v_asin(__m512d);
-extern "C" CELESTRA_AVX512 __m512d _ZGVeN8v_acos(__m512d);
-extern "C" CELESTRA_AVX512 __m512d _ZGVeN8vv_atan2(__m512d, __m512d);
-
 namespace celestra::engine {
 namespace {
 
@@ -195,52 +185,39 @@ void Atan2Lanes(int n, const double* y, const double* x, double* out) {
   for (int k = 0; k < n; ++k) out[k] = std::atan2(y[k], x[k]);
 }
 
-void AtanLanes(int n, const double* x, double* out) {
+namespace {
+
+// Vector function Wide (eight lanes) or Narrow (four) over x[0 .. n-1] on the path in use, or
+// Scalar one value at a time on the portable path.
+template <__m512d (*Wide)(__m512d), __m256d (*Narrow)(__m256d), typename Scalar>
+void MapLanes(int n, const double* x, double* out, Scalar scalar) {
   switch (ActiveVectorPath()) {
     case VectorPath::kAvx512:
-      return MapAvx512<_ZGVeN8v_atan>(n, x, out);
+      return MapAvx512<Wide>(n, x, out);
     case VectorPath::kAvx2:
-      return MapAvx2<_ZGVdN4v_atan>(n, x, out);
+      return MapAvx2<Narrow>(n, x, out);
     case VectorPath::kPortable:
       break;
   }
-  for (int k = 0; k < n; ++k) out[k] = std::atan(x[k]);
+  for (int k = 0; k < n; ++k) out[k] = scalar(x[k]);
+}
+
+}  // namespace
+
+void AtanLanes(int n, const double* x, double* out) {
+  MapLanes<_ZGVeN8v_atan, _ZGVdN4v_atan>(n, x, out, [](double v) { return std::atan(v); });
 }
 
 void AsinLanes(int n, const double* x, double* out) {
-  switch (ActiveVectorPath()) {
-    case VectorPath::kAvx512:
-      return MapAvx512<_ZGVeN8v_asin>(n, x, out);
-    case VectorPath::kAvx2:
-      return MapAvx2<_ZGVdN4v_asin>(n, x, out);
-    case VectorPath::kPortable:
-      break;
-  }
-  for (int k = 0; k < n; ++k) out[k] = std::asin(x[k]);
+  MapLanes<_ZGVeN8v_asin, _ZGVdN4v_asin>(n, x, out, [](double v) { return std::asin(v); });
 }
 
 void AcosLanes(int n, const double* x, double* out) {
-  switch (ActiveVectorPath()) {
-    case VectorPath::kAvx512:
-      return MapAvx512<_ZGVeN8v_acos>(n, x, out);
-    case VectorPath::kAvx2:
-      return MapAvx2<_ZGVdN4v_acos>(n, x, out);
-    case VectorPath::kPortable:
-      break;
-  }
-  for (int k = 0; k < n; ++k) out[k] = std::acos(x[k]);
+  MapLanes<_ZGVeN8v_acos, _ZGVdN4v_acos>(n, x, out, [](double v) { return std::acos(v); });
 }
 
 void CosLanes(int n, const double* x, double* out) {
-  switch (ActiveVectorPath()) {
-    case VectorPath::kAvx512:
-      return MapAvx512<_ZGVeN8v_cos>(n, x, out);
-    case VectorPath::kAvx2:
-      return MapAvx2<_ZGVdN4v_cos>(n, x, out);
-    case VectorPath::kPortable:
-      break;
-  }
-  for (int k = 0; k < n; ++k) out[k] = std::cos(x[k]);
+  MapLanes<_ZGVeN8v_cos, _ZGVdN4v_cos>(n, x, out, [](double v) { return std::cos(v); });
 }
 
 void SinCosTrigs(int n, const double* x, Trig* out) {

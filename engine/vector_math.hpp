@@ -1,7 +1,8 @@
 #pragma once
 
-// The four-lane sine, cosine, arc tangents, arc sine and arc cosine of the C library's vector maths
-// library (its AVX2 variants), and the switch between the vector and the scalar paths.
+// The sine, cosine, arc tangents, arc sine and arc cosine of the C library's vector maths library
+// (its four-lane AVX2 and eight-lane AVX-512 variants), and the switch between the vector and the
+// scalar paths.
 
 #include <immintrin.h>
 
@@ -19,6 +20,18 @@ extern "C" CELESTRA_AVX2 __m256d _ZGVdN4v_atan(__m256d);
 extern "C" CELESTRA_AVX2 __m256d _ZGVdN4v_asin(__m256d);
 extern "C" CELESTRA_AVX2 __m256d _ZGVdN4vv_atan2(__m256d, __m256d);
 #undef CELESTRA_AVX2
+
+// The eight-lane variants, for the AVX-512 path. They give the same bits as the four-lane ones for
+// sin, cos and atan2; the stored values do not depend on the few last-bit differences of the
+// others (the chart digest checks every path).
+#define CELESTRA_AVX512 __attribute__((target("avx512f,avx512dq")))
+extern "C" CELESTRA_AVX512 __m512d _ZGVeN8v_sin(__m512d);
+extern "C" CELESTRA_AVX512 __m512d _ZGVeN8v_acos(__m512d);
+extern "C" CELESTRA_AVX512 __m512d _ZGVeN8v_cos(__m512d);
+extern "C" CELESTRA_AVX512 __m512d _ZGVeN8v_atan(__m512d);
+extern "C" CELESTRA_AVX512 __m512d _ZGVeN8v_asin(__m512d);
+extern "C" CELESTRA_AVX512 __m512d _ZGVeN8vv_atan2(__m512d, __m512d);
+#undef CELESTRA_AVX512
 
 namespace celestra::engine {
 
