@@ -6,6 +6,12 @@
 
 #define CELESTRA_AVX2 __attribute__((target("avx2")))
 #define CELESTRA_AVX512 __attribute__((target("avx512f,avx512dq")))
+// The helpers that take or hand back vectors are always inlined into the functions that call the
+// vector library. A vector function called last would return, by the calling convention, with
+// the upper halves of the vector registers counted as clean, so the compiler would leave out the
+// vzeroupper before returning to the scalar code, which then runs far slower.
+#define CELESTRA_AVX2_PART inline __attribute__((target("avx2"), always_inline))
+#define CELESTRA_AVX512_PART inline __attribute__((target("avx512f,avx512dq"), always_inline))
 
 namespace celestra::engine {
 namespace {
@@ -23,13 +29,13 @@ std::atomic<VectorPath>& Active() {
 // x[0 .. n-1] (n 1 .. 4) in the lanes of a vector, the lanes from n on zero.
 // Left to itself the compiler merges two neighbouring element loads into one wide load, which
 // is what must not happen; the empty statement hides the first element's register from it.
-CELESTRA_AVX2 __m128d LoadPair(const double* x) {
+CELESTRA_AVX2_PART __m128d LoadPair(const double* x) {
   __m128d first = _mm_load_sd(x);
   __asm__("" : "+x"(first));
   return _mm_loadh_pd(first, x + 1);
 }
 
-CELESTRA_AVX2 __m256d Gather4(const double* x, int n) {
+CELESTRA_AVX2_PART __m256d Gather4(const double* x, int n) {
   const __m128d low = n > 1 ? LoadPair(x) : _mm_load_sd(x);
   __m128d high = _mm_setzero_pd();
   if (n > 3) {
@@ -41,7 +47,7 @@ CELESTRA_AVX2 __m256d Gather4(const double* x, int n) {
 }
 
 // Lanes 0 .. n-1 (n 1 .. 4) of v into out[0 .. n-1].
-CELESTRA_AVX2 void Scatter4(__m256d v, double* out, int n) {
+CELESTRA_AVX2_PART void Scatter4(__m256d v, double* out, int n) {
   if (n >= 4) {
     _mm256_storeu_pd(out, v);
     return;
@@ -59,12 +65,12 @@ CELESTRA_AVX2 void Scatter4(__m256d v, double* out, int n) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-CELESTRA_AVX512 __m512d Gather8(const double* x, int n) {
+CELESTRA_AVX512_PART __m512d Gather8(const double* x, int n) {
   if (n <= 4) return _mm512_zextpd256_pd512(Gather4(x, n));
   return _mm512_insertf64x4(_mm512_castpd256_pd512(Gather4(x, 4)), Gather4(x + 4, n - 4), 1);
 }
 
-CELESTRA_AVX512 void Scatter8(__m512d v, double* out, int n) {
+CELESTRA_AVX512_PART void Scatter8(__m512d v, double* out, int n) {
   if (n >= 8) {
     _mm512_storeu_pd(out, v);
   } else if (n > 4) {
@@ -115,7 +121,7 @@ CELESTRA_AVX512 void SinCosAvx512(int n, const double* x, double* sines, double*
 
 // Lanes 0 .. n-1 (n 1 .. 4) of s and c as out[k] = {s[k], c[k]}, one 16-byte store each, so
 // that the caller's single loads of either half take the value from the store buffer.
-CELESTRA_AVX2 void StoreTrigs4(__m256d s, __m256d c, Trig* out, int n) {
+CELESTRA_AVX2_PART void StoreTrigs4(__m256d s, __m256d c, Trig* out, int n) {
   static_assert(sizeof(Trig) == 2 * sizeof(double) && offsetof(Trig, cos) == sizeof(double));
   const __m256d even = _mm256_unpacklo_pd(s, c);  // s0 c0 s2 c2
   const __m256d odd = _mm256_unpackhi_pd(s, c);   // s1 c1 s3 c3
