@@ -24,7 +24,7 @@ extern "C" CELESTRA_AVX2 __m256d _ZGVdN4vv_atan2(__m256d, __m256d);
 // The eight-lane variants, for the AVX-512 path. They give the same bits as the four-lane ones for
 // sin, cos and atan2; the stored values do not depend on the few last-bit differences of the
 // others (the chart digest checks every path).
-#define CELESTRA_AVX512 __attribute__((target("avx512f,avx512dq")))
+#define CELESTRA_AVX512 __attribute__((target("avx2,avx512f")))
 extern "C" CELESTRA_AVX512 __m512d _ZGVeN8v_sin(__m512d);
 extern "C" CELESTRA_AVX512 __m512d _ZGVeN8v_acos(__m512d);
 extern "C" CELESTRA_AVX512 __m512d _ZGVeN8v_cos(__m512d);
