@@ -1,5 +1,6 @@
 #include "engine/perturbations.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/angle_units.hpp"
@@ -38,16 +39,19 @@ PerturbationSeries::InnerSet::InnerSet(const std::array<Trig, 6>& x)
       venusLongPeriodSin(x[5].sin) {}
 
 // x: the sines and cosines of Q, Q - P, V, W, S - Q, H, S and G - S; nu as in Nu.
-PerturbationSeries::OuterSet::OuterSet(const std::array<Trig, 8>& x, double nu)
-    : jupiterSaturn{nu,       Multiples<4>(x[0]), Multiples<5>(x[1]), Multiples<2>(x[2]),
-                    x[3].sin, Multiples<3>(x[4])},
-      uranusNeptune{nu,
-                    Multiples<2>(x[5]),
-                    x[3].sin,
-                    Multiples<2>(x[6]),
-                    Multiples<4>(x[4]),
-                    Multiples<4>(x[7]),
-                    Sum(x[4], x[1])} {}
+// The multiples go two angles at a time; those of S - Q serve both pairs of planets.
+PerturbationSeries::OuterSet::OuterSet(const std::array<Trig, 8>& x, double nu) {
+  JupiterSaturnArguments& js = jupiterSaturn;
+  UranusNeptuneArguments& un = uranusNeptune;
+  js.nu = un.nu = nu;
+  js.sinW = un.sinW = x[3].sin;
+  MultiplesOfTwo<4, 5>(x[0], x[1], js.q, js.zeta);
+  MultiplesOfTwo<2, 2>(x[2], x[5], js.v, un.h);
+  MultiplesOfTwo<4, 4>(x[4], x[7], un.psi, un.g);
+  std::copy_n(un.psi.begin(), js.psi.size(), js.psi.begin());
+  un.s = Multiples<2>(x[6]);
+  un.sMinusP = Sum(x[4], x[1]);
+}
 
 // The four mean anomalies, the Earth's and Venus's long-period term: six values, one call.
 const PerturbationSeries::InnerSet& PerturbationSeries::InnerPlanets() const {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/angle_units.hpp"
+#include "engine/trig_multiples.hpp"
 
 namespace celestra::engine {
 namespace {
@@ -394,6 +395,35 @@ TEST(PerturbationsTest, PlutoRowIsChosenByTheFirstTestThatHolds) {
   };
   for (const auto& c : cases) {
     EXPECT_NEAR(PlutoLongitudeCorrection(c.t), c.expected, 1e-7) << c.row;
+  }
+}
+
+// Two angles' multiples side by side in one register's lanes must be bit for bit those of each
+// angle alone, in the right lane and up to each angle's own count.
+template <int NA, int NB>
+void ExpectMultiplesOfTwoAsEachAlone(double a, double b) {
+  std::array<Trig, NA + 1> ma;
+  std::array<Trig, NB + 1> mb;
+  MultiplesOfTwo<NA, NB>(SinCos(a), SinCos(b), ma, mb);
+  const auto aloneA = Multiples<NA>(a);
+  const auto aloneB = Multiples<NB>(b);
+  for (int n = 0; n <= NA; ++n) {
+    EXPECT_EQ(ma[n].sin, aloneA[n].sin) << a << " n " << n;
+    EXPECT_EQ(ma[n].cos, aloneA[n].cos) << a << " n " << n;
+  }
+  for (int n = 0; n <= NB; ++n) {
+    EXPECT_EQ(mb[n].sin, aloneB[n].sin) << b << " n " << n;
+    EXPECT_EQ(mb[n].cos, aloneB[n].cos) << b << " n " << n;
+  }
+}
+
+TEST(TrigMultiplesTest, MultiplesOfTwoAnglesAreThoseOfEachAlone) {
+  const double angles[][2] = {{0.3, 2.9}, {-1.7, 5.5}, {6.2, 0.001}, {3.14159, -3.0}};
+  for (const auto& pair : angles) {
+    ExpectMultiplesOfTwoAsEachAlone<4, 5>(pair[0], pair[1]);
+    ExpectMultiplesOfTwoAsEachAlone<5, 4>(pair[0], pair[1]);
+    ExpectMultiplesOfTwoAsEachAlone<2, 2>(pair[0], pair[1]);
+    ExpectMultiplesOfTwoAsEachAlone<8, 3>(pair[0], pair[1]);
   }
 }
 
