@@ -36,9 +36,10 @@ WholeChart ComputeWholeChart(double year, double month, double day, double unive
   const double offset = ComputeZodiacOffset(c.time.centuries, zodiac, 0, 0).siderealOffset;
   c.planets = ComputePlanets(c.time.centuries, offset, false, 0);
   c.moon = ComputeMoon(c.time.centuries, offset);
-  c.angles = ComputeAngles(c.time.ramc, c.time.obliquity, latitude, offset);
-  c.cusps = ComputeHouseCusps(c.time.ramc, c.time.obliquity, latitude, offset, houseSystem,
-                              c.angles.ascendant, c.angles.midheaven);
+  const AnglesAndCusps houses =
+      ComputeAnglesAndCusps(c.time.ramc, c.time.obliquity, latitude, offset, houseSystem);
+  c.angles = houses.angles;
+  c.cusps = houses.cusps;
   c.fortune = ComputePartOfFortune(c.planets.sun, static_cast<float>(c.moon.longitude),
                                    static_cast<float>(c.angles.ascendant));
   return c;
@@ -155,9 +156,7 @@ void BM_HouseCusps(benchmark::State& state) {
   const TimeScales ts = ComputeTimeScales(1962, 5, 3, 19.5, 74.0);
   double ramc = ts.ramc;
   for (auto _ : state) {
-    const ChartAngles a = ComputeAngles(ramc, ts.obliquity, kLatitude, 0.0);
-    benchmark::DoNotOptimize(
-        ComputeHouseCusps(ramc, ts.obliquity, kLatitude, 0.0, system, a.ascendant, a.midheaven));
+    benchmark::DoNotOptimize(ComputeAnglesAndCusps(ramc, ts.obliquity, kLatitude, 0.0, system));
     ramc += 1e-7;
   }
 }

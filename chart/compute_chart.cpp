@@ -107,11 +107,8 @@ void ComputeChart(ChartData& chart, const shell::Settings& settings) {
     chart.FirstChartTime = b.TimeEntered;
     chart.FirstChartPointCount = settings.nodesSwitch == 1 ? 14 : 12;
   }
-  auto angles =
-      engine::ComputeAngles(chart.Ramc, chart.Obliquity, b.Latitude, chart.SiderealOffset);
-  auto cusps =
-      engine::ComputeHouseCusps(chart.Ramc, chart.Obliquity, b.Latitude, chart.SiderealOffset,
-                                HouseSystemCode(p[1]), angles.ascendant, angles.midheaven);
+  const auto [angles, cusps] = engine::ComputeAnglesAndCusps(
+      chart.Ramc, chart.Obliquity, b.Latitude, chart.SiderealOffset, HouseSystemCode(p[1]));
   const float asc = static_cast<float>(angles.ascendant);
   const float mid = static_cast<float>(angles.midheaven);
   chart.Position[11] = asc;

@@ -1,26 +1,64 @@
 #include "engine/angles.hpp"
 
+#include <array>
 #include <cmath>
 #include <initializer_list>
 
 #include "engine/angle_units.hpp"
+#include "engine/house_lanes.hpp"
 #include "engine/normalize_degrees.hpp"
 #include "engine/require_finite.hpp"
+#include "engine/vector_math.hpp"
 
 namespace celestra::engine {
 
-ChartAngles ComputeAngles(double ramc, double obliquity, double latitude, double siderealOffset) {
-  for (const double input : {ramc, obliquity, latitude, siderealOffset}) {
+HouseFrame ComputeHouseFrame(double ramc, double obliquity, double latitude) {
+  for (const double input : {ramc, obliquity, latitude}) {
     RequireFinite(input, EngineStep::kAngles);
   }
-  const double sinRamc = std::sin(ramc);
-  const double cosRamc = std::cos(ramc);
-  const double cosObliquity = std::cos(obliquity);
-  const double ascendant =
-      Atan2Positive(cosRamc, -sinRamc * cosObliquity - std::tan(latitude) * std::sin(obliquity));
-  const double midheaven = Atan2Positive(sinRamc, cosRamc * cosObliquity);
-  return ChartAngles{NormalizeDegrees(Degrees(ascendant) + siderealOffset),
-                     NormalizeDegrees(Degrees(midheaven) + siderealOffset)};
+  HouseFrame f{};
+  f.ramc = ramc;
+  if (VectorMathsEnabled()) {
+    // One vector sine and one vector cosine for the three angles; the tangents as quotients.
+    const std::array<double, 4> x{ramc, obliquity, latitude, 0.0};
+    std::array<double, 4> s{};
+    std::array<double, 4> c{};
+    SinCosGroups(4, x.data(), s.data(), c.data());
+    f.sinRamc = s[0];
+    f.cosRamc = c[0];
+    f.sinObliquity = s[1];
+    f.cosObliquity = c[1];
+    f.tanObliquity = s[1] / c[1];
+    f.cosLatitude = c[2];
+    f.tanLatitude = s[2] / c[2];
+    return f;
+  }
+  f.sinRamc = std::sin(ramc);
+  f.cosRamc = std::cos(ramc);
+  f.sinObliquity = std::sin(obliquity);
+  f.cosObliquity = std::cos(obliquity);
+  f.tanObliquity = std::tan(obliquity);
+  f.cosLatitude = std::cos(latitude);
+  f.tanLatitude = std::tan(latitude);
+  return f;
+}
+
+ChartAngles AnglesOf(const HouseFrame& f, double siderealOffset) {
+  RequireFinite(siderealOffset, EngineStep::kAngles);
+  // The two arc tangents side by side: y = (cos RAMC, sin RAMC),
+  // x = (-sin RAMC cos e - tan phi sin e, cos RAMC cos e).
+  const std::array<double, 4> y{f.cosRamc, f.sinRamc, 0.0, 0.0};
+  const std::array<double, 4> x{-f.sinRamc * f.cosObliquity - f.tanLatitude * f.sinObliquity,
+                                f.cosRamc * f.cosObliquity, 1.0, 1.0};
+  std::array<double, 4> a{};
+  Atan2Groups(4, y.data(), x.data(), a.data());
+  return ChartAngles{NormalizeDegrees(Degrees(PositiveAngle(a[0])) + siderealOffset),
+                     NormalizeDegrees(Degrees(PositiveAngle(a[1])) + siderealOffset)};
+}
+
+ChartAngles ComputeAngles(double ramc, double obliquity, double latitude, double siderealOffset) {
+  RequireFinite(siderealOffset, EngineStep::kAngles);
+  return AnglesOf(ComputeHouseFrame(ramc, obliquity, latitude), siderealOffset);
 }
 
 }  // namespace celestra::engine

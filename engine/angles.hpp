@@ -7,6 +7,23 @@ struct ChartAngles {
   double midheaven;  // degrees, 0 <= x < 360
 };
 
+// The sines, cosines and tangents of the sidereal angle, the obliquity and the latitude, which the
+// angles and the house systems share: computed once a chart, side by side in vector lanes where
+// the vector paths run.
+struct HouseFrame {
+  double ramc;  // radians, as given
+  double sinRamc, cosRamc;
+  double sinObliquity, cosObliquity, tanObliquity;
+  double cosLatitude, tanLatitude;
+};
+
+// ComputeHouseFrame: the frame of ramc, obliquity and latitude (radians, as for ComputeAngles).
+// Non-finite inputs throw Failure{5, kAngles}.
+HouseFrame ComputeHouseFrame(double ramc, double obliquity, double latitude);
+
+// AnglesOf: ComputeAngles from the frame of the same ramc, obliquity and latitude.
+ChartAngles AnglesOf(const HouseFrame& frame, double siderealOffset);
+
 // ComputeAngles: the Ascendant and the Midheaven.
 //
 // Inputs:  ramc, local sidereal time as an angle, radians; obliquity, radians (both from

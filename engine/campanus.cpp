@@ -5,16 +5,18 @@
 #include <cmath>
 
 #include "engine/angle_units.hpp"
+#include "engine/house_lanes.hpp"
 #include "engine/house_systems.hpp"
 #include "engine/normalize_degrees.hpp"
 #include "engine/vector_math.hpp"
 
 namespace celestra::engine {
 
-HouseCusps CampanusCusps(double ramc, double obliquity, double latitude, double siderealOffset) {
-  const double cosLatitude = std::cos(latitude);
-  const double tanLatitudeSinObliquity = std::tan(latitude) * std::sin(obliquity);
-  const double cosObliquity = std::cos(obliquity);
+HouseCusps CampanusCusps(const HouseFrame& frame, double siderealOffset) {
+  const double ramc = frame.ramc;
+  const double cosLatitude = frame.cosLatitude;
+  const double tanLatitudeSinObliquity = frame.tanLatitude * frame.sinObliquity;
+  const double cosObliquity = frame.cosObliquity;
 
   // d in 0 <= d < 180 degrees with tan d = tan A cos phi, A = 30 i + 60 degrees (90 .. 420, not
   // reduced); exact at the multiples of 90. The cusps' arc tangents, sines and cosines go to the
@@ -26,7 +28,7 @@ HouseCusps CampanusCusps(double ramc, double obliquity, double latitude, double 
   }();
   std::array<double, 12> d{};
   for (int i = 0; i < 12; ++i) d[i] = tanA[i] * cosLatitude;
-  AtanLanes(12, d.data(), d.data());
+  AtanGroups(12, d.data(), d.data());
   std::array<double, 12> sum{};
   for (int i = 1; i <= 12; ++i) {
     const int a = 30 * i + 60;
@@ -44,11 +46,11 @@ HouseCusps CampanusCusps(double ramc, double obliquity, double latitude, double 
   std::array<double, 12> x{};
   std::array<double, 12> sinD{};
   std::array<double, 12> cosD{};
-  SinCosLanes(12, sum.data(), y.data(), x.data());
-  SinCosLanes(12, d.data(), sinD.data(), cosD.data());
+  SinCosGroups(12, sum.data(), y.data(), x.data());
+  SinCosGroups(12, d.data(), sinD.data(), cosD.data());
   for (int i = 0; i < 12; ++i) x[i] = x[i] * cosObliquity - sinD[i] * tanLatitudeSinObliquity;
   std::array<double, 12> lambda{};
-  Atan2Lanes(12, y.data(), x.data(), lambda.data());
+  Atan2Groups(12, y.data(), x.data(), lambda.data());
   HouseCusps h{};
   for (int i = 1; i <= 12; ++i) {
     double l = PositiveAngle(lambda[i - 1]);

@@ -7,23 +7,37 @@
 
 namespace celestra::engine {
 
-HouseCusps ComputeHouseCusps(double ramc, double obliquity, double latitude, double siderealOffset,
-                             int system, double ascendant, double midheaven) {
-  for (const double input : {ramc, obliquity, latitude, siderealOffset, ascendant, midheaven}) {
+HouseCusps HouseCuspsOf(const HouseFrame& frame, double siderealOffset, int system,
+                        double ascendant, double midheaven) {
+  for (const double input : {siderealOffset, ascendant, midheaven}) {
     RequireFinite(input, EngineStep::kAngles);
   }
   switch (system) {
     case kKoch:
-      return KochCusps(ramc, obliquity, latitude, siderealOffset);
+      return KochCusps(frame, siderealOffset);
     case kEqualWestern:
       return EqualWesternCusps(ascendant);
     case kEqualEastern:
       return EqualEasternCusps(ascendant);
     case kCampanus:
-      return CampanusCusps(ramc, obliquity, latitude, siderealOffset);
+      return CampanusCusps(frame, siderealOffset);
     default:
-      return PlacidusCusps(ramc, obliquity, latitude, siderealOffset, ascendant, midheaven);
+      return PlacidusCusps(frame, siderealOffset, ascendant, midheaven);
   }
+}
+
+HouseCusps ComputeHouseCusps(double ramc, double obliquity, double latitude, double siderealOffset,
+                             int system, double ascendant, double midheaven) {
+  return HouseCuspsOf(ComputeHouseFrame(ramc, obliquity, latitude), siderealOffset, system,
+                      ascendant, midheaven);
+}
+
+AnglesAndCusps ComputeAnglesAndCusps(double ramc, double obliquity, double latitude,
+                                     double siderealOffset, int system) {
+  const HouseFrame frame = ComputeHouseFrame(ramc, obliquity, latitude);
+  const ChartAngles angles = AnglesOf(frame, siderealOffset);
+  return AnglesAndCusps{
+      angles, HouseCuspsOf(frame, siderealOffset, system, angles.ascendant, angles.midheaven)};
 }
 
 }  // namespace celestra::engine

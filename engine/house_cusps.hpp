@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/angles.hpp"
+
 namespace celestra::engine {
 
 // House systems by their custom-parameter number; any other number is Placidus.
@@ -36,5 +38,19 @@ using HouseCusps = std::array<double, 12>;
 //          happen beyond the polar circles. Campanus and the equal systems work at any latitude.
 HouseCusps ComputeHouseCusps(double ramc, double obliquity, double latitude, double siderealOffset,
                              int system, double ascendant, double midheaven);
+
+// HouseCuspsOf: ComputeHouseCusps from the frame of the same ramc, obliquity and latitude.
+HouseCusps HouseCuspsOf(const HouseFrame& frame, double siderealOffset, int system,
+                        double ascendant, double midheaven);
+
+struct AnglesAndCusps {
+  ChartAngles angles;
+  HouseCusps cusps;
+};
+
+// ComputeAnglesAndCusps: ComputeAngles and then ComputeHouseCusps with its Ascendant and
+// Midheaven, the same values, with the sines, cosines and tangents of the frame computed once.
+AnglesAndCusps ComputeAnglesAndCusps(double ramc, double obliquity, double latitude,
+                                     double siderealOffset, int system);
 
 }  // namespace celestra::engine

@@ -1,16 +1,18 @@
 #pragma once
 
 // The individual house systems behind ComputeHouseCusps (house_cusps.hpp). Inputs and outputs
-// are those of ComputeHouseCusps.
+// are those of ComputeHouseCusps, with ramc, obliquity and latitude given by their frame
+// (angles.hpp).
 
+#include "engine/angles.hpp"
 #include "engine/house_cusps.hpp"
 
 namespace celestra::engine {
 
-HouseCusps PlacidusCusps(double ramc, double obliquity, double latitude, double siderealOffset,
-                         double ascendant, double midheaven);
-HouseCusps KochCusps(double ramc, double obliquity, double latitude, double siderealOffset);
-HouseCusps CampanusCusps(double ramc, double obliquity, double latitude, double siderealOffset);
+HouseCusps PlacidusCusps(const HouseFrame& frame, double siderealOffset, double ascendant,
+                         double midheaven);
+HouseCusps KochCusps(const HouseFrame& frame, double siderealOffset);
+HouseCusps CampanusCusps(const HouseFrame& frame, double siderealOffset);
 HouseCusps EqualWesternCusps(double ascendant);
 HouseCusps EqualEasternCusps(double ascendant);
 

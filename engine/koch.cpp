@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/angle_units.hpp"
+#include "engine/house_lanes.hpp"
 #include "engine/house_systems.hpp"
 #include "engine/normalize_degrees.hpp"
 #include "engine/require_finite.hpp"
@@ -12,14 +13,14 @@
 
 namespace celestra::engine {
 
-HouseCusps KochCusps(double ramc, double obliquity, double latitude, double siderealOffset) {
-  const double tanLatitude = std::tan(latitude);
-  const double cosObliquity = std::cos(obliquity);
-  const double sinObliquity = std::sin(obliquity);
+HouseCusps KochCusps(const HouseFrame& frame, double siderealOffset) {
+  const double tanLatitude = frame.tanLatitude;
+  const double cosObliquity = frame.cosObliquity;
+  const double sinObliquity = frame.sinObliquity;
   // The Midheaven's ascensional difference, degrees.
-  const double d = Degrees(CheckedAsin(std::sin(ramc) * tanLatitude * std::tan(obliquity),
+  const double d = Degrees(CheckedAsin(frame.sinRamc * tanLatitude * frame.tanObliquity,
                                        EngineStep::kKochAscensionalDifference));
-  const double ramcDegrees = Degrees(ramc);
+  const double ramcDegrees = Degrees(frame.ramc);
 
   // The twelve cusps' sines, cosines and arc tangents go to the vector calls together.
   std::array<double, 12> b{};
@@ -34,10 +35,10 @@ HouseCusps KochCusps(double ramc, double obliquity, double latitude, double side
   }
   std::array<double, 12> y{};
   std::array<double, 12> x{};
-  SinCosLanes(12, b.data(), y.data(), x.data());
+  SinCosGroups(12, b.data(), y.data(), x.data());
   for (int i = 0; i < 12; ++i) x[i] = x[i] * cosObliquity - side[i] * tanLatitude * sinObliquity;
   std::array<double, 12> lambda{};
-  Atan2Lanes(12, y.data(), x.data(), lambda.data());
+  Atan2Groups(12, y.data(), x.data(), lambda.data());
   HouseCusps h{};
   for (int i = 0; i < 12; ++i) {
     h[i] = NormalizeDegrees(Degrees(PositiveAngle(lambda[i])) + siderealOffset);

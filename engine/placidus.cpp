@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/angle_units.hpp"
+#include "engine/house_lanes.hpp"
 #include "engine/house_systems.hpp"
 #include "engine/normalize_degrees.hpp"
 #include "engine/require_finite.hpp"
@@ -50,8 +51,8 @@ void IterateScalar(double ramc, double tanObliquityTanLatitude, std::array<doubl
 // the sign bit, so each lane rounds exactly as the scalar path's arithmetic does.
 __attribute__((target("avx2"))) void IterateAvx2(double ramc, double tanObliquityTanLatitude,
                                                  std::array<double, 4>& ra) {
-  const __m256d product = _mm256_mul_pd(_mm256_setr_pd(-1.0, -1.0, 1.0, 1.0),
-                                        _mm256_set1_pd(tanObliquityTanLatitude));
+  const __m256d product =
+      _mm256_mul_pd(_mm256_setr_pd(-1.0, -1.0, 1.0, 1.0), _mm256_set1_pd(tanObliquityTanLatitude));
   const __m256d divisor = _mm256_setr_pd(3.0, 1.5, -1.5, -3.0);
   const __m256d base = _mm256_setr_pd(ramc, ramc, ramc + kPi, ramc + kPi);
   const __m256d one = _mm256_set1_pd(1.0);
@@ -70,10 +71,11 @@ __attribute__((target("avx2"))) void IterateAvx2(double ramc, double tanObliquit
 
 }  // namespace
 
-HouseCusps PlacidusCusps(double ramc, double obliquity, double latitude, double siderealOffset,
-                         double ascendant, double midheaven) {
-  const double cosObliquity = std::cos(obliquity);
-  const double tanObliquityTanLatitude = std::tan(obliquity) * std::tan(latitude);
+HouseCusps PlacidusCusps(const HouseFrame& frame, double siderealOffset, double ascendant,
+                         double midheaven) {
+  const double ramc = frame.ramc;
+  const double cosObliquity = frame.cosObliquity;
+  const double tanObliquityTanLatitude = frame.tanObliquity * frame.tanLatitude;
 
   // Exactly ten iterations per point. The four points are independent, so they are iterated
   // side by side; each follows its own sequence of values.
@@ -87,10 +89,10 @@ HouseCusps PlacidusCusps(double ramc, double obliquity, double latitude, double 
   // The longitudes of the four right ascensions: atan2(sin RA, cos RA cos e).
   std::array<double, 4> sinRa{};
   std::array<double, 4> cosRa{};
-  SinCosLanes(4, ra.data(), sinRa.data(), cosRa.data());
+  SinCosGroups(4, ra.data(), sinRa.data(), cosRa.data());
   for (double& c : cosRa) c *= cosObliquity;
   std::array<double, 4> longitude{};
-  Atan2Lanes(4, sinRa.data(), cosRa.data(), longitude.data());
+  Atan2Groups(4, sinRa.data(), cosRa.data(), longitude.data());
   for (double& l : longitude) l = Degrees(PositiveAngle(l));
 
   HouseCusps h{};
