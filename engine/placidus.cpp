@@ -46,14 +46,14 @@ void IterateScalar(double ramc, double tanObliquityTanLatitude, std::array<doubl
 
 // The same steps with the four points in the lanes of one vector: one vector sine and one vector
 // arc cosine a step instead of four calls of each. The chain of steps is bound by latency, so the
-// signs are folded into the constants: c = sin RA * (s tan e tan phi) and RA = base + SA / (-s f),
-// with base = RAMC + pi below the horizon and RAMC above it. A factor or divisor of -1 only flips
-// the sign bit, so each lane rounds exactly as the scalar path's arithmetic does.
+// signs are folded into the constants: c = sin RA * (s tan e tan phi) and
+// RA = base + SA * (1 / (-s f)), with base = RAMC + pi below the horizon and RAMC above it.
 __attribute__((target("avx2"))) void IterateAvx2(double ramc, double tanObliquityTanLatitude,
                                                  std::array<double, 4>& ra) {
   const __m256d product =
       _mm256_mul_pd(_mm256_setr_pd(-1.0, -1.0, 1.0, 1.0), _mm256_set1_pd(tanObliquityTanLatitude));
-  const __m256d divisor = _mm256_setr_pd(3.0, 1.5, -1.5, -3.0);
+  // 1 / (-s f): a multiplication in the chain instead of a division, which waits far longer.
+  const __m256d factor = _mm256_div_pd(_mm256_set1_pd(1.0), _mm256_setr_pd(3.0, 1.5, -1.5, -3.0));
   const __m256d base = _mm256_setr_pd(ramc, ramc, ramc + kPi, ramc + kPi);
   const __m256d one = _mm256_set1_pd(1.0);
   const __m256d minusOne = _mm256_set1_pd(-1.0);
@@ -64,7 +64,7 @@ __attribute__((target("avx2"))) void IterateAvx2(double ramc, double tanObliquit
     const __m256d inside =
         _mm256_and_pd(_mm256_cmp_pd(c, minusOne, _CMP_GE_OQ), _mm256_cmp_pd(c, one, _CMP_LE_OQ));
     if (_mm256_movemask_pd(inside) != 0xF) ThrowDomainError(EngineStep::kPlacidusSemiArc);
-    x = _mm256_add_pd(base, _mm256_div_pd(_ZGVdN4v_acos(c), divisor));
+    x = _mm256_add_pd(base, _mm256_mul_pd(_ZGVdN4v_acos(c), factor));
   }
   _mm256_storeu_pd(ra.data(), x);
 }
