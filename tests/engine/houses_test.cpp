@@ -207,10 +207,11 @@ TEST(HouseCuspsTest, PlacidusAndKochFailBeyondThePolarCircle) {
   }
 }
 
-// The cusps' sines, cosines and arc tangents (and the Placidus steps) go to the vector calls where
-// the processor allows; every path must give the portable path's cusps as singles, and fail
-// where it fails.
-TEST(HouseCuspsTest, VectorAndScalarPathsAgree) {
+// The angles' and the cusps' sines, cosines and arc tangents (and the Placidus steps) go to the
+// vector calls where the processor allows; every path must give the portable path's angles and
+// cusps as singles, through the combined call as through the separate ones, and fail where it
+// fails.
+TEST(HouseCuspsTest, EveryVectorPathAgreesWithThePortableOne) {
   struct Case {
     double latitude;
     double obliquity;
@@ -221,17 +222,32 @@ TEST(HouseCuspsTest, VectorAndScalarPathsAgree) {
     for (double ramcDegrees = 0.25; ramcDegrees < 360.0; ramcDegrees += 3.7) {
       const double ramc = Radians(ramcDegrees);
       const double latitude = Radians(c.latitude);
-      const ChartAngles a = ComputeAngles(ramc, c.obliquity, latitude, 0.0);
-      for (int system : {kPlacidus, kKoch, kCampanus}) {
+      for (int system : {kPlacidus, kKoch, kEqualWestern, kEqualEastern, kCampanus}) {
+        // The portable path first: the separate calls are the reference for the combined one.
         const auto results = testing::OnEveryPath([&] {
-          return ComputeHouseCusps(ramc, c.obliquity, latitude, 0.0, system, a.ascendant,
-                                   a.midheaven);
+          const ChartAngles a = ComputeAngles(ramc, c.obliquity, latitude, -23.5);
+          return AnglesAndCusps{a, ComputeHouseCusps(ramc, c.obliquity, latitude, -23.5, system,
+                                                     a.ascendant, a.midheaven)};
         });
-        for (std::size_t p = 1; p < results.size(); ++p) {
-          for (int k = 0; k < 12; ++k) {
-            EXPECT_EQ(static_cast<float>(results[p][k]), static_cast<float>(results[0][k]))
-                << system << " " << c.latitude << " " << ramcDegrees << " cusp " << k + 1
-                << " path " << p;
+        const auto combined = testing::OnEveryPath(
+            [&] { return ComputeAnglesAndCusps(ramc, c.obliquity, latitude, -23.5, system); });
+        const AnglesAndCusps& reference = results[0];
+        for (std::size_t p = 0; p < results.size(); ++p) {
+          for (const AnglesAndCusps* r : {&results[p], &combined[p]}) {
+            const auto where = ::testing::Message()
+                               << "path " << p << (r == &combined[p] ? " combined" : " separate")
+                               << " system " << system << " lat " << c.latitude << " RAMC "
+                               << ramcDegrees;
+            EXPECT_EQ(static_cast<float>(r->angles.ascendant),
+                      static_cast<float>(reference.angles.ascendant))
+                << where;
+            EXPECT_EQ(static_cast<float>(r->angles.midheaven),
+                      static_cast<float>(reference.angles.midheaven))
+                << where;
+            for (int k = 0; k < 12; ++k) {
+              EXPECT_EQ(static_cast<float>(r->cusps[k]), static_cast<float>(reference.cusps[k]))
+                  << where << " cusp " << k + 1;
+            }
           }
         }
       }
@@ -241,7 +257,7 @@ TEST(HouseCuspsTest, VectorAndScalarPathsAgree) {
     std::vector<double> failedAt;
     for (double ramc = 5.0; ramc < 360.0; ramc += 10.0) {
       try {
-        Cusps(ramc, 70.0, kPlacidus);
+        ComputeAnglesAndCusps(Radians(ramc), kObliquity, Radians(70.0), 0.0, kPlacidus);
       } catch (const Failure& f) {
         EXPECT_EQ(f.step, static_cast<int>(EngineStep::kPlacidusSemiArc));
         failedAt.push_back(ramc);
