@@ -18,9 +18,13 @@ double NormalizeDegreesSlow(double x);
 //         huge |x|, where the product 360 * INT(x / 360) is no longer exact, the reduction falls
 //         back to the exact floating remainder, so the range always holds.
 //         A value that is not finite throws Failure{5, kNormalizeDegrees}.
-//         Inline, since the chart reduces some sixty angles.
+//         Inline, since the chart reduces some sixty angles. The quotient is formed as a product
+//         with 1 / 360, much cheaper than a division; where its rounding gives a whole number one
+//         above or below INT(x / 360), x lies within rounding of a multiple of 360 and the
+//         reduction misses the range, so the exact fallback gives the same value as the division.
 inline double NormalizeDegrees(double x) {
-  const double reduced = x - 360.0 * Int(x / 360.0);
+  constexpr double kTurnsPerDegree = 1.0 / 360.0;
+  const double reduced = x - 360.0 * Int(x * kTurnsPerDegree);
   if (reduced >= 0.0 && reduced < 360.0) return reduced;
   return NormalizeDegreesSlow(x);
 }
