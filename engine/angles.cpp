@@ -5,9 +5,9 @@
 #include <initializer_list>
 
 #include "engine/angle_units.hpp"
-#include "engine/house_lanes.hpp"
 #include "engine/normalize_degrees.hpp"
 #include "engine/require_finite.hpp"
+#include "engine/trig_groups.hpp"
 #include "engine/vector_math.hpp"
 
 namespace celestra::engine {

@@ -5,10 +5,9 @@
 #include <cmath>
 
 #include "engine/angle_units.hpp"
-#include "engine/house_lanes.hpp"
 #include "engine/house_systems.hpp"
 #include "engine/normalize_degrees.hpp"
-#include "engine/vector_math.hpp"
+#include "engine/trig_groups.hpp"
 
 namespace celestra::engine {
 

@@ -5,11 +5,10 @@
 #include <cmath>
 
 #include "engine/angle_units.hpp"
-#include "engine/house_lanes.hpp"
 #include "engine/house_systems.hpp"
 #include "engine/normalize_degrees.hpp"
 #include "engine/require_finite.hpp"
-#include "engine/vector_math.hpp"
+#include "engine/trig_groups.hpp"
 
 namespace celestra::engine {
 

@@ -1,4 +1,4 @@
-#include "engine/house_lanes.hpp"
+#include "engine/trig_groups.hpp"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// Sines, cosines and arc tangents of whole groups of four values for the house systems: plain
-// vector loads and stores (no masked ones, whose stores are slow to read back on some
-// processors), the maths library's scalar calls on the portable path.
+// Sines, cosines and arc tangents of whole groups of four values for the angles and the house
+// systems: plain vector loads and stores (no masked ones, whose stores are slow to read back on
+// some processors), the maths library's scalar calls on the portable path.
 
 namespace celestra::engine {
 
