@@ -83,6 +83,31 @@ __attribute__((target("avx2"))) inline void SinCosOfSemiArcShare(__m256d t, __m2
                          _mm256_mul_pd(_mm256_mul_pd(z, z), Polynomial9(z, kCosine)));
 }
 
+// acos x for |x| < 1/2 in each lane: pi/2 - (x + x z P(z)) with z = x^2, P of degree 12 fitted
+// to (asin(sqrt z) / sqrt z - 1) / z over 0 <= z <= 1/4 (relative error below 1E-16), pi/2 in
+// two parts. No square root and no division, so a step waits far less than for the library's
+// arc cosine, which covers the whole range; below about 49 degrees of latitude every step's
+// arguments are this small.
+__attribute__((target("avx2"))) inline __m256d AcosOfSmall(__m256d x) {
+  static constexpr std::array<double, 9> kLow{
+      0.16666666666666669,  0.07499999999998433,  0.04464285714635543,
+      0.030381944138531247, 0.02237217294214989,  0.017352392720869973,
+      0.013971212973552933, 0.011479177415184906, 0.01032281435018578};
+  const __m256d z = _mm256_mul_pd(x, x);
+  const __m256d z2 = _mm256_mul_pd(z, z);
+  const __m256d z4 = _mm256_mul_pd(z2, z2);
+  const __m256d z8 = _mm256_mul_pd(z4, z4);
+  // The terms of degree 9 to 12, times z^9 through z8 z.
+  const __m256d high =
+      _mm256_add_pd(Pair(0.005457506718640358, 0.01740087944269402, z),
+                    _mm256_mul_pd(z2, Pair(-0.014851887071247204, 0.028757851367421566, z)));
+  const __m256d p = _mm256_add_pd(Polynomial9(z, kLow), _mm256_mul_pd(_mm256_mul_pd(z8, z), high));
+  const __m256d tail = _mm256_mul_pd(x, _mm256_mul_pd(z, p));
+  return _mm256_sub_pd(
+      _mm256_set1_pd(1.57079632679489655800e+00),
+      _mm256_sub_pd(x, _mm256_sub_pd(_mm256_set1_pd(6.12323399573676603587e-17), tail)));
+}
+
 // The same steps with the four points in the lanes of one vector, for sin RA and cos RA of the
 // tenth step. The chain of steps is bound by latency, so each step is one vector arc cosine and
 // a short polynomial: RA = base + t with base = RAMC above the horizon and RAMC + pi below and
@@ -110,6 +135,7 @@ __attribute__((target("avx2"))) void IterateAvx2(const HouseFrame& frame,
   const __m256d factor = _mm256_div_pd(_mm256_set1_pd(1.0), _mm256_setr_pd(3.0, 1.5, -1.5, -3.0));
   const __m256d one = _mm256_set1_pd(1.0);
   const __m256d minusOne = _mm256_set1_pd(-1.0);
+  const __m256d half = _mm256_set1_pd(0.5);
   __m256d sinX = _mm256_add_pd(
       _mm256_mul_pd(sinRamc,
                     _mm256_setr_pd(kStart[0].cos, kStart[1].cos, kStart[2].cos, kStart[3].cos)),
@@ -123,7 +149,10 @@ __attribute__((target("avx2"))) void IterateAvx2(const HouseFrame& frame,
     const __m256d inside =
         _mm256_and_pd(_mm256_cmp_pd(c, minusOne, _CMP_GE_OQ), _mm256_cmp_pd(c, one, _CMP_LE_OQ));
     if (_mm256_movemask_pd(inside) != 0xF) ThrowDomainError(EngineStep::kPlacidusSemiArc);
-    SinCosOfSemiArcShare(_mm256_mul_pd(_ZGVdN4v_acos(c), factor), sinT, cosT);
+    const __m256d absC = _mm256_andnot_pd(_mm256_set1_pd(-0.0), c);
+    const bool small = _mm256_movemask_pd(_mm256_cmp_pd(absC, half, _CMP_LT_OQ)) == 0xF;
+    const __m256d semiArc = small ? AcosOfSmall(c) : _ZGVdN4v_acos(c);
+    SinCosOfSemiArcShare(_mm256_mul_pd(semiArc, factor), sinT, cosT);
     sinX = _mm256_add_pd(_mm256_mul_pd(sinBase, cosT), _mm256_mul_pd(cosBase, sinT));
   }
   _mm256_storeu_pd(sinRa.data(), sinX);
