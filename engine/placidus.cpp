@@ -136,15 +136,18 @@ __attribute__((target("avx2"))) void IterateAvx2(const HouseFrame& frame,
   const __m256d one = _mm256_set1_pd(1.0);
   const __m256d minusOne = _mm256_set1_pd(-1.0);
   const __m256d half = _mm256_set1_pd(0.5);
-  __m256d sinX = _mm256_add_pd(
-      _mm256_mul_pd(sinRamc,
-                    _mm256_setr_pd(kStart[0].cos, kStart[1].cos, kStart[2].cos, kStart[3].cos)),
-      _mm256_mul_pd(cosRamc,
-                    _mm256_setr_pd(kStart[0].sin, kStart[1].sin, kStart[2].sin, kStart[3].sin)));
+  // c of the first step from sin(RAMC + start); later steps take the product into the rotation:
+  // c = (s tan e tan phi sin base) cos t + (s tan e tan phi cos base) sin t.
+  __m256d c = _mm256_mul_pd(
+      product, _mm256_add_pd(_mm256_mul_pd(sinRamc, _mm256_setr_pd(kStart[0].cos, kStart[1].cos,
+                                                                   kStart[2].cos, kStart[3].cos)),
+                             _mm256_mul_pd(cosRamc, _mm256_setr_pd(kStart[0].sin, kStart[1].sin,
+                                                                   kStart[2].sin, kStart[3].sin))));
+  const __m256d productSinBase = _mm256_mul_pd(product, sinBase);
+  const __m256d productCosBase = _mm256_mul_pd(product, cosBase);
   __m256d sinT = _mm256_setzero_pd();
   __m256d cosT = one;
   for (int i = 0; i < 10; ++i) {
-    const __m256d c = _mm256_mul_pd(sinX, product);
     // Every lane within [-1, 1] (a NaN fails both comparisons).
     const __m256d inside =
         _mm256_and_pd(_mm256_cmp_pd(c, minusOne, _CMP_GE_OQ), _mm256_cmp_pd(c, one, _CMP_LE_OQ));
@@ -153,9 +156,10 @@ __attribute__((target("avx2"))) void IterateAvx2(const HouseFrame& frame,
     const bool small = _mm256_movemask_pd(_mm256_cmp_pd(absC, half, _CMP_LT_OQ)) == 0xF;
     const __m256d semiArc = small ? AcosOfSmall(c) : _ZGVdN4v_acos(c);
     SinCosOfSemiArcShare(_mm256_mul_pd(semiArc, factor), sinT, cosT);
-    sinX = _mm256_add_pd(_mm256_mul_pd(sinBase, cosT), _mm256_mul_pd(cosBase, sinT));
+    c = _mm256_add_pd(_mm256_mul_pd(productSinBase, cosT), _mm256_mul_pd(productCosBase, sinT));
   }
-  _mm256_storeu_pd(sinRa.data(), sinX);
+  _mm256_storeu_pd(sinRa.data(),
+                   _mm256_add_pd(_mm256_mul_pd(sinBase, cosT), _mm256_mul_pd(cosBase, sinT)));
   _mm256_storeu_pd(cosRa.data(),
                    _mm256_sub_pd(_mm256_mul_pd(cosBase, cosT), _mm256_mul_pd(sinBase, sinT)));
 }
