@@ -172,11 +172,13 @@ __attribute__((target("avx2"))) inline __m256d LanePolynomial27(const double (&a
 }
 
 // The same steps with the four points in the lanes of one vector, for sin RA and cos RA of the
-// tenth step. The chain of steps is bound by latency, so each step is one vector arc cosine and
-// a short polynomial: RA = base + t with base = RAMC above the horizon and RAMC + pi below and
-// t = SA / (-s f), |t| <= 2 pi / 3, so sin RA = sin base cos t + cos base sin t needs only the
-// sine and cosine of t; c = sin RA (s tan e tan phi). The first step starts from
-// RA = RAMC + start through the sines and cosines of the starts.
+// tenth step. The chain of steps is bound by latency, so each step is kept short:
+// RA = base + t with base = RAMC above the horizon and RAMC + pi below and t = SA / (-s f),
+// |t| <= 2 pi / 3, so sin RA = sin base cos t + cos base sin t needs only the sine and cosine of
+// t, and c = sin RA (s tan e tan phi). When every lane's |c| is below 1/2 those come straight
+// from c by the lanes' polynomials; otherwise from the library's vector arc cosine and the short
+// polynomials in t. The first step starts from RA = RAMC + start through the sines and cosines
+// of the starts.
 __attribute__((target("avx2"))) void IterateAvx2(const HouseFrame& frame,
                                                  double tanObliquityTanLatitude,
                                                  std::array<double, 4>& sinRa,
