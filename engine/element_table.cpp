@@ -75,8 +75,6 @@ OrbitalElements ElementsAt(const ElementRow& row, double t) {
 
 namespace {
 
-#define CELESTRA_TARGET_AVX512 __attribute__((target("avx2,avx512f")))
-
 CELESTRA_TARGET_AVX512 __m512d Load8(const std::array<double, 8>& x) {
   return _mm512_loadu_pd(x.data());
 }

@@ -8,18 +8,7 @@
 #include "engine/require_finite.hpp"
 #include "engine/solve_kepler.hpp"
 #include "engine/trig_multiples.hpp"
-
-#define CELESTRA_TARGET_AVX2 __attribute__((target("avx2")))
-#define CELESTRA_TARGET_AVX512 __attribute__((target("avx2,avx512f")))
-
-// The vector maths library's eight-lane functions.
-extern "C" CELESTRA_TARGET_AVX512 __m512d _ZGVeN8v_sin(__m512d);
-extern "C" CELESTRA_TARGET_AVX512 __m512d _ZGVeN8v_cos(__m512d);
-extern "C" CELESTRA_TARGET_AVX512 __m512d _ZGVeN8v_atan(__m512d);
-// and the four-lane ones, for the orbits beyond eight.
-extern "C" CELESTRA_TARGET_AVX2 __m256d _ZGVdN4v_sin(__m256d);
-extern "C" CELESTRA_TARGET_AVX2 __m256d _ZGVdN4v_cos(__m256d);
-extern "C" CELESTRA_TARGET_AVX2 __m256d _ZGVdN4v_atan(__m256d);
+#include "engine/vector_math.hpp"
 
 namespace celestra::engine {
 namespace {

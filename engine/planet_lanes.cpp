@@ -5,14 +5,7 @@
 #include <cmath>
 
 #include "engine/angle_units.hpp"
-
-#define CELESTRA_TARGET_AVX512 __attribute__((target("avx2,avx512f")))
-
-// The vector maths library's eight-lane functions.
-extern "C" CELESTRA_TARGET_AVX512 __m512d _ZGVeN8v_sin(__m512d);
-extern "C" CELESTRA_TARGET_AVX512 __m512d _ZGVeN8v_cos(__m512d);
-extern "C" CELESTRA_TARGET_AVX512 __m512d _ZGVeN8v_asin(__m512d);
-extern "C" CELESTRA_TARGET_AVX512 __m512d _ZGVeN8v_atan(__m512d);
+#include "engine/vector_math.hpp"
 
 namespace celestra::engine {
 namespace {

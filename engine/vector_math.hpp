@@ -11,27 +11,28 @@
 
 #include "engine/trig_multiples.hpp"
 
+// The targets of the engine's vector functions: AVX2, and AVX-512 (with AVX2 beside it, so that
+// its functions may also call the four-lane ones).
+#define CELESTRA_TARGET_AVX2 __attribute__((target("avx2")))
+#define CELESTRA_TARGET_AVX512 __attribute__((target("avx2,avx512f")))
+
 // Declared for AVX2 callers: the vector arguments go in AVX registers, which clang checks.
-#define CELESTRA_AVX2 __attribute__((target("avx2")))
-extern "C" CELESTRA_AVX2 __m256d _ZGVdN4v_sin(__m256d);
-extern "C" CELESTRA_AVX2 __m256d _ZGVdN4v_acos(__m256d);
-extern "C" CELESTRA_AVX2 __m256d _ZGVdN4v_cos(__m256d);
-extern "C" CELESTRA_AVX2 __m256d _ZGVdN4v_atan(__m256d);
-extern "C" CELESTRA_AVX2 __m256d _ZGVdN4v_asin(__m256d);
-extern "C" CELESTRA_AVX2 __m256d _ZGVdN4vv_atan2(__m256d, __m256d);
-#undef CELESTRA_AVX2
+extern "C" CELESTRA_TARGET_AVX2 __m256d _ZGVdN4v_sin(__m256d);
+extern "C" CELESTRA_TARGET_AVX2 __m256d _ZGVdN4v_acos(__m256d);
+extern "C" CELESTRA_TARGET_AVX2 __m256d _ZGVdN4v_cos(__m256d);
+extern "C" CELESTRA_TARGET_AVX2 __m256d _ZGVdN4v_atan(__m256d);
+extern "C" CELESTRA_TARGET_AVX2 __m256d _ZGVdN4v_asin(__m256d);
+extern "C" CELESTRA_TARGET_AVX2 __m256d _ZGVdN4vv_atan2(__m256d, __m256d);
 
 // The eight-lane variants, for the AVX-512 path. They give the same bits as the four-lane ones for
 // sin, cos and atan2; the stored values do not depend on the few last-bit differences of the
 // others (the chart digest checks every path).
-#define CELESTRA_AVX512 __attribute__((target("avx2,avx512f")))
-extern "C" CELESTRA_AVX512 __m512d _ZGVeN8v_sin(__m512d);
-extern "C" CELESTRA_AVX512 __m512d _ZGVeN8v_acos(__m512d);
-extern "C" CELESTRA_AVX512 __m512d _ZGVeN8v_cos(__m512d);
-extern "C" CELESTRA_AVX512 __m512d _ZGVeN8v_atan(__m512d);
-extern "C" CELESTRA_AVX512 __m512d _ZGVeN8v_asin(__m512d);
-extern "C" CELESTRA_AVX512 __m512d _ZGVeN8vv_atan2(__m512d, __m512d);
-#undef CELESTRA_AVX512
+extern "C" CELESTRA_TARGET_AVX512 __m512d _ZGVeN8v_sin(__m512d);
+extern "C" CELESTRA_TARGET_AVX512 __m512d _ZGVeN8v_acos(__m512d);
+extern "C" CELESTRA_TARGET_AVX512 __m512d _ZGVeN8v_cos(__m512d);
+extern "C" CELESTRA_TARGET_AVX512 __m512d _ZGVeN8v_atan(__m512d);
+extern "C" CELESTRA_TARGET_AVX512 __m512d _ZGVeN8v_asin(__m512d);
+extern "C" CELESTRA_TARGET_AVX512 __m512d _ZGVeN8vv_atan2(__m512d, __m512d);
 
 namespace celestra::engine {
 
