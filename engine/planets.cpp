@@ -191,7 +191,8 @@ PlanetResults ComputePlanets(double t, double siderealOffset, bool singlePlanet,
     meanAnomaly[k + 1] = inputs.meanAnomaly[i] + c.meanAnomaly;
   }
   const int count = p.count;
-  std::array<KeplerSolution, 9> kepler{};
+  // Not cleared: the solver sets every solution below count + 1, the only ones read.
+  std::array<KeplerSolution, 9> kepler;
   SolveKeplerSideBySide(count + 1, meanAnomaly.data(), eccentricity.data(), kepler.data());
   for (int k = 0; k < count; ++k) {
     p.in.trueAnomaly[k] = kepler[k + 1].trueAnomaly;
