@@ -127,4 +127,20 @@ CELESTRA_TARGET_AVX512 void PlanetStepsAvx512(int count, const PlanetLaneInputs&
                             siderealOffset, out);
 }
 
+CELESTRA_TARGET_AVX512 unsigned InclinationsAvx512(const std::array<double, 8>& inclination,
+                                                   const InclinationEpoch& epoch,
+                                                   std::array<double, 8>& sinI,
+                                                   std::array<double, 8>& cosI) {
+  const __m512d d = RadiansOf(_mm512_loadu_pd(inclination.data())) - Load(8, epoch.radians);
+  const __mmask8 large = _mm512_cmp_pd_mask(_mm512_abs_pd(d), _mm512_set1_pd(0.001), _CMP_GT_OQ);
+  const __m512d d2 = d * d;
+  const __m512d smallSin = d * (1.0 + d2 * (-1.0 / 6.0 + d2 / 120.0));
+  const __m512d smallCos = 1.0 + d2 * (-0.5 + d2 / 24.0);
+  const __m512d s = Load(8, epoch.sin);
+  const __m512d c = Load(8, epoch.cos);
+  _mm512_storeu_pd(sinI.data(), s * smallCos + c * smallSin);
+  _mm512_storeu_pd(cosI.data(), c * smallCos - s * smallSin);
+  return large;
+}
+
 }  // namespace celestra::engine

@@ -48,4 +48,23 @@ struct PlanetLaneOutputs {
 void PlanetStepsAvx512(int count, const PlanetLaneInputs& in, double sunDistance,
                        double earthLongitude, double siderealOffset, PlanetLaneOutputs& out);
 
+// The sines and cosines of the eight planets' inclinations at the epoch of the element table,
+// and the inclinations there in radians.
+struct InclinationEpoch {
+  std::array<double, 8> radians;
+  std::array<double, 8> sin;
+  std::array<double, 8> cos;
+};
+
+// InclinationsAvx512: the sines and cosines of the eight planets' inclinations, turned from
+// their values at the epoch through the small change d by the angle-addition formulas with d's
+// Taylor series, the operations of the scalar InclinationOf in planets.cpp in every lane.
+//
+// Inputs:  the inclinations, degrees; the epoch's values.
+// Outputs: sinI and cosI. Returns the lanes (bit k for planet k) whose change exceeds 0.001
+//          radians, left for the library's sine and cosine. Only callable where the AVX-512
+//          path runs.
+unsigned InclinationsAvx512(const std::array<double, 8>& inclination, const InclinationEpoch& epoch,
+                            std::array<double, 8>& sinI, std::array<double, 8>& cosI);
+
 }  // namespace celestra::engine

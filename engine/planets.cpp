@@ -17,20 +17,32 @@
 namespace celestra::engine {
 namespace {
 
+// The inclinations at the epoch of the element table (1900), radians, with their sines and
+// cosines.
+const InclinationEpoch& EpochInclinations() {
+  static const InclinationEpoch epoch = [] {
+    InclinationEpoch e{};
+    for (int k = 0; k < 8; ++k) {
+      e.radians[k] = Radians(ElementTable[k].inclination[0]);
+      const Trig t = SinCos(e.radians[k]);
+      e.sin[k] = t.sin;
+      e.cos[k] = t.cos;
+    }
+    return e;
+  }();
+  return epoch;
+}
+
 // The sine and cosine of planet i's inclination: the inclinations move by hundredths of a degree
 // over the centuries, so they are those of the table's value at 1900 turned through the small
 // change by the angle-addition formulas, with the small angle's Taylor series.
 Trig InclinationOf(int i, double inclinationDegrees) {
-  static const std::array<Trig, 8> atEpoch = [] {
-    std::array<Trig, 8> trig{};
-    for (int k = 0; k < 8; ++k) trig[k] = SinCos(Radians(ElementTable[k].inclination[0]));
-    return trig;
-  }();
-  const double d = Radians(inclinationDegrees) - Radians(ElementTable[i].inclination[0]);
+  const InclinationEpoch& epoch = EpochInclinations();
+  const double d = Radians(inclinationDegrees) - epoch.radians[i];
   if (std::abs(d) > 0.001) return SinCos(Radians(inclinationDegrees));
   const double d2 = d * d;
   const Trig small{d * (1.0 + d2 * (-1.0 / 6.0 + d2 / 120.0)), 1.0 + d2 * (-0.5 + d2 / 24.0)};
-  return Sum(atEpoch[i], small);
+  return Sum(Trig{epoch.sin[i], epoch.cos[i]}, small);
 }
 
 // The planets one call reduces (all eight, or one), one slot each, element by element: what the
@@ -171,17 +183,26 @@ PlanetResults ComputePlanets(double t, double siderealOffset, bool singlePlanet,
   Slots p;
   std::array<double, 9> meanAnomaly{sunOrbit.meanAnomaly};
   std::array<double, 9> eccentricity{sunOrbit.eccentricity};
+  // All eight inclinations at once in the lanes where they can go (slot k is planet k then);
+  // the bits of `scalarInclinations` are the planets left to InclinationOf.
+  unsigned scalarInclinations = 0xFFu;
+  if (!singlePlanet && Avx512Enabled()) {
+    scalarInclinations =
+        InclinationsAvx512(el.inclination, EpochInclinations(), p.in.sinI, p.in.cosI);
+  }
   for (int i = 0; i < 8; ++i) {
     if (singlePlanet && planet != i + 3) continue;
     const int k = p.count++;
     const PerturbationCorrections c = series.For(i + 3, el.eccentricity[i]);
-    const Trig inclination = InclinationOf(i, el.inclination[i]);
+    if (((scalarInclinations >> i) & 1u) != 0) {
+      const Trig inclination = InclinationOf(i, el.inclination[i]);
+      p.in.sinI[k] = inclination.sin;
+      p.in.cosI[k] = inclination.cos;
+    }
     p.planet[k] = i;
     p.in.perihelion[k] = el.perihelion[i];
     p.in.node[k] = el.node[i];
     p.in.orientation[k] = c.meanLongitude - c.meanAnomaly;
-    p.in.sinI[k] = inclination.sin;
-    p.in.cosI[k] = inclination.cos;
     p.in.dLatitude[k] = c.latitude;
     p.in.dLongitude[k] = c.longitude;
     p.in.axis[k] = el.semiMajorAxis[i] + c.semiMajorAxis;
