@@ -368,23 +368,33 @@ TEST(ComputePlanetsTest, EveryPathGivesThePortableSingles) {
       }
     }
   }
-  for (double t : {-300.0, 150.0, 1e3, -1e3, 1e6}) {
+  // Some centuries away the inclinations have moved too far for the small-angle turn from 1900,
+  // for some planets and not others, and the planets take the library's sines and cosines.
+  for (double t : {-20.0, -10.0, 10.0, 20.0, 40.0, -300.0, 150.0, 1e3, -1e3, 1e6}) {
     int expectedStep = 0;
+    PlanetResults expected;
     UseVectorPath(VectorPath::kPortable);
     try {
-      ComputePlanets(t, 0.0, false, 0);
+      expected = ComputePlanets(t, 0.0, false, 0);
     } catch (const Failure& f) {
       expectedStep = f.step;
     }
     for (VectorPath path : paths) {
       UseVectorPath(path);
       int step = 0;
+      PlanetResults got;
       try {
-        ComputePlanets(t, 0.0, false, 0);
+        got = ComputePlanets(t, 0.0, false, 0);
       } catch (const Failure& f) {
         step = f.step;
       }
-      EXPECT_EQ(step, expectedStep) << "T " << t << " path " << static_cast<int>(path);
+      const std::string where =
+          "T " + std::to_string(t) + " path " + std::to_string(static_cast<int>(path));
+      EXPECT_EQ(step, expectedStep) << where;
+      // A failed call may have written part of its result.
+      if (expectedStep != 0) continue;
+      EXPECT_EQ(got.longitude, expected.longitude) << where;
+      EXPECT_EQ(got.motion, expected.motion) << where;
     }
   }
   UseVectorPath(before);
