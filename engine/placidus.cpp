@@ -233,6 +233,102 @@ __attribute__((target("avx2"))) void IterateAvx2(const HouseFrame& frame,
                    _mm256_sub_pd(_mm256_mul_pd(cosBase, cosT), _mm256_mul_pd(sinBase, sinT)));
 }
 
+// The polynomial with coefficients a[k] (one per lane) in each lane's x, degree 27, by Estrin's
+// scheme with fused multiply-adds: every level of the pairing is one rounding and one operation
+// deep, five levels in all.
+__attribute__((target("avx2,fma"))) inline __m256d LanePolynomial27Fma(const __m256d (&a)[28],
+                                                                       __m256d x) {
+  const __m256d x2 = _mm256_mul_pd(x, x);
+  const __m256d x4 = _mm256_mul_pd(x2, x2);
+  const __m256d x8 = _mm256_mul_pd(x4, x4);
+  const __m256d x16 = _mm256_mul_pd(x8, x8);
+  __m256d pairs[14];
+  for (int i = 0; i < 14; ++i) pairs[i] = _mm256_fmadd_pd(x, a[2 * i + 1], a[2 * i]);
+  __m256d quads[7];
+  for (int i = 0; i < 7; ++i) quads[i] = _mm256_fmadd_pd(x2, pairs[2 * i + 1], pairs[2 * i]);
+  const __m256d eights[4] = {_mm256_fmadd_pd(x4, quads[1], quads[0]),
+                             _mm256_fmadd_pd(x4, quads[3], quads[2]),
+                             _mm256_fmadd_pd(x4, quads[5], quads[4]), quads[6]};
+  const __m256d low = _mm256_fmadd_pd(x8, eights[1], eights[0]);
+  const __m256d high = _mm256_fmadd_pd(x8, eights[3], eights[2]);
+  return _mm256_fmadd_pd(x16, high, low);
+}
+
+// The lanes' coefficients a[k] in each lane's x, loaded as vectors.
+__attribute__((target("avx2,fma"))) inline __m256d LanePolynomial27Fma(const double (&a)[28][4],
+                                                                       __m256d x) {
+  __m256d v[28];
+  for (int k = 0; k < 28; ++k) v[k] = _mm256_loadu_pd(a[k]);
+  return LanePolynomial27Fma(v, x);
+}
+
+// The steps of IterateAvx2 for processors with fused multiply-add. While every lane's |c| is
+// below 1/2, the next c = P sin base cos t + P cos base sin t (P = s tan e tan phi) is itself one
+// polynomial in c whose coefficients combine those of cos t and sin t, formed once per chart:
+// each step is then a single polynomial, half the work and a shorter chain. The last step keeps
+// sin t and cos t apart for sin RA and cos RA.
+__attribute__((target("avx2,fma"))) void IterateFma(const HouseFrame& frame,
+                                                    double tanObliquityTanLatitude,
+                                                    std::array<double, 4>& sinRa,
+                                                    std::array<double, 4>& cosRa) {
+  static const std::array<Trig, 4> kStart = [] {
+    std::array<Trig, 4> t{};
+    for (size_t p = 0; p < kPoints.size(); ++p) t[p] = SinCos(Radians(kPoints[p].startDegrees));
+    return t;
+  }();
+  const __m256d sinRamc = _mm256_set1_pd(frame.sinRamc);
+  const __m256d cosRamc = _mm256_set1_pd(frame.cosRamc);
+  const __m256d side = _mm256_setr_pd(-1.0, -1.0, 1.0, 1.0);
+  const __m256d product = _mm256_mul_pd(side, _mm256_set1_pd(tanObliquityTanLatitude));
+  const __m256d minusSide = _mm256_sub_pd(_mm256_setzero_pd(), side);
+  const __m256d sinBase = _mm256_mul_pd(minusSide, sinRamc);
+  const __m256d cosBase = _mm256_mul_pd(minusSide, cosRamc);
+  const __m256d factor = _mm256_div_pd(_mm256_set1_pd(1.0), _mm256_setr_pd(3.0, 1.5, -1.5, -3.0));
+  const __m256d one = _mm256_set1_pd(1.0);
+  const __m256d minusOne = _mm256_set1_pd(-1.0);
+  const __m256d half = _mm256_set1_pd(0.5);
+  __m256d c = _mm256_mul_pd(
+      product, _mm256_add_pd(_mm256_mul_pd(sinRamc, _mm256_setr_pd(kStart[0].cos, kStart[1].cos,
+                                                                   kStart[2].cos, kStart[3].cos)),
+                             _mm256_mul_pd(cosRamc, _mm256_setr_pd(kStart[0].sin, kStart[1].sin,
+                                                                   kStart[2].sin, kStart[3].sin))));
+  const __m256d productSinBase = _mm256_mul_pd(product, sinBase);
+  const __m256d productCosBase = _mm256_mul_pd(product, cosBase);
+  __m256d next[28];
+  for (int k = 0; k < 28; ++k) {
+    next[k] = _mm256_fmadd_pd(productSinBase, _mm256_loadu_pd(kCosineOfShare[k]),
+                              _mm256_mul_pd(productCosBase, _mm256_loadu_pd(kSineOfShare[k])));
+  }
+  __m256d sinT = _mm256_setzero_pd();
+  __m256d cosT = one;
+  for (int i = 0; i < 10; ++i) {
+    const __m256d inside =
+        _mm256_and_pd(_mm256_cmp_pd(c, minusOne, _CMP_GE_OQ), _mm256_cmp_pd(c, one, _CMP_LE_OQ));
+    if (_mm256_movemask_pd(inside) != 0xF) ThrowDomainError(EngineStep::kPlacidusSemiArc);
+    const __m256d absC = _mm256_andnot_pd(_mm256_set1_pd(-0.0), c);
+    const bool small = _mm256_movemask_pd(_mm256_cmp_pd(absC, half, _CMP_LT_OQ)) == 0xF;
+    if (small && i < 9) {
+      c = LanePolynomial27Fma(next, c);
+      continue;
+    }
+    if (small) {
+      sinT = LanePolynomial27Fma(kSineOfShare, c);
+      cosT = LanePolynomial27Fma(kCosineOfShare, c);
+    } else {
+      SinCosOfSemiArcShare(_mm256_mul_pd(_ZGVdN4v_acos(c), factor), sinT, cosT);
+    }
+    c = _mm256_fmadd_pd(productSinBase, cosT, _mm256_mul_pd(productCosBase, sinT));
+  }
+  _mm256_storeu_pd(sinRa.data(), _mm256_fmadd_pd(sinBase, cosT, _mm256_mul_pd(cosBase, sinT)));
+  _mm256_storeu_pd(cosRa.data(), _mm256_fmsub_pd(cosBase, cosT, _mm256_mul_pd(sinBase, sinT)));
+}
+
+// Whether the processor has fused multiply-add, asked once.
+bool HasFma() {
+  static const bool kHas = __builtin_cpu_supports("fma");
+  return kHas;
+}
+
 }  // namespace
 
 HouseCusps PlacidusCusps(const HouseFrame& frame, double siderealOffset, double ascendant,
@@ -245,7 +341,9 @@ HouseCusps PlacidusCusps(const HouseFrame& frame, double siderealOffset, double 
   // side by side; each follows its own sequence of values.
   std::array<double, 4> sinRa{};
   std::array<double, 4> cosRa{};
-  if (VectorMathsEnabled()) {
+  if (VectorMathsEnabled() && HasFma()) {
+    IterateFma(frame, tanObliquityTanLatitude, sinRa, cosRa);
+  } else if (VectorMathsEnabled()) {
     IterateAvx2(frame, tanObliquityTanLatitude, sinRa, cosRa);
   } else {
     std::array<double, 4> ra{};
