@@ -323,6 +323,53 @@ __attribute__((target("avx2,fma"))) void IterateFma(const HouseFrame& frame,
   _mm256_storeu_pd(cosRa.data(), _mm256_fmsub_pd(cosBase, cosT, _mm256_mul_pd(sinBase, sinT)));
 }
 
+// NormalizeDegrees in each lane, by the same operations in the same order, so each lane's value
+// is the one the scalar reduction gives; a lane that misses the range takes the scalar path.
+__attribute__((target("avx2"))) inline __m256d NormalizeDegrees4(__m256d x) {
+  constexpr double kTurnsPerDegree = 1.0 / 360.0;
+  const __m256d turn = _mm256_set1_pd(360.0);
+  const __m256d whole = _mm256_floor_pd(_mm256_mul_pd(x, _mm256_set1_pd(kTurnsPerDegree)));
+  const __m256d reduced = _mm256_sub_pd(x, _mm256_mul_pd(turn, whole));
+  const __m256d inRange = _mm256_and_pd(_mm256_cmp_pd(reduced, _mm256_setzero_pd(), _CMP_GE_OQ),
+                                        _mm256_cmp_pd(reduced, turn, _CMP_LT_OQ));
+  if (_mm256_movemask_pd(inRange) == 0xF) return reduced;
+  alignas(32) double lanes[4];
+  _mm256_store_pd(lanes, x);
+  for (double& lane : lanes) lane = NormalizeDegrees(lane);
+  return _mm256_load_pd(lanes);
+}
+
+// The eleventh, twelfth, second and third cusps and their opposites from the longitudes of the
+// four right ascensions (radians, -pi to pi, in the points' order), as PlacidusCusps forms them
+// one by one: h[4], h[5], h[1], h[2] and h[10], h[11], h[7], h[8] in degrees.
+__attribute__((target("avx2"))) void IntermediateCusps(const std::array<double, 4>& longitude,
+                                                       double siderealOffset, HouseCusps& h) {
+  const __m256d raw = _mm256_loadu_pd(longitude.data());
+  // PositiveAngle: a negative angle plus one turn, then a full turn taken as 0.
+  const __m256d twoPi = _mm256_set1_pd(kTwoPi);
+  const __m256d negative = _mm256_cmp_pd(raw, _mm256_setzero_pd(), _CMP_LT_OQ);
+  const __m256d lifted = _mm256_blendv_pd(raw, _mm256_add_pd(raw, twoPi), negative);
+  const __m256d positive = _mm256_and_pd(lifted, _mm256_cmp_pd(lifted, twoPi, _CMP_LT_OQ));
+  const __m256d degrees = _mm256_mul_pd(positive, _mm256_set1_pd(kDegreesPerRadian));
+  // The fifth and sixth cusps are the opposites of the eleventh and twelfth.
+  const __m256d half = _mm256_setr_pd(180.0, 180.0, 0.0, 0.0);
+  const __m256d turned =
+      _mm256_blend_pd(NormalizeDegrees4(_mm256_add_pd(degrees, half)), degrees, 0xC);
+  const __m256d own = NormalizeDegrees4(_mm256_add_pd(turned, _mm256_set1_pd(siderealOffset)));
+  const __m256d opposite = NormalizeDegrees4(_mm256_add_pd(own, _mm256_set1_pd(180.0)));
+  alignas(32) double lanes[8];
+  _mm256_store_pd(lanes, own);
+  _mm256_store_pd(lanes + 4, opposite);
+  h[4] = lanes[0];
+  h[5] = lanes[1];
+  h[1] = lanes[2];
+  h[2] = lanes[3];
+  h[10] = lanes[4];
+  h[11] = lanes[5];
+  h[7] = lanes[6];
+  h[8] = lanes[7];
+}
+
 // Whether the processor has fused multiply-add, asked once.
 bool HasFma() {
   static const bool kHas = __builtin_cpu_supports("fma");
@@ -355,9 +402,17 @@ HouseCusps PlacidusCusps(const HouseFrame& frame, double siderealOffset, double 
   for (double& c : cosRa) c *= cosObliquity;
   std::array<double, 4> longitude{};
   Atan2Groups(4, sinRa.data(), cosRa.data(), longitude.data());
-  for (double& l : longitude) l = Degrees(PositiveAngle(l));
 
   HouseCusps h{};
+  if (VectorMathsEnabled()) {
+    h[0] = NormalizeDegrees(NormalizeDegrees(ascendant - siderealOffset) + siderealOffset);
+    h[3] = NormalizeDegrees(NormalizeDegrees(midheaven + 180.0 - siderealOffset) + siderealOffset);
+    h[6] = NormalizeDegrees(h[0] + 180.0);
+    h[9] = NormalizeDegrees(h[3] + 180.0);
+    IntermediateCusps(longitude, siderealOffset, h);
+    return h;
+  }
+  for (double& l : longitude) l = Degrees(PositiveAngle(l));
   // Cusps 1 and 4 are the angles taken back to the tropical frame; 5 and 6 are the opposites of
   // the eleventh and twelfth cusps.
   h[0] = NormalizeDegrees(ascendant - siderealOffset);
