@@ -171,18 +171,18 @@ __attribute__((target("avx2"))) inline __m256d LanePolynomial27(const double (&a
   return _mm256_add_pd(low, _mm256_mul_pd(x16, high));
 }
 
-// The same steps with the four points in the lanes of one vector, for sin RA and cos RA of the
-// tenth step. The chain of steps is bound by latency, so each step is kept short:
-// RA = base + t with base = RAMC above the horizon and RAMC + pi below and t = SA / (-s f),
-// |t| <= 2 pi / 3, so sin RA = sin base cos t + cos base sin t needs only the sine and cosine of
-// t, and c = sin RA (s tan e tan phi). When every lane's |c| is below 1/2 those come straight
-// from c by the lanes' polynomials; otherwise from the library's vector arc cosine and the short
-// polynomials in t. The first step starts from RA = RAMC + start through the sines and cosines
-// of the starts.
-__attribute__((target("avx2"))) void IterateAvx2(const HouseFrame& frame,
-                                                 double tanObliquityTanLatitude,
-                                                 std::array<double, 4>& sinRa,
-                                                 std::array<double, 4>& cosRa) {
+// The constants of the steps and the first step's c, shared by both forms of the steps.
+struct StepConstants {
+  __m256d sinBase;
+  __m256d cosBase;
+  __m256d factor;
+  __m256d productSinBase;
+  __m256d productCosBase;
+  __m256d firstC;
+};
+
+__attribute__((target("avx2"))) inline StepConstants ConstantsOfSteps(
+    const HouseFrame& frame, double tanObliquityTanLatitude) {
   static const std::array<Trig, 4> kStart = [] {
     std::array<Trig, 4> t{};
     for (size_t p = 0; p < kPoints.size(); ++p) t[p] = SinCos(Radians(kPoints[p].startDegrees));
@@ -198,27 +198,51 @@ __attribute__((target("avx2"))) void IterateAvx2(const HouseFrame& frame,
   const __m256d cosBase = _mm256_mul_pd(minusSide, cosRamc);
   // 1 / (-s f): a multiplication in the chain instead of a division, which waits far longer.
   const __m256d factor = _mm256_div_pd(_mm256_set1_pd(1.0), _mm256_setr_pd(3.0, 1.5, -1.5, -3.0));
-  const __m256d one = _mm256_set1_pd(1.0);
-  const __m256d minusOne = _mm256_set1_pd(-1.0);
-  const __m256d half = _mm256_set1_pd(0.5);
   // c of the first step from sin(RAMC + start); later steps take the product into the rotation:
   // c = (s tan e tan phi sin base) cos t + (s tan e tan phi cos base) sin t.
-  __m256d c = _mm256_mul_pd(
+  const __m256d c = _mm256_mul_pd(
       product, _mm256_add_pd(_mm256_mul_pd(sinRamc, _mm256_setr_pd(kStart[0].cos, kStart[1].cos,
                                                                    kStart[2].cos, kStart[3].cos)),
                              _mm256_mul_pd(cosRamc, _mm256_setr_pd(kStart[0].sin, kStart[1].sin,
                                                                    kStart[2].sin, kStart[3].sin))));
   const __m256d productSinBase = _mm256_mul_pd(product, sinBase);
   const __m256d productCosBase = _mm256_mul_pd(product, cosBase);
+  return StepConstants{sinBase, cosBase, factor, productSinBase, productCosBase, c};
+}
+
+// Whether every lane's |c| is below 1/2; throws where a lane lies outside [-1, 1] (a NaN fails
+// both comparisons).
+__attribute__((target("avx2"))) inline bool SmallStep(__m256d c) {
+  const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(c, _mm256_set1_pd(-1.0), _CMP_GE_OQ),
+                                       _mm256_cmp_pd(c, _mm256_set1_pd(1.0), _CMP_LE_OQ));
+  if (_mm256_movemask_pd(inside) != 0xF) ThrowDomainError(EngineStep::kPlacidusSemiArc);
+  const __m256d absC = _mm256_andnot_pd(_mm256_set1_pd(-0.0), c);
+  return _mm256_movemask_pd(_mm256_cmp_pd(absC, _mm256_set1_pd(0.5), _CMP_LT_OQ)) == 0xF;
+}
+
+// The same steps with the four points in the lanes of one vector, for sin RA and cos RA of the
+// tenth step. The chain of steps is bound by latency, so each step is kept short:
+// RA = base + t with base = RAMC above the horizon and RAMC + pi below and t = SA / (-s f),
+// |t| <= 2 pi / 3, so sin RA = sin base cos t + cos base sin t needs only the sine and cosine of
+// t, and c = sin RA (s tan e tan phi). When every lane's |c| is below 1/2 those come straight
+// from c by the lanes' polynomials; otherwise from the library's vector arc cosine and the short
+// polynomials in t. The first step starts from RA = RAMC + start through the sines and cosines
+// of the starts.
+__attribute__((target("avx2"))) void IterateAvx2(const HouseFrame& frame,
+                                                 double tanObliquityTanLatitude,
+                                                 std::array<double, 4>& sinRa,
+                                                 std::array<double, 4>& cosRa) {
+  const StepConstants k = ConstantsOfSteps(frame, tanObliquityTanLatitude);
+  const __m256d sinBase = k.sinBase;
+  const __m256d cosBase = k.cosBase;
+  const __m256d factor = k.factor;
+  const __m256d productSinBase = k.productSinBase;
+  const __m256d productCosBase = k.productCosBase;
+  __m256d c = k.firstC;
   __m256d sinT = _mm256_setzero_pd();
-  __m256d cosT = one;
+  __m256d cosT = _mm256_set1_pd(1.0);
   for (int i = 0; i < 10; ++i) {
-    // Every lane within [-1, 1] (a NaN fails both comparisons).
-    const __m256d inside =
-        _mm256_and_pd(_mm256_cmp_pd(c, minusOne, _CMP_GE_OQ), _mm256_cmp_pd(c, one, _CMP_LE_OQ));
-    if (_mm256_movemask_pd(inside) != 0xF) ThrowDomainError(EngineStep::kPlacidusSemiArc);
-    const __m256d absC = _mm256_andnot_pd(_mm256_set1_pd(-0.0), c);
-    const bool small = _mm256_movemask_pd(_mm256_cmp_pd(absC, half, _CMP_LT_OQ)) == 0xF;
+    const bool small = SmallStep(c);
     if (small) {
       sinT = LanePolynomial27(kSineOfShare, c);
       cosT = LanePolynomial27(kCosineOfShare, c);
@@ -271,42 +295,22 @@ __attribute__((target("avx2,fma"))) void IterateFma(const HouseFrame& frame,
                                                     double tanObliquityTanLatitude,
                                                     std::array<double, 4>& sinRa,
                                                     std::array<double, 4>& cosRa) {
-  static const std::array<Trig, 4> kStart = [] {
-    std::array<Trig, 4> t{};
-    for (size_t p = 0; p < kPoints.size(); ++p) t[p] = SinCos(Radians(kPoints[p].startDegrees));
-    return t;
-  }();
-  const __m256d sinRamc = _mm256_set1_pd(frame.sinRamc);
-  const __m256d cosRamc = _mm256_set1_pd(frame.cosRamc);
-  const __m256d side = _mm256_setr_pd(-1.0, -1.0, 1.0, 1.0);
-  const __m256d product = _mm256_mul_pd(side, _mm256_set1_pd(tanObliquityTanLatitude));
-  const __m256d minusSide = _mm256_sub_pd(_mm256_setzero_pd(), side);
-  const __m256d sinBase = _mm256_mul_pd(minusSide, sinRamc);
-  const __m256d cosBase = _mm256_mul_pd(minusSide, cosRamc);
-  const __m256d factor = _mm256_div_pd(_mm256_set1_pd(1.0), _mm256_setr_pd(3.0, 1.5, -1.5, -3.0));
-  const __m256d one = _mm256_set1_pd(1.0);
-  const __m256d minusOne = _mm256_set1_pd(-1.0);
-  const __m256d half = _mm256_set1_pd(0.5);
-  __m256d c = _mm256_mul_pd(
-      product, _mm256_add_pd(_mm256_mul_pd(sinRamc, _mm256_setr_pd(kStart[0].cos, kStart[1].cos,
-                                                                   kStart[2].cos, kStart[3].cos)),
-                             _mm256_mul_pd(cosRamc, _mm256_setr_pd(kStart[0].sin, kStart[1].sin,
-                                                                   kStart[2].sin, kStart[3].sin))));
-  const __m256d productSinBase = _mm256_mul_pd(product, sinBase);
-  const __m256d productCosBase = _mm256_mul_pd(product, cosBase);
+  const StepConstants k = ConstantsOfSteps(frame, tanObliquityTanLatitude);
+  const __m256d sinBase = k.sinBase;
+  const __m256d cosBase = k.cosBase;
+  const __m256d factor = k.factor;
+  const __m256d productSinBase = k.productSinBase;
+  const __m256d productCosBase = k.productCosBase;
+  __m256d c = k.firstC;
   __m256d next[28];
   for (int k = 0; k < 28; ++k) {
     next[k] = _mm256_fmadd_pd(productSinBase, _mm256_loadu_pd(kCosineOfShare[k]),
                               _mm256_mul_pd(productCosBase, _mm256_loadu_pd(kSineOfShare[k])));
   }
   __m256d sinT = _mm256_setzero_pd();
-  __m256d cosT = one;
+  __m256d cosT = _mm256_set1_pd(1.0);
   for (int i = 0; i < 10; ++i) {
-    const __m256d inside =
-        _mm256_and_pd(_mm256_cmp_pd(c, minusOne, _CMP_GE_OQ), _mm256_cmp_pd(c, one, _CMP_LE_OQ));
-    if (_mm256_movemask_pd(inside) != 0xF) ThrowDomainError(EngineStep::kPlacidusSemiArc);
-    const __m256d absC = _mm256_andnot_pd(_mm256_set1_pd(-0.0), c);
-    const bool small = _mm256_movemask_pd(_mm256_cmp_pd(absC, half, _CMP_LT_OQ)) == 0xF;
+    const bool small = SmallStep(c);
     if (small && i < 9) {
       c = LanePolynomial27Fma(next, c);
       continue;
