@@ -2,6 +2,7 @@
 // own ecliptic point into thirds, found by a fixed ten-step iteration on the right ascension.
 
 #include <array>
+#include <atomic>
 #include <cmath>
 
 #include "engine/angle_units.hpp"
@@ -374,13 +375,17 @@ __attribute__((target("avx2"))) void IntermediateCusps(const std::array<double, 
   h[8] = lanes[7];
 }
 
-// Whether the processor has fused multiply-add, asked once.
-bool HasFma() {
-  static const bool kHas = __builtin_cpu_supports("fma");
-  return kHas;
+// Whether the steps may use fused multiply-add: where the processor has it, unless turned off.
+std::atomic<bool>& FusedStepsAllowed() {
+  static std::atomic<bool> allowed{__builtin_cpu_supports("fma") != 0};
+  return allowed;
 }
 
 }  // namespace
+
+void UseFusedPlacidusSteps(bool use) {
+  FusedStepsAllowed().store(use && __builtin_cpu_supports("fma") != 0, std::memory_order_relaxed);
+}
 
 HouseCusps PlacidusCusps(const HouseFrame& frame, double siderealOffset, double ascendant,
                          double midheaven) {
@@ -392,7 +397,7 @@ HouseCusps PlacidusCusps(const HouseFrame& frame, double siderealOffset, double 
   // side by side; each follows its own sequence of values.
   std::array<double, 4> sinRa{};
   std::array<double, 4> cosRa{};
-  if (VectorMathsEnabled() && HasFma()) {
+  if (VectorMathsEnabled() && FusedStepsAllowed().load(std::memory_order_relaxed)) {
     IterateFma(frame, tanObliquityTanLatitude, sinRa, cosRa);
   } else if (VectorMathsEnabled()) {
     IterateAvx2(frame, tanObliquityTanLatitude, sinRa, cosRa);

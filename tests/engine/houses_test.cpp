@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/angles.hpp"
 #include "engine/failure.hpp"
 #include "engine/house_cusps.hpp"
+#include "engine/house_systems.hpp"
 #include "engine/steps.hpp"
 #include "engine/vector_math.hpp"
 #include "engine_test_support.hpp"
@@ -267,6 +269,36 @@ TEST(HouseCuspsTest, EveryVectorPathAgreesWithThePortableOne) {
   });
   EXPECT_GT(failed[0].size(), 18u);
   for (std::size_t p = 1; p < failed.size(); ++p) EXPECT_EQ(failed[p], failed[0]);
+}
+
+// The Placidus vector steps with fused multiply-add (one polynomial a step) and without (the
+// plain AVX2 steps of a processor without it) give the same cusps as singles, in the middle
+// latitudes as near the polar circle where the steps take the arc cosine, and fail alike.
+TEST(HouseCuspsTest, FusedPlacidusStepsAgreeWithThePlainOnes) {
+  if (BestVectorPath() == VectorPath::kPortable) GTEST_SKIP() << "no vector path";
+  struct Restore {
+    ~Restore() { UseFusedPlacidusSteps(true); }
+  } restore;
+  const auto cuspsOrFailure = [](bool fused, double ramc, double latitude) {
+    UseFusedPlacidusSteps(fused);
+    std::array<float, 12> singles{};
+    try {
+      const HouseCusps h =
+          ComputeHouseCusps(ramc, kObliquity, latitude, -23.5, kPlacidus, 0.0, 0.0);
+      for (int k = 0; k < 12; ++k) singles[k] = static_cast<float>(h[k]);
+    } catch (const Failure& f) {
+      singles.fill(-1.0f - static_cast<float>(f.step));
+    }
+    return singles;
+  };
+  for (double latitudeDegrees : {0.0, 23.4, 40.5, -51.5, 60.0, -66.0, 68.0, 75.0}) {
+    for (double ramcDegrees = 0.25; ramcDegrees < 360.0; ramcDegrees += 1.9) {
+      const double ramc = Radians(ramcDegrees);
+      const double latitude = Radians(latitudeDegrees);
+      EXPECT_EQ(cuspsOrFailure(true, ramc, latitude), cuspsOrFailure(false, ramc, latitude))
+          << "lat " << latitudeDegrees << " RAMC " << ramcDegrees;
+    }
+  }
 }
 
 }  // namespace
