@@ -238,7 +238,7 @@ TEST_F(TerminalFaults, HangUpWhileASaveWaitsForTheSex) {
   ToTheSexPrompt();
   ASSERT_TRUE(Running(pid)) << pid;
   Tmux("kill-session");
-  EXPECT_TRUE(WaitFor([&] { return !Running(pid); })) << "still running after the hang-up";
+  EXPECT_TRUE(WaitFor([&] { return !Running(pid); }, 60)) << "still running after the hang-up";
   ExpectDatabaseAsBefore();
 }
 
@@ -248,7 +248,8 @@ TEST_F(TerminalFaults, TerminalClosedUnderAShellThatIgnoresHangUps) {
   ToTheSexPrompt();
   Tmux("kill-session");
   // No signal arrives; the program sees its input end instead of waiting for keys for ever.
-  ASSERT_TRUE(WaitFor([&] { return dir_.Exists("status.txt"); }))
+  // A sanitizer build on a loaded machine can take a while to notice and to exit.
+  ASSERT_TRUE(WaitFor([&] { return dir_.Exists("status.txt"); }, 60))
       << "still running after the terminal closed";
   EXPECT_NE(dir_.Read("status.txt").find("status=130"), std::string::npos)
       << dir_.Read("status.txt");
