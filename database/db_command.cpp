@@ -77,6 +77,26 @@ std::string DiscardedJournalName(platform::Files& files) {
   return name;
 }
 
+// Called from a catch block: reports why the database could not be held for `command` (the lock
+// not had in time, a journal that cannot be applied, a recovery that failed) and gives the exit
+// status; any other exception goes on.
+int HoldFailure(const std::string& command) {
+  try {
+    throw;
+  } catch (const LockWaitAbandoned&) {
+    std::cerr << command << ": the chart file is in use by another process; gave up after "
+              << LockTimeoutSeconds() << " s\n";
+  } catch (const JournalUnusable& unusable) {
+    std::cerr << command << ": " << unusable.Message() << ".\nNothing was changed. "
+              << "'celestra db recover --discard' sets the journal aside (a copy is kept).\n";
+  } catch (const Failure& failure) {
+    std::cerr << command
+              << ": cannot complete an interrupted change: " << FileErrorText(failure.code)
+              << " (error " << failure.code << ")\n";
+  }
+  return app::kExitMissingData;
+}
+
 // `db recover`: completes a change cut short; with `discard`, a journal that cannot be applied
 // is set aside first.
 int Recover(bool discard) {
@@ -96,18 +116,9 @@ int Recover(bool discard) {
     shell::WriteStandardOutput(completed ? "An interrupted change was completed.\n"
                                          : "Nothing to recover.\n");
     return app::kExitOk;
-  } catch (const LockWaitAbandoned&) {
-    std::cerr << kCommand << ": the chart file is in use by another process; gave up after "
-              << LockTimeoutSeconds() << " s\n";
-  } catch (const JournalUnusable& unusable) {
-    std::cerr << kCommand << ": " << unusable.Message() << ".\nNothing was changed. "
-              << "'celestra db recover --discard' sets the journal aside (a copy is kept).\n";
-  } catch (const Failure& failure) {
-    std::cerr << kCommand
-              << ": cannot complete an interrupted change: " << FileErrorText(failure.code)
-              << " (error " << failure.code << ")\n";
+  } catch (...) {
+    return HoldFailure(kCommand);
   }
-  return app::kExitMissingData;
 }
 
 // A directory without a chart file holds no charts: its export is empty, and so is its listing
@@ -123,8 +134,7 @@ bool NoChartFile() {
 int List(bool json, std::string& out) {
   std::string text;
   const bool nothing = NoChartFile() && Missing(kIndexFileName);
-  if (!nothing && !ReadDatabaseFile(kCommand, kIndexFileName, text))
-    return app::kExitMissingData;
+  if (!nothing && !ReadDatabaseFile(kCommand, kIndexFileName, text)) return app::kExitMissingData;
   text = platform::TextBeforeEndMark(text);
   std::size_t start = 0;
   std::string lines;
@@ -249,19 +259,8 @@ int WithDatabaseHeld(const std::string& command, const std::function<int()>& bod
   std::unique_ptr<ReadHold> hold;
   try {
     hold = std::make_unique<ReadHold>(files, flags, steps::kIndexRecovery);
-  } catch (const LockWaitAbandoned&) {
-    std::cerr << command << ": the chart file is in use by another process; gave up after "
-              << LockTimeoutSeconds() << " s\n";
-    return app::kExitMissingData;
-  } catch (const JournalUnusable& unusable) {
-    std::cerr << command << ": " << unusable.Message() << ".\nNothing was changed. "
-              << "'celestra db recover --discard' sets the journal aside (a copy is kept).\n";
-    return app::kExitMissingData;
-  } catch (const Failure& failure) {
-    std::cerr << command
-              << ": cannot complete an interrupted change: " << FileErrorText(failure.code)
-              << " (error " << failure.code << ")\n";
-    return app::kExitMissingData;
+  } catch (...) {
+    return HoldFailure(command);
   }
   return body();
 }

@@ -79,6 +79,19 @@ struct Lanes4 {
   __m256d eccentricity, m0, e, sinE, cosE, applied, active;
 };
 
+// LibrarySinCos for the lanes of a group of four set in `lanes`.
+CELESTRA_TARGET_AVX2 void LibrarySinCos4(Lanes4& g, unsigned lanes) {
+  alignas(32) double e[4];
+  alignas(32) double s4[4];
+  alignas(32) double c4[4];
+  _mm256_store_pd(e, g.e);
+  _mm256_store_pd(s4, g.sinE);
+  _mm256_store_pd(c4, g.cosE);
+  LibrarySinCos(lanes, e, s4, c4);
+  g.sinE = _mm256_load_pd(s4);
+  g.cosE = _mm256_load_pd(c4);
+}
+
 CELESTRA_TARGET_AVX2 __m256d Abs4(__m256d x) {
   return _mm256_andnot_pd(_mm256_set1_pd(-0.0), x);
 }
@@ -118,17 +131,7 @@ CELESTRA_TARGET_AVX2 void Step4(Lanes4& g, bool rotate) {
     g.cosE = _mm256_blendv_pd(g.cosE, c, g.active);
     const int large = _mm256_movemask_pd(_mm256_and_pd(
         g.active, _mm256_cmp_pd(Abs4(g.applied), _mm256_set1_pd(kRotationLimit), _CMP_NLE_UQ)));
-    if (large != 0) {
-      alignas(32) double e[4];
-      alignas(32) double s4[4];
-      alignas(32) double c4[4];
-      _mm256_store_pd(e, g.e);
-      _mm256_store_pd(s4, g.sinE);
-      _mm256_store_pd(c4, g.cosE);
-      LibrarySinCos(static_cast<unsigned>(large), e, s4, c4);
-      g.sinE = _mm256_load_pd(s4);
-      g.cosE = _mm256_load_pd(c4);
-    }
+    if (large != 0) LibrarySinCos4(g, static_cast<unsigned>(large));
   }
   const __m256d delta = (g.e - g.eccentricity * g.sinE - g.m0) / (1.0 - g.eccentricity * g.cosE);
   const __m256d going =
@@ -174,6 +177,19 @@ struct Lanes8 {
   __mmask8 active;
 };
 
+// LibrarySinCos for the lanes of a group of eight set in `lanes`.
+CELESTRA_TARGET_AVX512 void LibrarySinCos8(Lanes8& g, unsigned lanes) {
+  alignas(64) double e[8];
+  alignas(64) double s8[8];
+  alignas(64) double c8[8];
+  _mm512_store_pd(e, g.e);
+  _mm512_store_pd(s8, g.sinE);
+  _mm512_store_pd(c8, g.cosE);
+  LibrarySinCos(lanes, e, s8, c8);
+  g.sinE = _mm512_load_pd(s8);
+  g.cosE = _mm512_load_pd(c8);
+}
+
 CELESTRA_TARGET_AVX512 void Step8(Lanes8& g, bool rotate) {
   if (rotate) {
     __m512d ds;
@@ -185,17 +201,7 @@ CELESTRA_TARGET_AVX512 void Step8(Lanes8& g, bool rotate) {
     g.cosE = _mm512_mask_mov_pd(g.cosE, g.active, c);
     const __mmask8 large = _mm512_mask_cmp_pd_mask(g.active, _mm512_abs_pd(g.applied),
                                                    _mm512_set1_pd(kRotationLimit), _CMP_NLE_UQ);
-    if (large != 0) {
-      alignas(64) double e[8];
-      alignas(64) double s8[8];
-      alignas(64) double c8[8];
-      _mm512_store_pd(e, g.e);
-      _mm512_store_pd(s8, g.sinE);
-      _mm512_store_pd(c8, g.cosE);
-      LibrarySinCos(large, e, s8, c8);
-      g.sinE = _mm512_load_pd(s8);
-      g.cosE = _mm512_load_pd(c8);
-    }
+    if (large != 0) LibrarySinCos8(g, large);
   }
   const __m512d delta = (g.e - g.eccentricity * g.sinE - g.m0) / (1.0 - g.eccentricity * g.cosE);
   const __mmask8 going =
@@ -256,17 +262,7 @@ CELESTRA_TARGET_AVX512 Lanes8 Start8(int n, const double* meanAnomaly, const dou
 // again where the bound stopped the iteration, v = 2 arctan(sqrt((1 + e) / (1 - e)) tan(E / 2))
 // with tan(E / 2) = sin E / (1 + cos E), and the solutions.
 CELESTRA_TARGET_AVX512 void Finish8(Lanes8& h, int n, KeplerSolution* solution) {
-  if (h.active != 0) {
-    alignas(64) double e[8];
-    alignas(64) double s8[8];
-    alignas(64) double c8[8];
-    _mm512_store_pd(e, h.e);
-    _mm512_store_pd(s8, h.sinE);
-    _mm512_store_pd(c8, h.cosE);
-    LibrarySinCos(h.active, e, s8, c8);
-    h.sinE = _mm512_load_pd(s8);
-    h.cosE = _mm512_load_pd(c8);
-  }
+  if (h.active != 0) LibrarySinCos8(h, h.active);
   const __m512d ecc = h.eccentricity;
   const __m512d halfV = _ZGVeN8v_atan(_mm512_maskz_sqrt_pd(0xFF, (1.0 + ecc) / (1.0 - ecc)) *
                                       (h.sinE / (1.0 + h.cosE)));
@@ -308,17 +304,7 @@ CELESTRA_TARGET_AVX2 Lanes4 Start4(int n, const double* meanAnomaly, const doubl
 
 CELESTRA_TARGET_AVX2 void Finish4(Lanes4& h, int n, KeplerSolution* solution) {
   const int going = _mm256_movemask_pd(h.active);
-  if (going != 0) {
-    alignas(32) double e[4];
-    alignas(32) double s4[4];
-    alignas(32) double c4[4];
-    _mm256_store_pd(e, h.e);
-    _mm256_store_pd(s4, h.sinE);
-    _mm256_store_pd(c4, h.cosE);
-    LibrarySinCos(static_cast<unsigned>(going), e, s4, c4);
-    h.sinE = _mm256_load_pd(s4);
-    h.cosE = _mm256_load_pd(c4);
-  }
+  if (going != 0) LibrarySinCos4(h, static_cast<unsigned>(going));
   const __m256d ecc = h.eccentricity;
   const __m256d halfV =
       _ZGVdN4v_atan(_mm256_sqrt_pd((1.0 + ecc) / (1.0 - ecc)) * (h.sinE / (1.0 + h.cosE)));

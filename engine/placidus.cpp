@@ -233,13 +233,8 @@ __attribute__((target("avx2"))) void IterateAvx2(const HouseFrame& frame,
                                                  double tanObliquityTanLatitude,
                                                  std::array<double, 4>& sinRa,
                                                  std::array<double, 4>& cosRa) {
-  const StepConstants k = ConstantsOfSteps(frame, tanObliquityTanLatitude);
-  const __m256d sinBase = k.sinBase;
-  const __m256d cosBase = k.cosBase;
-  const __m256d factor = k.factor;
-  const __m256d productSinBase = k.productSinBase;
-  const __m256d productCosBase = k.productCosBase;
-  __m256d c = k.firstC;
+  const StepConstants steps = ConstantsOfSteps(frame, tanObliquityTanLatitude);
+  __m256d c = steps.firstC;
   __m256d sinT = _mm256_setzero_pd();
   __m256d cosT = _mm256_set1_pd(1.0);
   for (int i = 0; i < 10; ++i) {
@@ -248,14 +243,15 @@ __attribute__((target("avx2"))) void IterateAvx2(const HouseFrame& frame,
       sinT = LanePolynomial27(kSineOfShare, c);
       cosT = LanePolynomial27(kCosineOfShare, c);
     } else {
-      SinCosOfSemiArcShare(_mm256_mul_pd(_ZGVdN4v_acos(c), factor), sinT, cosT);
+      SinCosOfSemiArcShare(_mm256_mul_pd(_ZGVdN4v_acos(c), steps.factor), sinT, cosT);
     }
-    c = _mm256_add_pd(_mm256_mul_pd(productSinBase, cosT), _mm256_mul_pd(productCosBase, sinT));
+    c = _mm256_add_pd(_mm256_mul_pd(steps.productSinBase, cosT),
+                      _mm256_mul_pd(steps.productCosBase, sinT));
   }
-  _mm256_storeu_pd(sinRa.data(),
-                   _mm256_add_pd(_mm256_mul_pd(sinBase, cosT), _mm256_mul_pd(cosBase, sinT)));
-  _mm256_storeu_pd(cosRa.data(),
-                   _mm256_sub_pd(_mm256_mul_pd(cosBase, cosT), _mm256_mul_pd(sinBase, sinT)));
+  _mm256_storeu_pd(sinRa.data(), _mm256_add_pd(_mm256_mul_pd(steps.sinBase, cosT),
+                                               _mm256_mul_pd(steps.cosBase, sinT)));
+  _mm256_storeu_pd(cosRa.data(), _mm256_sub_pd(_mm256_mul_pd(steps.cosBase, cosT),
+                                               _mm256_mul_pd(steps.sinBase, sinT)));
 }
 
 // The polynomial with coefficients a[k] (one per lane) in each lane's x, degree 27, by Estrin's
@@ -296,17 +292,13 @@ __attribute__((target("avx2,fma"))) void IterateFma(const HouseFrame& frame,
                                                     double tanObliquityTanLatitude,
                                                     std::array<double, 4>& sinRa,
                                                     std::array<double, 4>& cosRa) {
-  const StepConstants k = ConstantsOfSteps(frame, tanObliquityTanLatitude);
-  const __m256d sinBase = k.sinBase;
-  const __m256d cosBase = k.cosBase;
-  const __m256d factor = k.factor;
-  const __m256d productSinBase = k.productSinBase;
-  const __m256d productCosBase = k.productCosBase;
-  __m256d c = k.firstC;
+  const StepConstants steps = ConstantsOfSteps(frame, tanObliquityTanLatitude);
+  __m256d c = steps.firstC;
   __m256d next[28];
   for (int k = 0; k < 28; ++k) {
-    next[k] = _mm256_fmadd_pd(productSinBase, _mm256_loadu_pd(kCosineOfShare[k]),
-                              _mm256_mul_pd(productCosBase, _mm256_loadu_pd(kSineOfShare[k])));
+    next[k] =
+        _mm256_fmadd_pd(steps.productSinBase, _mm256_loadu_pd(kCosineOfShare[k]),
+                        _mm256_mul_pd(steps.productCosBase, _mm256_loadu_pd(kSineOfShare[k])));
   }
   __m256d sinT = _mm256_setzero_pd();
   __m256d cosT = _mm256_set1_pd(1.0);
@@ -320,12 +312,14 @@ __attribute__((target("avx2,fma"))) void IterateFma(const HouseFrame& frame,
       sinT = LanePolynomial27Fma(kSineOfShare, c);
       cosT = LanePolynomial27Fma(kCosineOfShare, c);
     } else {
-      SinCosOfSemiArcShare(_mm256_mul_pd(_ZGVdN4v_acos(c), factor), sinT, cosT);
+      SinCosOfSemiArcShare(_mm256_mul_pd(_ZGVdN4v_acos(c), steps.factor), sinT, cosT);
     }
-    c = _mm256_fmadd_pd(productSinBase, cosT, _mm256_mul_pd(productCosBase, sinT));
+    c = _mm256_fmadd_pd(steps.productSinBase, cosT, _mm256_mul_pd(steps.productCosBase, sinT));
   }
-  _mm256_storeu_pd(sinRa.data(), _mm256_fmadd_pd(sinBase, cosT, _mm256_mul_pd(cosBase, sinT)));
-  _mm256_storeu_pd(cosRa.data(), _mm256_fmsub_pd(cosBase, cosT, _mm256_mul_pd(sinBase, sinT)));
+  _mm256_storeu_pd(sinRa.data(),
+                   _mm256_fmadd_pd(steps.sinBase, cosT, _mm256_mul_pd(steps.cosBase, sinT)));
+  _mm256_storeu_pd(cosRa.data(),
+                   _mm256_fmsub_pd(steps.cosBase, cosT, _mm256_mul_pd(steps.sinBase, sinT)));
 }
 
 // NormalizeDegrees in each lane, by the same operations in the same order, so each lane's value
