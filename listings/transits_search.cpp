@@ -30,6 +30,10 @@ double TransitPeriod::Centuries(int k) const {
   return (startJulianDay - 2415020.0 + k / 2 + hour / 24.0) / 36525.0;
 }
 
+double TransitPeriod::StartCenturies() const {
+  return (startJulianDay - 2415020.0 + longitude / 15.0 / 24.0) / 36525.0;
+}
+
 std::string TransitHit::RecordText() const {
   return shell::NumberText(julianDay) + "]" + shell::NumberText(static_cast<float>(halfDay)) + "^" +
          shell::NumberText(static_cast<float>(planet)) + "&" + point.RecordText();
@@ -169,7 +173,8 @@ class PlanetSweep {
     int k = 0;
     double lk = At(0);
     bool measured = false;
-    double lastDelta = 0, lastSpan = 0, lastMotion = 0, turnDelta = 0;
+    double lastDelta = 0, lastSpan = 0, lastMotion = 0;
+    double turnDelta = LeadIn(lk);
     while (k < last_) {
       int step = 1;  // the first step measures the motion
       if (measured) {
@@ -209,6 +214,24 @@ class PlanetSweep {
   }
 
  private:
+  // The six hours from local midnight of the start date to the first evaluation: every point
+  // crossed in them is dated by that evaluation (the morning of the start date), the nearest
+  // half day inside the period. Returns the lead-in's motion, so that a turn at the first
+  // evaluation is found as a turn between two steps is.
+  double LeadIn(double l0) {
+    const double midnight = ephemeris_.Longitude(chartPoint_, period_.StartCenturies());
+    ++stats_.evaluations;
+    const double delta = Wrap180(l0 - midnight);
+    if (delta == 0) return 0;
+    const int direction = delta > 0 ? 1 : -1;
+    for (const Entry& entry : PointsAhead(midnight, direction, std::fabs(delta))) Hit(0, entry);
+    // A turn about the first evaluation: the points beyond it that the planet reaches and
+    // leaves again before the next one.
+    const double after = Wrap180(At(1) - l0);
+    if ((after > 0) != (delta > 0) && after != 0) Touches(0, l0, -delta, after, -0.5);
+    return delta;
+  }
+
   // The planet's longitude at evaluation k (each evaluated once).
   double At(int k) {
     double& value = longitude_[static_cast<std::size_t>(k)];
@@ -304,6 +327,7 @@ class PlanetSweep {
   // The direction turned between the step before evaluation k and the step from k to k2: find
   // the evaluation where the longitude is furthest and date the points touched beyond it.
   void Turn(int k, int k2) {
+    // A turn at the first evaluation is the lead-in's to find.
     for (int j = std::max(k, 1); j < k2 && j < last_; ++j) {
       const double lj = At(j);
       const double before = Wrap180(At(j - 1) - lj);
@@ -316,22 +340,25 @@ class PlanetSweep {
   }
 
   // The parabola y = b x + c x^2 (x in half days from evaluation j, y in degrees from its
-  // longitude) through the three evaluations around a turn; the points between the longitude
-  // at j and the parabola's vertex are reached and left again between the evaluations.
-  void Touches(int j, double lj, double before, double after) {
-    const double c = (before + after) / 2.0;
-    const double b = (after - before) / 2.0;
+  // longitude) through the three instants around a turn: `before` at x = `earlier` (the
+  // evaluation before j, or midnight of the start date), 0 at j, `after` at x = 1. The points
+  // between the longitude at j and the parabola's vertex are reached and left again between
+  // the outer two.
+  void Touches(int j, double lj, double before, double after, double earlier = -1.0) {
+    const double c = (before / earlier - after) / (earlier - 1.0);
+    const double b = after - c;
     if (c == 0) return;
     const double vertexTime = -b / (2.0 * c);
     const double vertex = -b * b / (4.0 * c);
-    if (vertexTime <= -1.0 || vertexTime >= 1.0 || vertex == 0) return;
+    if (vertexTime <= earlier || vertexTime >= 1.0 || vertex == 0) return;
     const int direction = vertex > 0 ? 1 : -1;
     for (const Entry& entry : PointsAhead(lj, direction, std::fabs(vertex))) {
       const double y = Wrap180(entry.longitude - lj);
       const double root = std::sqrt(std::max(0.0, b * b + 4.0 * c * y));
       const double first = std::min((-b - root) / (2.0 * c), (-b + root) / (2.0 * c));
+      // The period starts at midnight, half an evaluation before the first one.
       const double when = j + first;
-      if (when <= 0 || when > last_) continue;
+      if (when <= -0.5 || when > last_) continue;
       Hit(static_cast<int>(std::lround(when)), entry);
     }
   }
@@ -373,7 +400,7 @@ TransitSearchResult SearchTransits(TransitEphemeris& ephemeris, std::vector<Sens
   // The slow planets' longitudes at the start (local midnight of the start date), needed only
   // when the point list has to be cut down.
   auto slowPlanets = [&] {
-    const double t = (period.startJulianDay - 2415020.0 + period.longitude / 15.0 / 24.0) / 36525.0;
+    const double t = period.StartCenturies();
     auto at = [&](int point) { return static_cast<float>(ephemeris.Longitude(point, t)); };
     return SlowPlanets{at(7), at(8), at(9), at(10)};
   };

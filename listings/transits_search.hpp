@@ -36,9 +36,9 @@ class EngineEphemeris : public TransitEphemeris {
   TransitZodiac zodiac_;
 };
 
-// The period searched: the half days from 06:00 local mean time of the start date to 18:00 of
-// the date `days` later. Evaluation k (k = 0, 1, ...) is at 06:00 of day k / 2 for an even k and
-// at 18:00 for an odd one.
+// The period searched: from local mean midnight of the start date to 18:00 of the date `days`
+// later. Evaluation k (k = 0, 1, ...) is at 06:00 of day k / 2 for an even k and at 18:00 for an
+// odd one; a crossing before the first evaluation is dated by it.
 struct TransitPeriod {
   double startJulianDay = 0;  // Julian Day at 0h of the start date (a whole number + 0.5)
   float longitude = 0;        // west longitude of the place, decimal degrees (local mean time)
@@ -49,6 +49,8 @@ struct TransitPeriod {
   double Centuries(int k) const;
   // The instant of evaluation k as a Julian Day.
   double Instant(int k) const;
+  // The time argument T at the period's start, local mean midnight of the start date.
+  double StartCenturies() const;
 };
 
 struct TransitHit {

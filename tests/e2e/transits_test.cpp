@@ -332,5 +332,29 @@ TEST(TransitsBatch, StartByIsoDateAndPlaceIsTheTypedStart) {
   EXPECT_NE(ambiguous.err.find("ambiguous"), std::string::npos) << ambiguous.err;
 }
 
+// The period starts at local midnight of the start date: the Moon's crossings in the hours
+// before the first evaluation (06:00) are dated the morning of the start date, first in the list.
+TEST(TransitsBatch, CrossingsInTheFirstHoursOfTheStartDate) {
+  ScratchDir dir;
+  dir.Write("c.json",
+            R"({"firstName":"CARA0","lastName":"ROBERTS","sex":"F","birthDate":"11.20.1957",)"
+            R"("birthTime":"9.54","amPm":"PM","timeZone":"8.00","longitude":"116.50",)"
+            R"("latitude":"-28.19"})"
+            "\n");
+  const std::string custom = "0,0,0,0,11111";
+  auto imported = RunProgram(dir, {"db", "import", "c.json", "--custom", custom});
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  auto run = RunProgram(dir, {"transits", "1", "--start", "01.01.2027", "--long", "74.00",
+                              "--months", "1", "--start-planet", "1", "--custom", custom});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string head = "Transits for  1  month starting  01.01.2027  for  CARA0 ROBERTS\n\n";
+  ASSERT_EQ(run.out.rfind(head, 0), 0u) << run.out;
+  // The Moon's sesquiquadrates to Mercury (about 03:50) and Saturn (about 04:41) lead the list.
+  EXPECT_EQ(run.out.substr(head.size(), 2 * 38),
+            " 1/ 1/2027 AM   MOO  SSQ  MER   UPPER\n"
+            " 1/ 1/2027 AM   MOO  SSQ  SAT   UPPER\n")
+      << run.out;
+}
+
 }  // namespace
 }  // namespace celestra::testing

@@ -1,7 +1,7 @@
 // The transit search against an independent brute force: the same ephemeris scanned every hour
-// over the period, every crossing of every sensitive point found by its sign change, dated by
-// the half day nearest to it, and a pass within one day after a reported one on the same point
-// dropped. The search must report exactly these.
+// over the period (from local midnight of the start date), every crossing of every sensitive point
+// found by its sign change, dated by the half day nearest to it, and a pass within one day after a
+// reported one on the same point dropped. The search must report exactly these.
 #include "listings/transits_search.hpp"
 
 #include <gtest/gtest.h>
@@ -30,25 +30,30 @@ double Wrap180(double x) {
 constexpr double kGraze = 2E-4;
 
 struct Expected {
-  double hour;                // of the crossing, from the first evaluation
+  double hour;                // of the crossing, from the first evaluation (negative before it)
   std::set<int> evaluations;  // the half days it may be dated by
   bool required = true;       // false where the one-day rule or a graze leaves it open
   bool matched = false;
 };
 
-// Every hour from the first evaluation to the last.
+// Every hour from local midnight of the start date (six hours before the first evaluation) to
+// the last evaluation.
 struct HourlyScan {
+  static constexpr int kLeadIn = 6;  // the samples before the first evaluation
+
   HourlyScan(TransitEphemeris& ephemeris, int chartPoint, const TransitPeriod& period)
       : last(period.LastEvaluation()) {
-    const double first = period.Instant(0);
-    for (int i = 0; i <= 12 * last; ++i)
+    const double midnight = period.Instant(0) - kLeadIn / 24.0;
+    for (int i = 0; i <= 12 * last + kLeadIn; ++i)
       longitude.push_back(
-          ephemeris.Longitude(chartPoint, (first + i / 24.0 - 2415020.0) / 36525.0));
+          ephemeris.Longitude(chartPoint, (midnight + i / 24.0 - 2415020.0) / 36525.0));
   }
-  // The longitude at evaluation k is the hourly sample 12 k.
-  double AtEvaluation(int k) const { return longitude[static_cast<std::size_t>(12 * k)]; }
+  // The longitude at evaluation k is the hourly sample 12 k + kLeadIn.
+  double AtEvaluation(int k) const { return longitude[static_cast<std::size_t>(12 * k + kLeadIn)]; }
+  // The distance at an hour from the first evaluation, held inside the scan.
   double Distance(int hour, double point) const {
-    return std::fabs(Wrap180(longitude[static_cast<std::size_t>(hour)] - point));
+    const int i = std::clamp(hour + kLeadIn, 0, static_cast<int>(longitude.size()) - 1);
+    return std::fabs(Wrap180(longitude[static_cast<std::size_t>(i)] - point));
   }
 
   int last;
@@ -67,12 +72,13 @@ std::vector<Expected> ExpectedPasses(const HourlyScan& scan, double point) {
     const double a = Wrap180(scan.longitude[static_cast<std::size_t>(i)] - point);
     const double b = Wrap180(scan.longitude[static_cast<std::size_t>(i) + 1] - point);
     if (std::fabs(a) > 90 || !((a < 0 && b >= 0) || (a > 0 && b <= 0))) continue;
-    const double hour = i + std::fabs(a) / (std::fabs(a) + std::fabs(b));
+    const double hour = i - HourlyScan::kLeadIn + std::fabs(a) / (std::fabs(a) + std::fabs(b));
     // Nearest in time, and the nearer of the two evaluations around it by distance.
-    const int k0 = std::min(static_cast<int>(hour / 12), scan.last - 1);
+    const int k0 = std::clamp(static_cast<int>(std::floor(hour / 12)), 0, scan.last - 1);
     const double d0 = std::fabs(Wrap180(scan.AtEvaluation(k0) - point));
     const double d1 = std::fabs(Wrap180(scan.AtEvaluation(k0 + 1) - point));
-    crossings.push_back({hour, {static_cast<int>(std::lround(hour / 12)), d0 < d1 ? k0 : k0 + 1}});
+    crossings.push_back(
+        {hour, {std::max(0, static_cast<int>(std::lround(hour / 12))), d0 < d1 ? k0 : k0 + 1}});
   }
   std::vector<Expected> passes;
   std::set<int> lastReported;  // the dates the last reported pass may have
@@ -82,7 +88,7 @@ std::vector<Expected> ExpectedPasses(const HourlyScan& scan, double point) {
       if (crossings[to].hour - crossings[from].hour > 24) return false;
       double furthest = 0;
       for (int h = static_cast<int>(crossings[from].hour); h <= crossings[to].hour + 1; ++h)
-        furthest = std::max(furthest, scan.Distance(std::min(h, hours), point));
+        furthest = std::max(furthest, scan.Distance(h, point));
       return furthest < kGraze;
     };
     const bool graze =
@@ -184,7 +190,7 @@ int CheckAgainstBruteForce(const std::vector<SensitivePoint>& sorted, const Tran
         // A graze the brute force does not resolve: no crossing near, but the planet turned
         // within a hair of the point.
         double closest = 360;
-        for (int h = std::max(0, 12 * k - 12); h <= std::min(12 * scan.last, 12 * k + 12); ++h)
+        for (int h = 12 * k - 12; h <= 12 * k + 12; ++h)
           closest = std::min(closest, scan.Distance(h, sorted[i].longitude));
         bool crossingNear = false;
         for (const auto& e : expected) crossingNear |= std::fabs(e.hour - 12 * k) < 36;
@@ -252,14 +258,14 @@ std::vector<TurningPoint> TurningPoints(const HourlyScan& scan) {
   // Where the motion over a day changes its sign, the furthest hourly longitude nearby.
   std::vector<TurningPoint> turns;
   const auto& l = scan.longitude;
-  for (std::size_t i = 24; i + 24 < l.size(); i += 24) {
+  for (std::size_t i = 24 + HourlyScan::kLeadIn; i + 24 < l.size(); i += 24) {
     const double before = Wrap180(l[i] - l[i - 24]);
     const double after = Wrap180(l[i + 24] - l[i]);
     if (before == 0 || after == 0 || (before > 0) == (after > 0)) continue;
     std::size_t best = i;
     for (std::size_t j = i - 24; j <= i + 24; ++j)
       if ((before > 0 ? 1 : -1) * Wrap180(l[j] - l[best]) > 0) best = j;
-    turns.push_back({l[best], static_cast<double>(best)});
+    turns.push_back({l[best], static_cast<double>(best) - HourlyScan::kLeadIn});
   }
   return turns;
 }
@@ -292,7 +298,7 @@ TEST(TransitSearchTurns, PointsJustShortOfAStation) {
     int betweenEvaluations = 0;
     for (const auto& turn : turns) {
       // Short of the turn in the direction the planet was moving before it.
-      const std::size_t i = static_cast<std::size_t>(turn.hour);
+      const auto i = static_cast<std::size_t>(turn.hour + HourlyScan::kLeadIn);
       const int up = Wrap180(scan.longitude[i] - scan.longitude[i - 24]) > 0 ? 1 : -1;
       const int k = static_cast<int>(turn.hour / 12);
       for (double d : c.shortBy) {
