@@ -1,9 +1,13 @@
 #include "app/time_zone.hpp"
 
 #include <date/julian.h>
-#include <date/tz.h>
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
+
+#include "app/tzif.hpp"
+#include "platform/small_file.hpp"
 
 namespace celestra::app {
 namespace {
@@ -22,10 +26,6 @@ date::sys_days DaysOf(const CivilDate& d) {
                         date::day{static_cast<unsigned>(d.day)});
 }
 
-ZoneOffset OffsetOf(const date::sys_info& info) {
-  return {static_cast<int>(info.offset.count()), info.save.count() != 0, info.abbrev};
-}
-
 // A time-zone name is one or more parts of letters, digits, "_", "+" and "-", joined by
 // "/"; this keeps anything that looks like a path out of the database lookup.
 bool WellFormedName(const std::string& name) {
@@ -41,13 +41,26 @@ bool WellFormedName(const std::string& name) {
   return name.find("..") == std::string::npos;
 }
 
-const date::time_zone* Locate(const std::string& name) {
-  if (!WellFormedName(name)) return nullptr;
-  try {
-    return date::locate_zone(name);
-  } catch (const std::runtime_error&) {
-    return nullptr;
-  }
+// The system's compiled tz database; each zone is read from its own file when it is needed.
+constexpr const char* kZoneDirectory = "/usr/share/zoneinfo";
+// The largest zone files hold a few kilobytes.
+constexpr std::size_t kMaxZoneFile = 1u << 20;
+
+// The zone of that name, or nullopt when the database has none: the files of the posix/ and
+// right/ trees and "Factory" are not zones of their own, and the tables and lists beside the
+// zones are not TZif files.
+std::optional<TzifZone> ReadZone(const std::string& name) {
+  if (!WellFormedName(name) || name == "Factory" || name.rfind("posix/", 0) == 0 ||
+      name.rfind("right/", 0) == 0)
+    return std::nullopt;
+  std::string bytes;
+  if (platform::ReadSmallFile(std::string(kZoneDirectory) + "/" + name, kMaxZoneFile, bytes) != 0)
+    return std::nullopt;
+  return TzifZone::Parse(bytes);
+}
+
+ZoneOffset OffsetOf(const TzifPeriod& period) {
+  return {period.offset, period.summer, period.abbreviation};
 }
 
 }  // namespace
@@ -67,26 +80,27 @@ bool IsCalendarDate(const CivilDate& d) {
 }
 
 bool IsTimeZone(const std::string& name) {
-  return Locate(name) != nullptr;
+  return ReadZone(name).has_value();
 }
 
 LocalTimeZone ResolveLocalTime(const std::string& name, const CivilDate& date, int minutes) {
-  const date::time_zone* zone = Locate(name);
-  if (zone == nullptr) throw std::runtime_error("unknown time zone " + name);
-  auto local = date::local_seconds(DaysOf(date).time_since_epoch()) + std::chrono::minutes(minutes);
-  date::local_info info = zone->get_info(local);
+  auto zone = ReadZone(name);
+  if (!zone) throw std::runtime_error("unknown time zone " + name);
+  std::int64_t local =
+      static_cast<std::int64_t>(DaysOf(date).time_since_epoch().count()) * 86400 + minutes * 60;
+  TzifLocal info = zone->AtLocal(local);
   LocalTimeZone result;
   result.earlier = OffsetOf(info.first);
   result.later = OffsetOf(info.second);
-  switch (info.result) {
-    case date::local_info::unique:
+  switch (info.kind) {
+    case TzifLocal::Kind::kUnique:
       result.kind = LocalTimeZone::Kind::kUnique;
       result.later = result.earlier;
       break;
-    case date::local_info::ambiguous:
+    case TzifLocal::Kind::kAmbiguous:
       result.kind = LocalTimeZone::Kind::kAmbiguous;
       break;
-    case date::local_info::nonexistent:
+    case TzifLocal::Kind::kSkipped:
       result.kind = LocalTimeZone::Kind::kSkipped;
       break;
   }

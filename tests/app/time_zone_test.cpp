@@ -7,6 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/tzif.hpp"
+#include "platform/small_file.hpp"
+
 namespace celestra::app {
 namespace {
 
@@ -50,9 +53,37 @@ TEST(TimeZone, NamesOutsideTheDatabaseAreUnknown) {
   for (const char* name : {"America/New_York", "Europe/Paris", "UTC", "Etc/GMT+5"})
     EXPECT_TRUE(IsTimeZone(name)) << name;
   for (const char* name : {"", "Nowhere/City", "america/new_york", "../../etc/passwd",
-                           "/usr/share/zoneinfo/UTC", "Europe//Paris", "Europe/Paris/", "EST5EDT "})
+                           "/usr/share/zoneinfo/UTC", "Europe//Paris", "Europe/Paris/", "EST5EDT ",
+                           // files of the database that are not zones of their own
+                           "zone.tab", "tzdata.zi", "leapseconds", "Factory", "posix/Europe/Paris",
+                           "right/Europe/Paris", "Europe"})
     EXPECT_FALSE(IsTimeZone(name)) << name;
   EXPECT_THROW(ResolveLocalTime("Nowhere/City", {2000, 1, 1}, 0), std::runtime_error);
+}
+
+TEST(TimeZone, DamagedZoneFilesAreRefused) {
+  std::string good;
+  ASSERT_EQ(platform::ReadSmallFile("/usr/share/zoneinfo/Europe/Paris", 1 << 20, good), 0);
+  ASSERT_TRUE(TzifZone::Parse(good));
+  // The counts of the 64-bit header start 20 bytes after its magic.
+  std::size_t second = good.find("TZif", 4);
+  ASSERT_NE(second, std::string::npos);
+  auto withByte = [&](std::size_t at, char value) {
+    std::string bad = good;
+    bad[at] = value;
+    return bad;
+  };
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", ""},
+      {"not TZif", "TZjf" + good.substr(4)},
+      {"cut in the first header", good.substr(0, 30)},
+      {"cut in the 32-bit data", good.substr(0, 60)},
+      {"cut in the 64-bit data", good.substr(0, second + 60)},
+      {"no second header", good.substr(0, second)},
+      {"no types", withByte(second + 20 + 4 * 4 + 3, 0)},
+      {"leap seconds", withByte(second + 20 + 2 * 4 + 3, 1)},
+  };
+  for (const auto& [what, bytes] : cases) EXPECT_FALSE(TzifZone::Parse(bytes)) << what;
 }
 
 TEST(TimeZone, CalendarDatesAreJulianBeforeTheReform) {
