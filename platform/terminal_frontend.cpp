@@ -27,6 +27,7 @@
 #include "platform/keyboard.hpp"
 #include "platform/screen.hpp"
 #include "platform/sixel.hpp"
+#include "platform/terminal_type.hpp"
 
 namespace celestra::platform {
 namespace {
@@ -210,6 +211,7 @@ bool TerminalFrontend::Start(bool forceMono, std::string& error) {
     error = "standard input and output must be a terminal (use --keys FILE for scripted runs)";
     return false;
   }
+  if (!TerminalTypeUsable(error)) return false;
   std::setlocale(LC_ALL, "");
   // A character the locale's character set cannot carry would be dropped by the terminal; it
   // is shown as the ASCII character that looks most like it.

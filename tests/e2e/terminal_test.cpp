@@ -110,5 +110,34 @@ TEST_F(TmuxSession, SmallTerminalIsRefused) {
   EXPECT_NE(dir_.Read("err.txt").find("80 columns by 25 rows"), std::string::npos);
 }
 
+// A terminal type the terminfo database lacks, or one that cannot place the cursor, is refused
+// before curses starts, with the program's own message saying what to do.
+TEST_F(TmuxSession, UnusableTerminalTypesAreRefusedWithAWayOut) {
+  struct Case {
+    const char* term;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"dumb", "'dumb' (TERM) cannot place the cursor"},
+      {"celestra-unknown-terminal", "'celestra-unknown-terminal' (TERM) is not known here"},
+      {"", "TERM is not set"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    std::remove((dir_.path() + "/status.txt").c_str());
+    std::string script = "cd " + dir_.path() + " && TERM=" + c.term + " " + CELESTRA_BINARY +
+                         " 2> err.txt; echo status=$? > status.txt; sleep 30";
+    Tmux("kill-server");
+    Tmux("new-session -d -x 80 -y 25 '" + script + "'");
+    ASSERT_TRUE(
+        WaitFor([&] { return dir_.Exists("status.txt") && !dir_.Read("status.txt").empty(); }));
+    EXPECT_NE(dir_.Read("status.txt").find("status=1"), std::string::npos);
+    const std::string err = dir_.Read("err.txt");
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_NE(err.find("--keys FILE"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Error opening terminal"), std::string::npos) << err;
+  }
+}
+
 }  // namespace
 }  // namespace celestra::testing
