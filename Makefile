@@ -1,19 +1,28 @@
-# Convenience wrapper around CMake.
+# Convenience wrapper around CMake. `make run` and `make test` first install the Debian
+# packages they need that are missing (tools/packages/*.txt, through tools/packages/ensure).
 JOBS ?= $(shell nproc)
 BUILD ?= build
+ENSURE = tools/packages/ensure
 
 .PHONY: all run test bench sanitize sanitize-clang clean format install package
 
 PREFIX ?= /usr/local
+# A new build directory is configured for the program alone; one configured already keeps its
+# choice (a later make test turns the tests on).
+PROGRAM_ONLY_IF_NEW = $$(test -f $(BUILD)/CMakeCache.txt || echo -DCELESTRA_TESTS=OFF)
 
-all: $(BUILD)/Makefile
+# Everything (program, tests, fuzz replays, benchmarks), configured each time with the tests
+# required, so that a configuration made by `make run` without them is never kept.
+all:
+	@$(ENSURE) build test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCELESTRA_TESTS=ON -DCELESTRA_WERROR=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-$(BUILD)/Makefile:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
-
-# The program alone (not the tests, fuzzers or benchmarks), then started in this terminal.
-run: $(BUILD)/Makefile
+# The program alone (not the tests, fuzzers or benchmarks), then started in this terminal. A
+# build directory configured already (by make test, say) is kept as it is.
+run:
+	@$(ENSURE) build
+	@test -f $(BUILD)/Makefile || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(PROGRAM_ONLY_IF_NEW)
 	cmake --build $(BUILD) -j $(JOBS) --target celestra
 	./$(BUILD)/celestra
 
@@ -28,14 +37,17 @@ bench: all
 	JOBS=$(JOBS) bench/against_previous.sh $(BUILD)
 
 sanitize:
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCELESTRA_SANITIZE=ON -DCELESTRA_BENCH=OFF
+	@$(ENSURE) build test
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCELESTRA_SANITIZE=ON -DCELESTRA_BENCH=OFF \
+	  -DCELESTRA_WERROR=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
 # The same sanitizer run built with clang, whose checks differ from GCC's in places.
 sanitize-clang:
+	@$(ENSURE) build test ci
 	CC=clang CXX=clang++ cmake -S . -B build-asan-clang -DCMAKE_BUILD_TYPE=Debug \
-	  -DCELESTRA_SANITIZE=ON -DCELESTRA_BENCH=OFF
+	  -DCELESTRA_SANITIZE=ON -DCELESTRA_BENCH=OFF -DCELESTRA_WERROR=ON
 	cmake --build build-asan-clang -j $(JOBS)
 	cd build-asan-clang && ctest --output-on-failure -j $(JOBS)
 
@@ -46,12 +58,14 @@ format:
 # The prefix is configured before the build, since the program and its manual page name the
 # installed data directory.
 install:
-	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	@$(ENSURE) build
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(PROGRAM_ONLY_IF_NEW)
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --install $(BUILD)
 
 package:
-	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=/usr
+	@$(ENSURE) build package
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=/usr $(PROGRAM_ONLY_IF_NEW)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && cpack -G DEB
 

@@ -1,0 +1,83 @@
+# Finds every package the build needs without stopping at the first one missing, then stops
+# once with the whole list and the Debian package of each. The packages named here must be in
+# tools/packages/*.txt, the lists that `make run`, `make test` and CI install from.
+
+set(CELESTRA_MISSING_PACKAGES "")
+set(CELESTRA_MISSING_WHAT "")
+
+# celestra_need(FOUND LIST PACKAGE WHAT): when FOUND is false, PACKAGE (Debian name, kept in
+# tools/packages/LIST.txt) is reported as missing, for WHAT.
+function(celestra_need found list package what)
+  file(STRINGS ${CMAKE_SOURCE_DIR}/tools/packages/${list}.txt listed REGEX "^[^#]")
+  list(FIND listed ${package} at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${package} is not in tools/packages/${list}.txt: add it there")
+  endif()
+  if(NOT ${found})
+    list(APPEND CELESTRA_MISSING_PACKAGES ${package})
+    list(APPEND CELESTRA_MISSING_WHAT "  ${package} (${what})")
+    set(CELESTRA_MISSING_PACKAGES ${CELESTRA_MISSING_PACKAGES} PARENT_SCOPE)
+    set(CELESTRA_MISSING_WHAT ${CELESTRA_MISSING_WHAT} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# celestra_need_program(NAME LIST PACKAGE): a program the tests run.
+function(celestra_need_program name list package)
+  find_program(CELESTRA_PROGRAM_${name} ${name})
+  celestra_need(CELESTRA_PROGRAM_${name} ${list} ${package} "the program ${name}")
+endfunction()
+
+# The program.
+set(CURSES_NEED_WIDE TRUE)
+find_package(Curses QUIET)
+celestra_need(CURSES_FOUND build libncurses-dev "ncurses with wide characters")
+find_package(PNG QUIET)
+celestra_need(PNG_FOUND build libpng-dev "libpng")
+find_package(ZLIB QUIET)
+celestra_need(ZLIB_FOUND build zlib1g-dev "zlib")
+find_package(date CONFIG QUIET)
+celestra_need(date_FOUND build libhowardhinnant-date-dev "Howard Hinnant's date/tz library")
+find_package(nlohmann_json 3 QUIET)
+celestra_need(nlohmann_json_FOUND build nlohmann-json3-dev "nlohmann-json")
+find_file(CELESTRA_ZONEINFO UTC PATHS /usr/share/zoneinfo NO_DEFAULT_PATH)
+celestra_need(CELESTRA_ZONEINFO build tzdata "the tz database in /usr/share/zoneinfo")
+
+# The tests and benchmarks.
+if(CELESTRA_TESTS)
+  find_package(GTest QUIET)
+  celestra_need(GTest_FOUND test libgtest-dev "GoogleTest")
+  if(TARGET GTest::gmock)
+    set(CELESTRA_GMOCK_FOUND TRUE)
+  endif()
+  celestra_need(CELESTRA_GMOCK_FOUND test libgmock-dev "GoogleMock")
+  if(CELESTRA_BENCH)
+    find_package(benchmark QUIET)
+    celestra_need(benchmark_FOUND test libbenchmark-dev "Google Benchmark")
+  endif()
+  find_package(Python3 COMPONENTS Interpreter QUIET)
+  celestra_need(Python3_FOUND test python3 "Python 3, for the JSON checks")
+  if(Python3_FOUND)
+    execute_process(COMMAND ${Python3_EXECUTABLE} -c "import jsonschema"
+                    RESULT_VARIABLE no_jsonschema OUTPUT_QUIET ERROR_QUIET)
+    if(no_jsonschema EQUAL 0)
+      set(CELESTRA_JSONSCHEMA_FOUND TRUE)
+    endif()
+  endif()
+  celestra_need(CELESTRA_JSONSCHEMA_FOUND test python3-jsonschema "Python's jsonschema")
+  celestra_need_program(tmux test tmux)
+  celestra_need_program(parallel test parallel)
+  celestra_need_program(Xvfb test xvfb)
+  celestra_need_program(xterm test xterm)
+  celestra_need_program(xdotool test xdotool)
+  celestra_need_program(xwd test x11-apps)
+endif()
+
+if(CELESTRA_MISSING_PACKAGES)
+  list(JOIN CELESTRA_MISSING_WHAT "\n" what)
+  list(JOIN CELESTRA_MISSING_PACKAGES " " packages)
+  message(FATAL_ERROR "These are missing (Debian package, and what for):\n${what}\n"
+                      "On Debian or Ubuntu, install them with\n"
+                      "  sudo apt-get install -y ${packages}\n"
+                      "(make run and make test install what they need themselves). To build "
+                      "the program without the tests, configure with -DCELESTRA_TESTS=OFF.")
+endif()
