@@ -32,10 +32,11 @@ const std::vector<BatchCommand>& BatchCommands() {
        "short",
        database::RunDbCommand},
       {"transits",
-       "transits N --start MM.DD.YYYY|YYYY-MM-DD --long DDD.MM|--place NAME [--pick N] [--months "
-       "M] [--major] [--start-planet P] "
+       "transits N --start MM.DD.YYYY|YYYY-MM-DD [--long DDD.MM|--place NAME [--pick N]] "
+       "[--months M] [--major] [--start-planet P] "
        "[--custom P1,P2,...] [--json] [--quiet]",
-       "prints the transits list of saved chart N as a file would hold it (or as JSON)",
+       "prints the transits list of saved chart N as a file would hold it (or as JSON), for the "
+       "longitude of --long or --place, else the chart's own",
        RunTransitsCommand},
       {"compare", "compare A B [--synastry|--transits] [--custom P1,P2,...] [--json]",
        "prints the comparison listing of saved chart B against saved chart A as chart #1 "

@@ -7,27 +7,6 @@
 
 namespace celestra::app {
 
-ParsedArguments SplitArguments(const std::vector<std::string>& args,
-                               const std::set<std::string>& valued,
-                               const std::set<std::string>& flags) {
-  ParsedArguments parsed;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (valued.count(arg) != 0) {
-      if (i + 1 >= args.size()) throw UsageError{"missing value for " + arg};
-      parsed.values[arg] = args[++i];
-    } else if (flags.count(arg) != 0) {
-      parsed.flags.insert(arg);
-    } else if (!arg.empty() && arg[0] == '-' && arg.size() > 1 &&
-               !std::isdigit(static_cast<unsigned char>(arg[1]))) {
-      throw UsageError{"unknown option '" + arg + "'"};
-    } else {
-      parsed.positional.push_back(arg);
-    }
-  }
-  return parsed;
-}
-
 float NumberArgument(const ParsedArguments& parsed, const std::string& name) {
   auto it = parsed.values.find(name);
   if (it == parsed.values.end()) throw UsageError{"missing " + name};

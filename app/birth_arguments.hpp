@@ -8,23 +8,13 @@
 #include <vector>
 
 #include "chart/chart_data.hpp"
+#include "shell/argument_parser.hpp"
 #include "shell/custom_parameters.hpp"
 
 namespace celestra::app {
 
-// Options of a batch command: each "--name value" pair, and flags without a value.
-struct ParsedArguments {
-  std::map<std::string, std::string> values;
-  std::set<std::string> flags;
-  std::vector<std::string> positional;
-  bool Has(const std::string& name) const { return values.count(name) != 0; }
-};
-
-// Splits the arguments; throws UsageError for an option not in `valued` or `flags`, or a
-// missing value.
-ParsedArguments SplitArguments(const std::vector<std::string>& args,
-                               const std::set<std::string>& valued,
-                               const std::set<std::string>& flags);
+using shell::ParseArguments;
+using shell::ParsedArguments;
 
 // A number option as the dialogue reads it; throws UsageError naming the option.
 float NumberArgument(const ParsedArguments& parsed, const std::string& name);

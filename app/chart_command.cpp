@@ -30,7 +30,7 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
     std::set<std::string> valued = {"--date", "--time", "--ampm",   "--zone",   "--long",
                                     "--lat",  "--name", "--custom", "--report", "--wheel"};
     valued.insert(BirthLookupOptions().begin(), BirthLookupOptions().end());
-    parsed = SplitArguments(args, valued, {"--json", "--quiet"});
+    parsed = ParseArguments(args, valued, {"--json", "--quiet"});
     if (!parsed.positional.empty())
       throw UsageError{"unexpected argument '" + parsed.positional[0] + "'"};
     resolved = ResolveBirthOptions(parsed);
@@ -49,8 +49,7 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
       RefuseDatabaseFile("--wheel", wheelFile);
     }
   } catch (const UsageError& error) {
-    std::cerr << "celestra chart: " << error.message << "\n";
-    return kExitBadArguments;
+    return ReportUsageError("chart", error.message);
   } catch (const DataError& error) {
     std::cerr << "celestra chart: " << error.message << "\n";
     return kExitMissingData;

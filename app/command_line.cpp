@@ -1,6 +1,8 @@
 #include "app/command_line.hpp"
 
+#include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <iostream>
 #include <sstream>
 
 #include "app/batch_commands.hpp"
@@ -120,70 +122,97 @@ void RefuseDatabasePrinter(const std::string& option, const std::string& sink) {
   if (sink.rfind("file:", 0) == 0) RefuseDatabaseFile(option, sink.substr(5));
 }
 
+int ReportUsageError(const std::string& command, const std::string& message) {
+  std::cerr << shell::UsageErrorLine(command, message);
+  return kExitBadArguments;
+}
+
 namespace {
+
 std::uint64_t ParseSeed(const std::string& text) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 19)
     throw UsageError{"bad value for --seed: '" + text + "' (expected a whole number)"};
   return std::strtoull(text.c_str(), nullptr, 10);
 }
+
+// The program's own options up to the command's name, if any; the command and the words after
+// it are in `rest`.
+void ParseProgramOptions(const std::vector<std::string>& args, Options& options,
+                         std::vector<std::string>& rest) {
+  CLI::App app;
+  app.set_help_flag();
+  app.prefix_command();  // the first positional word and all after it are left over
+  std::string seed;
+  auto* seedOption = app.add_option("--seed", seed);
+  app.add_option("--keys", options.keysFile);
+  app.add_option("--png", options.pngFile);
+  app.add_option("--screenshot", options.screenshotFile);
+  std::string graphics;
+  auto* graphicsOption = app.add_option("--graphics", graphics);
+  app.add_option("--printer", options.printer);
+  app.add_flag("--mono", options.mono);
+  app.add_flag("-h,--help", options.help);
+  app.add_flag("--version", options.version);
+  for (auto* option : app.get_options())
+    option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ExtrasError&) {
+    const std::string first = app.remaining().empty() ? "" : app.remaining().front();
+    throw UsageError{"unknown option '" + first.substr(0, first.find('=')) + "'"};
+  } catch (const CLI::ArgumentMismatch& error) {
+    const std::string what = error.what();
+    throw UsageError{"missing value for " + what.substr(0, what.find(':'))};
+  } catch (const CLI::ParseError& error) {
+    throw UsageError{error.what()};
+  }
+  rest = app.remaining();
+  if (seedOption->count() != 0) options.seed = ParseSeed(seed);
+  if (!options.pngFile.empty()) RefuseDatabaseFile("--png", options.pngFile);
+  if (!options.screenshotFile.empty()) RefuseDatabaseFile("--screenshot", options.screenshotFile);
+  if (graphicsOption->count() != 0) {
+    if (graphics != "sixel" && graphics != "braille" && graphics != "off")
+      throw UsageError{"bad value for --graphics: '" + graphics +
+                       "' (expected sixel, braille or off)"};
+    options.graphics = graphics;
+  }
+  if (!options.printer.empty()) RefuseDatabasePrinter("--printer", options.printer);
+}
+
 }  // namespace
 
 Options ParseCommandLine(int argc, char** argv) {
   Options options;
-  std::vector<std::string> args(argv + 1, argv + argc);
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&](const char* name) -> std::string {
-      if (i + 1 >= args.size()) throw UsageError{std::string("missing value for ") + name};
-      return args[++i];
-    };
-    if (arg == "--keys") {
-      options.keysFile = value("--keys");
-    } else if (arg == "--seed") {
-      options.seed = ParseSeed(value("--seed"));
-    } else if (arg == "--png") {
-      options.pngFile = value("--png");
-      RefuseDatabaseFile("--png", options.pngFile);
-    } else if (arg == "--screenshot") {
-      options.screenshotFile = value("--screenshot");
-      RefuseDatabaseFile("--screenshot", options.screenshotFile);
-    } else if (arg == "--mono") {
-      options.mono = true;
-    } else if (arg == "--graphics") {
-      options.graphics = value("--graphics");
-      if (options.graphics != "sixel" && options.graphics != "braille" && options.graphics != "off")
-        throw UsageError{"bad value for --graphics: '" + options.graphics +
-                         "' (expected sixel, braille or off)"};
-    } else if (arg == "--printer") {
-      options.printer = value("--printer");
-      RefuseDatabasePrinter("--printer", options.printer);
-    } else if (arg == "--help" || arg == "-h") {
-      options.help = true;
-    } else if (arg == "--version") {
-      options.version = true;
-    } else if (!arg.empty() && arg[0] != '-' && FindBatchCommand(arg) != nullptr) {
-      std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
-      // `celestra COMMAND ... --help` shows the command's usage instead of running it.
-      for (const auto& word : rest) options.help = options.help || word == "--help" || word == "-h";
-      if (options.help) {
-        options.subcommand = arg;
-        return options;
-      }
-      // The editor's screen runs like the program itself and takes the same options.
-      if (arg == "parmedit" && !options.parmedit && options.keysFile.empty() &&
-          !IsParmeditScriptForm(rest)) {
-        options.parmedit = true;
-        continue;
-      }
-      options.subcommand = arg;
-      options.subcommandArgs = std::move(rest);
-      return options;
-    } else if (!arg.empty() && arg[0] == '-') {
-      throw UsageError{"unknown option '" + arg + "'"};
-    } else {
-      throw UsageError{"unknown command '" + arg + "'"};
-    }
+  std::vector<std::string> rest;
+  ParseProgramOptions({argv + 1, argv + argc}, options, rest);
+  if (rest.empty()) return options;
+  // "--" before the command's name only ends the program's options.
+  if (rest.front() == "--") rest.erase(rest.begin());
+  if (rest.empty()) return options;
+  const std::string command = rest.front();
+  if (FindBatchCommand(command) == nullptr) {
+    if (!command.empty() && command[0] == '-') throw UsageError{"unknown option '" + command + "'"};
+    throw UsageError{"unknown command '" + command + "'"};
   }
+  rest.erase(rest.begin());
+  // `celestra COMMAND ... --help` shows the command's usage instead of running it.
+  for (const auto& word : rest) {
+    if (word == "--") break;
+    options.help = options.help || word == "--help" || word == "-h";
+  }
+  options.subcommand = command;
+  if (options.help) return options;
+  // The editor's screen runs like the program itself and takes the same options.
+  if (command == "parmedit" && options.keysFile.empty() && !IsParmeditScriptForm(rest)) {
+    options.subcommand.clear();
+    options.parmedit = true;
+    std::vector<std::string> none;
+    ParseProgramOptions(rest, options, none);
+    if (!none.empty()) throw UsageError{"unexpected argument '" + none.front() + "'"};
+    return options;
+  }
+  options.subcommandArgs = std::move(rest);
   return options;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/argument_parser.hpp"
+
 namespace celestra::app {
 
 struct Options {
@@ -22,9 +24,11 @@ struct Options {
 };
 
 // Thrown for a bad command line; the message names the argument.
-struct UsageError {
-  std::string message;
-};
+using shell::UsageError;
+
+// Writes "celestra COMMAND: MESSAGE" and the line that points to the command's usage on standard
+// error; returns the bad-arguments status.
+int ReportUsageError(const std::string& command, const std::string& message);
 
 Options ParseCommandLine(int argc, char** argv);
 // Throws UsageError when writing `path` (the value of `option`) would overwrite a file of the

@@ -218,7 +218,7 @@ int RunCompareCommand(const std::vector<std::string>& args, const std::string&) 
   bool json = false;
   shell::Settings settings;
   try {
-    auto parsed = SplitArguments(args, {"--custom"}, {"--synastry", "--transits", "--json"});
+    auto parsed = ParseArguments(args, {"--custom"}, {"--synastry", "--transits", "--json"});
     if (parsed.positional.size() != 2)
       throw UsageError{"expected two record numbers, the first chart and the one compared"};
     first = WholeNumber(parsed.positional[0], "the first record");
@@ -229,8 +229,7 @@ int RunCompareCommand(const std::vector<std::string>& args, const std::string&) 
     json = parsed.flags.count("--json") != 0;
     settings = SettingsFromArguments(parsed);
   } catch (const UsageError& error) {
-    std::cerr << "celestra compare: " << error.message << "\n";
-    return kExitBadArguments;
+    return ReportUsageError("compare", error.message);
   }
   const auto bytes = ReadChartFile("celestra compare");
   if (!bytes) return kExitMissingData;
@@ -270,12 +269,11 @@ namespace {
 int RunSearchMerge(const std::vector<std::string>& args) {
   std::vector<std::string> files;
   try {
-    const auto parsed = SplitArguments(args, {}, {"--merge"});
+    const auto parsed = ParseArguments(args, {}, {"--merge"});
     if (parsed.positional.empty()) throw UsageError{"--merge needs the shard reports' files"};
     files = parsed.positional;
   } catch (const UsageError& error) {
-    std::cerr << "celestra search: " << error.message << " (--merge takes only file names)\n";
-    return kExitBadArguments;
+    return ReportUsageError("search", error.message + " (--merge takes only file names)");
   }
   return MergeShardReports(files);
 }
@@ -304,7 +302,7 @@ int RunSearchCommand(const std::vector<std::string>& args, const std::string&) {
   bool json = false;
   bool quiet = false;
   try {
-    auto parsed = SplitArguments(
+    auto parsed = ParseArguments(
         args,
         {"--records", "--male-years", "--female-years", "--min-harmonious", "--min-total",
          "--min-compat", "--custom", "--threads", "--shard"},
@@ -344,8 +342,7 @@ int RunSearchCommand(const std::vector<std::string>& args, const std::string&) {
     settings = SettingsFromArguments(parsed);
     quiet = parsed.flags.count("--quiet") != 0;
   } catch (const UsageError& error) {
-    std::cerr << "celestra search: " << error.message << "\n";
-    return kExitBadArguments;
+    return ReportUsageError("search", error.message);
   }
   const auto bytes = ReadChartFile("celestra search");
   if (!bytes) return kExitMissingData;

@@ -133,7 +133,7 @@ int Run(int argc, char** argv) {
     options = app::ParseCommandLine(argc, argv);
     printer = PrinterSink(options);
   } catch (const app::UsageError& error) {
-    std::cerr << "celestra: " << error.message << " (see celestra --help)\n";
+    std::cerr << shell::UsageErrorLine("", error.message);
     return app::kExitBadArguments;
   }
   if (options.help) {

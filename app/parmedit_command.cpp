@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "app/command_line.hpp"
 #include "app/exit_status.hpp"
 #include "platform/small_file.hpp"
 #include "shell/parameter_editor.hpp"
@@ -73,34 +74,34 @@ int RunParmeditCommand(const std::vector<std::string>& args, const std::string&)
   bool show = false;
   bool json = false;
   std::vector<std::string> assignments;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--show") {
-      show = true;
-    } else if (arg == "--json") {
-      json = true;
-    } else if (arg == "--set") {
-      if (i + 1 >= args.size())
-        return Fail(kExitBadArguments, "missing value for --set (NAME=VALUE)");
-      assignments.push_back(args[++i]);
-    } else if (arg.rfind("--set=", 0) == 0) {
-      assignments.push_back(arg.substr(6));
-    } else {
-      return Fail(kExitBadArguments, "unknown argument '" + arg + "' (see celestra --help)");
+  try {
+    const shell::ParsedArguments parsed =
+        shell::ParseArgumentsKeepingUnknown(args, {"--set"}, {"--show", "--json"});
+    if (!parsed.unknown.empty() || !parsed.positional.empty()) {
+      const std::string& word =
+          parsed.unknown.empty() ? parsed.positional.front() : parsed.unknown.front();
+      throw shell::UsageError{"unknown argument '" + word + "'"};
     }
+    show = parsed.Flag("--show");
+    json = parsed.Flag("--json");
+    if (parsed.Has("--set")) assignments = parsed.allValues.at("--set");
+  } catch (const shell::UsageError& error) {
+    std::string message = error.message;
+    if (message == "missing value for --set") message += " (NAME=VALUE)";
+    return ReportUsageError("parmedit", message);
   }
-  if (json && !show) return Fail(kExitBadArguments, "--json goes with --show");
+  if (json && !show) return ReportUsageError("parmedit", "--json goes with --show");
   shell::LoadedCustomFile file = shell::ReadCustomFile(shell::kCustomFileName);
   if (file.state == "unreadable") return Fail(kExitMissingData, file.message);
   if (!assignments.empty()) {
     for (const auto& assignment : assignments) {
       std::size_t equals = assignment.find('=');
       if (equals == std::string::npos)
-        return Fail(kExitBadArguments, "bad --set '" + assignment + "' (expected NAME=VALUE)");
+        return ReportUsageError("parmedit", "bad --set '" + assignment + "' (expected NAME=VALUE)");
       std::string error;
       if (!shell::SetSetting(file.params, assignment.substr(0, equals),
                              assignment.substr(equals + 1), error))
-        return Fail(kExitBadArguments, error);
+        return ReportUsageError("parmedit", error);
     }
     int err =
         platform::ReplaceFileAtomically(shell::kCustomFileName, shell::CustomFileText(file.params));
@@ -109,7 +110,7 @@ int RunParmeditCommand(const std::vector<std::string>& args, const std::string&)
                                           std::strerror(err));
     file.state = "read";
   } else if (!show) {
-    return Fail(kExitBadArguments, "nothing to do (use --show or --set NAME=VALUE)");
+    return ReportUsageError("parmedit", "nothing to do (use --show or --set NAME=VALUE)");
   }
   if (show) {
     if (file.state != "read" && !json) std::cerr << "celestra parmedit: " << file.message << "\n";

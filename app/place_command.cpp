@@ -55,7 +55,7 @@ int RunPlaceCommand(const std::vector<std::string>& args, const std::string&) {
   int limit = kDefaultLimit;
   bool json = false;
   try {
-    auto parsed = SplitArguments(args, {"--limit"}, {"--json"});
+    auto parsed = ParseArguments(args, {"--limit"}, {"--json"});
     for (const auto& word : parsed.positional) query += (query.empty() ? "" : " ") + word;
     if (query.empty()) throw UsageError{"missing QUERY (a place name)"};
     if (query.size() > kMaxPlaceQuery)
@@ -70,8 +70,7 @@ int RunPlaceCommand(const std::vector<std::string>& args, const std::string&) {
     }
     json = parsed.flags.count("--json") != 0;
   } catch (const UsageError& error) {
-    std::cerr << "celestra place: " << error.message << "\n";
-    return kExitBadArguments;
+    return ReportUsageError("place", error.message);
   }
   std::string error;
   auto gazetteer = Gazetteer::OpenInstalled(error);

@@ -105,8 +105,9 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
   bool json = false;
   bool quiet = false;
   chart::BirthData start;
+  bool longitudeGiven = false;
   try {
-    auto parsed = SplitArguments(
+    auto parsed = ParseArguments(
         args, {"--start", "--long", "--months", "--start-planet", "--custom", "--place", "--pick"},
         {"--major", "--quiet", "--json"});
     if (parsed.positional.size() != 1)
@@ -133,11 +134,11 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
     if (!chart::ParseDateText(date, month, day, year))
       throw UsageError{"bad value for --start: '" + date + "' (expected MM.DD.YYYY)"};
     chart::StoreDate(start, date, month, day, year, 0);
-    start.LongitudeEntered = NumberArgument(parsed, "--long");
-    chart::ConvertBirthData(start, true);
+    // Without --long or --place the list is for the saved chart's own longitude.
+    longitudeGiven = parsed.Has("--long");
+    if (longitudeGiven) start.LongitudeEntered = NumberArgument(parsed, "--long");
   } catch (const UsageError& error) {
-    std::cerr << "celestra transits: " << error.message << "\n";
-    return kExitBadArguments;
+    return ReportUsageError("transits", error.message);
   } catch (const DataError& error) {
     std::cerr << "celestra transits: " << error.message << "\n";
     return kExitMissingData;
@@ -178,6 +179,8 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
   chart.SavedChartMode = 1;
   chart.ChartSlot = 0;
   database::LoadChartFromRecord(*saved, chart, settings);
+  if (!longitudeGiven) start.LongitudeEntered = chart.birth.LongitudeEntered;
+  chart::ConvertBirthData(start, true);
 
   try {
     listings::EngineEphemeris ephemeris(listings::ZodiacOf(chart, settings));

@@ -39,6 +39,8 @@ find_package(date CONFIG QUIET)
 celestra_need(date_FOUND build libhowardhinnant-date-dev "Howard Hinnant's date/tz library")
 find_package(nlohmann_json 3 QUIET)
 celestra_need(nlohmann_json_FOUND build nlohmann-json3-dev "nlohmann-json")
+find_package(CLI11 CONFIG QUIET)
+celestra_need(CLI11_FOUND build libcli11-dev "CLI11, for the command line")
 find_file(CELESTRA_ZONEINFO UTC PATHS /usr/share/zoneinfo NO_DEFAULT_PATH)
 celestra_need(CELESTRA_ZONEINFO build tzdata "the tz database in /usr/share/zoneinfo")
 

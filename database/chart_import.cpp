@@ -25,6 +25,7 @@
 #include "platform/printer.hpp"
 #include "platform/progress_meter.hpp"
 #include "platform/screen.hpp"
+#include "shell/argument_parser.hpp"
 #include "shell/format.hpp"
 #include "shell/output.hpp"
 #include "shell/steps.hpp"
@@ -651,29 +652,19 @@ int RunImport(const std::vector<std::string>& args) {
   std::string custom;
   bool skipBad = false;
   bool quiet = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--skip-bad") {
-      skipBad = true;
-    } else if (args[i] == "--quiet") {
-      quiet = true;
-    } else if (args[i] == "--custom") {
-      if (i + 1 >= args.size()) {
-        std::cerr << kCommand << ": missing value for --custom\n";
-        return app::kExitBadArguments;
-      }
-      custom = args[++i];
-    } else if (args[i] != "-" && args[i].size() > 1 && args[i][0] == '-') {
-      std::cerr << kCommand << ": unknown option '" << args[i] << "'\n";
-      return app::kExitBadArguments;
-    } else if (!source.empty()) {
-      std::cerr << kCommand << ": unexpected argument '" << args[i] << "'\n";
-      return app::kExitBadArguments;
-    } else {
-      source = args[i];
-    }
-  }
-  if (source.empty()) {
-    std::cerr << kCommand << ": missing FILE (- reads standard input)\n";
+  try {
+    const shell::ParsedArguments parsed =
+        shell::ParseArguments(args, {"--custom"}, {"--skip-bad", "--quiet"});
+    if (parsed.positional.empty() || parsed.positional[0].empty())
+      throw shell::UsageError{"missing FILE (- reads standard input)"};
+    if (parsed.positional.size() > 1)
+      throw shell::UsageError{"unexpected argument '" + parsed.positional[1] + "'"};
+    source = parsed.positional[0];
+    if (parsed.Has("--custom")) custom = parsed.values.at("--custom");
+    skipBad = parsed.Flag("--skip-bad");
+    quiet = parsed.Flag("--quiet");
+  } catch (const shell::UsageError& error) {
+    std::cerr << shell::UsageErrorLine("db import", error.message);
     return app::kExitBadArguments;
   }
   shell::Settings settings;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <iostream>
+#include <set>
 
 #include "app/exit_status.hpp"
 #include "chart/chart_json.hpp"
@@ -22,6 +23,7 @@
 #include "platform/files.hpp"
 #include "platform/printer.hpp"
 #include "platform/screen.hpp"
+#include "shell/argument_parser.hpp"
 #include "shell/custom_parameters.hpp"
 #include "shell/format.hpp"
 #include "shell/main_loop.hpp"
@@ -341,26 +343,23 @@ int RunDbCommand(const std::vector<std::string>& args, const std::string&) {
   }
   std::string custom;
   bool json = false;
+  bool discard = false;
   std::vector<std::string> rest;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--json" && verb != "recover") {
-      json = true;
-    } else if (args[i] == "--custom" && verb == "show") {
-      if (i + 1 >= args.size()) {
-        std::cerr << "celestra db show: --custom needs a value\n";
-        return app::kExitBadArguments;
-      }
-      custom = args[++i];
-    } else {
-      rest.push_back(args[i]);
-    }
-  }
-  const bool discard = verb == "recover" && rest.size() == 1 && rest[0] == "--discard";
-  const bool fits = (verb == "list" && rest.empty()) || (verb == "show" && rest.size() == 1) ||
-                    (verb == "export" && rest.empty()) ||
-                    (verb == "recover" && (rest.empty() || discard));
-  if (!fits) {
-    std::cerr << "celestra db: unexpected arguments\n" << kUsage;
+  try {
+    std::set<std::string> valued, flags;
+    if (verb == "show") valued.insert("--custom");
+    flags.insert(verb == "recover" ? "--discard" : "--json");
+    const shell::ParsedArguments parsed =
+        shell::ParseArguments({args.begin() + 1, args.end()}, valued, flags);
+    rest = parsed.positional;
+    const std::size_t wanted = verb == "show" ? 1 : 0;
+    if (rest.size() < wanted) throw shell::UsageError{"missing record number N"};
+    if (rest.size() > wanted) throw shell::UsageError{"unexpected argument '" + rest[wanted] + "'"};
+    if (parsed.Has("--custom")) custom = parsed.values.at("--custom");
+    json = parsed.Flag("--json");
+    discard = parsed.Flag("--discard");
+  } catch (const shell::UsageError& error) {
+    std::cerr << shell::UsageErrorLine("db " + verb, error.message);
     return app::kExitBadArguments;
   }
   if (verb == "recover") return Recover(discard);

@@ -68,6 +68,64 @@ TEST(CommandHelp, HelpAnywhereAfterTheCommandShowsItsUsageAndRunsNothing) {
   EXPECT_FALSE(dir.Exists("CUSTOM.ZOD")) << "parmedit --set ran";
 }
 
+// Every command names an argument it does not take, in one line that points to its usage.
+TEST(CommandLine, EveryCommandNamesAnUnknownArgumentTheSameWay) {
+  ScratchDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {{"--bogus"}, "celestra: unknown option '--bogus'. Try 'celestra --help'"},
+      {{"chart", "--date", "1.1.2000", "--bogus"},
+       "celestra chart: unknown option '--bogus'. Try 'celestra chart --help'"},
+      {{"chart", "--date=1.1.2000", "extra"},
+       "celestra chart: unexpected argument 'extra'. Try 'celestra chart --help'"},
+      {{"place", "--lmit=3", "Paris"},
+       "celestra place: unknown option '--lmit'. Try 'celestra place --help'"},
+      {{"db", "list", "--bogus"},
+       "celestra db list: unknown option '--bogus'. Try 'celestra db --help'"},
+      {{"db", "export", "x"},
+       "celestra db export: unexpected argument 'x'. Try 'celestra db --help'"},
+      {{"db", "show", "1", "2"},
+       "celestra db show: unexpected argument '2'. Try 'celestra db --help'"},
+      {{"db", "recover", "--discard", "now"},
+       "celestra db recover: unexpected argument 'now'. Try 'celestra db --help'"},
+      {{"db", "import", "--fast"},
+       "celestra db import: unknown option '--fast'. Try 'celestra db --help'"},
+      {{"transits", "1", "--start"},
+       "celestra transits: missing value for --start. Try 'celestra transits --help'"},
+      {{"compare", "1", "2", "--bogus"},
+       "celestra compare: unknown option '--bogus'. Try 'celestra compare --help'"},
+      {{"search", "--all", "--bogus"},
+       "celestra search: unknown option '--bogus'. Try 'celestra search --help'"},
+      {{"parmedit", "--show", "--bogus"},
+       "celestra parmedit: unknown argument '--bogus'. Try 'celestra parmedit --help'"},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = RunProgram(dir, c.args);
+    EXPECT_EQ(run.status, 2) << c.line;
+    EXPECT_EQ(run.err, c.line + " for more information.\n");
+  }
+  EXPECT_FALSE(dir.Exists("CHART.ZOD"));
+}
+
+// "--name=value" is "--name value", and after "--" the words are positional.
+TEST(CommandLine, ValuesAfterAnEqualsSignAndWordsAfterTwoDashes) {
+  ScratchDir dir;
+  const RunResult separate =
+      RunProgram(dir, {"chart", "--date", "7.4.1976", "--time", "3.30", "--ampm", "PM", "--zone",
+                       "5", "--long", "74", "--lat", "40.45", "--report", "aspects"});
+  ASSERT_EQ(separate.status, 0) << separate.err;
+  const RunResult joined =
+      RunProgram(dir, {"chart", "--date=7.4.1976", "--time=3.30", "--ampm=PM", "--zone=5",
+                       "--long=74", "--lat=40.45", "--report=aspects"});
+  EXPECT_EQ(joined.status, 0) << joined.err;
+  EXPECT_EQ(joined.out, separate.out);
+  const RunResult words = RunProgram(dir, {"place", "--limit=1", "--", "Paris"});
+  EXPECT_EQ(words.status, 0) << words.err;
+  EXPECT_EQ(words.out, RunProgram(dir, {"place", "--limit", "1", "Paris"}).out);
+}
+
 TEST(ExitStatus, EachKindOfEndHasItsOwnStatus) {
   ScratchDir dir;
   const std::vector<std::string> chart = {"chart", "--date", "1.4.1976", "--time", "3.30", "--ampm",

@@ -279,6 +279,25 @@ TEST(TransitsList, MissingFiles) {
   EXPECT_EQ(noIndex.At(10, 1, 23), "Pointer file not found!") << noIndex.out;
 }
 
+// Without --long the list is for the saved chart's own longitude.
+TEST(TransitsCommand, TheChartsOwnLongitudeByDefault) {
+  ScratchDir dir;
+  SeedJohnDoe(dir);
+  const std::vector<std::string> args = {"transits", "1", "--start", "03.10.2024", "--months", "1"};
+  auto withLong = [&](const char* longitude) {
+    auto more = args;
+    more.insert(more.end(), {"--long", longitude, "--json"});
+    return RunProgram(dir, more).out;
+  };
+  auto own = args;
+  own.push_back("--json");
+  const RunResult run = RunProgram(dir, own);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, withLong("74"));
+  EXPECT_NE(run.out, withLong("0"));
+  EXPECT_NE(run.out.find("\"westLongitudeDegrees\": 74"), std::string::npos) << run.out;
+}
+
 TEST(TransitsCommand, ArgumentsAndExitStatus) {
   ScratchDir dir;
   SeedJohnDoe(dir);
@@ -294,7 +313,7 @@ TEST(TransitsCommand, ArgumentsAndExitStatus) {
   };
   for (const auto& c : {Case{{"transits", "--start", "03.10.2024", "--long", "74"}, 2},
                         Case{{"transits", "1", "--long", "74"}, 2},
-                        Case{{"transits", "1", "--start", "03.10.2024"}, 2},
+                        Case{{"transits", "1", "--start", "03.10.2024"}, 0},
                         Case{{"transits", "1", "--start", "3-10-2024", "--long", "74"}, 2},
                         Case{with({"--months", "13"}), 2}, Case{with({"--months", "0"}), 2},
                         Case{with({"--start-planet", "11"}), 2}, Case{with({"--bogus"}), 2},

@@ -1,0 +1,77 @@
+#include "shell/argument_parser.hpp"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+
+namespace celestra::shell {
+namespace {
+
+ParsedArguments Parse(const std::vector<std::string>& args, const std::set<std::string>& valued,
+                      const std::set<std::string>& flags, bool keepUnknown) {
+  CLI::App app;
+  app.set_help_flag();  // "--help" is the program's, before the command runs
+  app.allow_extras(keepUnknown);
+  std::map<std::string, CLI::Option*> valueOptions;
+  std::map<std::string, CLI::Option*> flagOptions;
+  for (const auto& name : valued)
+    valueOptions[name] = app.add_option(name)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  for (const auto& name : flags) flagOptions[name] = app.add_flag(name);
+  ParsedArguments parsed;
+  app.add_option("positional", parsed.positional);
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ExtrasError&) {
+    const std::vector<std::string> extras = app.remaining();
+    const std::string first = extras.empty() ? std::string() : extras.front();
+    throw UsageError{"unknown option '" + first.substr(0, first.find('=')) + "'"};
+  } catch (const CLI::ArgumentMismatch& error) {
+    // The message starts with the option's name.
+    const std::string what = error.what();
+    for (const auto& [name, option] : valueOptions)
+      if (what.rfind(name + ":", 0) == 0) throw UsageError{"missing value for " + name};
+    throw UsageError{what};
+  } catch (const CLI::ParseError& error) {
+    throw UsageError{error.what()};
+  }
+  for (const auto& [name, option] : valueOptions) {
+    if (option->count() == 0) continue;
+    const std::vector<std::string>& results = option->results();
+    parsed.allValues[name] = results;
+    parsed.values[name] = results.empty() ? std::string() : results.back();
+  }
+  for (const auto& [name, option] : flagOptions)
+    if (option->count() != 0) parsed.flags.insert(name);
+  if (keepUnknown) parsed.unknown = app.remaining();
+  return parsed;
+}
+
+}  // namespace
+
+ParsedArguments ParseArguments(const std::vector<std::string>& args,
+                               const std::set<std::string>& valued,
+                               const std::set<std::string>& flags) {
+  return Parse(args, valued, flags, false);
+}
+
+ParsedArguments ParseArgumentsKeepingUnknown(const std::vector<std::string>& args,
+                                             const std::set<std::string>& valued,
+                                             const std::set<std::string>& flags) {
+  return Parse(args, valued, flags, true);
+}
+
+std::string UsageErrorLine(const std::string& command, const std::string& message) {
+  const std::string name = command.substr(0, command.find(' '));
+  return "celestra" + (command.empty() ? "" : " " + command) + ": " + message + ". Try 'celestra " +
+         (name.empty() ? "" : name + " ") + "--help' for more information.\n";
+}
+
+bool AsksForJson(const std::vector<std::string>& args) {
+  for (const auto& arg : args) {
+    if (arg == "--") return false;
+    if (arg == "--json") return true;
+  }
+  return false;
+}
+
+}  // namespace celestra::shell
