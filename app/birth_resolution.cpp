@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/command_line.hpp"
+#include "app/place_time.hpp"
 #include "chart/birth_data.hpp"
 #include "chart/chart_json.hpp"
 #include "shell/format.hpp"
@@ -126,18 +127,30 @@ std::string ClockText(int minutes) {
   return TwoDigits(minutes / 60) + ":" + TwoDigits(minutes % 60);
 }
 
+// "local mean time of the place" for the mean time of the birth's longitude, else the
+// zone's abbreviation.
+std::string OffsetName(const ZoneOffset& o) {
+  return o.placeMeanTime ? "local mean time of the place" : o.abbreviation;
+}
+
 std::string OffsetDescription(const ZoneOffset& o) {
-  return OffsetText(o.seconds) + " (" + o.abbreviation + (o.summer ? ", summer time" : "") +
+  return OffsetText(o.seconds) + " (" + OffsetName(o) + (o.summer ? ", summer time" : "") +
          ", --zone " + TypedZone(o.seconds) + ")";
 }
 
 // The zone offset at the typed date and time: --fold chooses in a repeated or skipped hour.
+// With a longitude, the zone's local-mean-time period is the mean time of that longitude.
 ZoneOffset ZoneAt(const ParsedArguments& parsed, const std::string& zoneName) {
   CivilDate date = TypedDate(parsed);
   int minutes = TypedMinutes(parsed);
   LocalTimeZone local;
   try {
-    local = ResolveLocalTime(zoneName, date, minutes);
+    if (parsed.Has("--long")) {
+      const double west = chart::DmsToDecimal(NumberArgument(parsed, "--long"));
+      local = ResolvePlaceTime(zoneName, date, minutes, MeanTimeSeconds(-west));
+    } else {
+      local = ResolveLocalTime(zoneName, date, minutes);
+    }
   } catch (const std::runtime_error& error) {
     throw DataError{std::string("cannot read the time-zone database: ") + error.what()};
   }
@@ -278,7 +291,7 @@ std::string ResolutionNote(const ResolvedBirth& resolved, const ParsedArguments&
     if (typed.Has("--lat")) note += " --lat " + value("--lat");
   }
   if (!resolved.zoneName.empty()) {
-    note += (note.empty() ? "" : "; ") + resolved.zoneName + " " + resolved.offset.abbreviation +
+    note += (note.empty() ? "" : "; ") + resolved.zoneName + " " + OffsetName(resolved.offset) +
             " " + OffsetText(resolved.offset.seconds) +
             (resolved.offset.summer ? " summer time" : "") + ": --zone " + value("--zone");
   }
@@ -345,7 +358,8 @@ std::string ResolvedBirthJson(const ResolvedBirth& resolved, const ParsedArgumen
            ", \"abbreviation\": " + chart::JsonString(resolved.offset.abbreviation) +
            ", \"offset\": " + chart::JsonString(OffsetText(resolved.offset.seconds)) +
            ", \"offsetSeconds\": " + std::to_string(resolved.offset.seconds) +
-           ", \"summerTime\": " + (resolved.offset.summer ? "true" : "false") + "}";
+           ", \"summerTime\": " + (resolved.offset.summer ? "true" : "false") +
+           ", \"placeMeanTime\": " + (resolved.offset.placeMeanTime ? "true" : "false") + "}";
   }
   return out + "}";
 }

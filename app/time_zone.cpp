@@ -107,4 +107,22 @@ LocalTimeZone ResolveLocalTime(const std::string& name, const CivilDate& date, i
   return result;
 }
 
+long long ClockSeconds(const CivilDate& date, int minutes) {
+  return static_cast<long long>(DaysOf(date).time_since_epoch().count()) * 86400 +
+         static_cast<long long>(minutes) * 60;
+}
+
+std::optional<MeanTimePeriod> FirstMeanTimePeriod(const std::string& name) {
+  const date::time_zone* zone = Locate(name);
+  if (zone == nullptr) throw std::runtime_error("unknown time zone " + name);
+  // The first period reaches back to the earliest time the library counts.
+  const date::sys_info first = zone->get_info(date::sys_days(date::year::min() / 1 / 1));
+  if (first.abbrev != "LMT" || first.end == date::sys_seconds::max()) return std::nullopt;
+  MeanTimePeriod period;
+  period.seconds = static_cast<int>(first.offset.count());
+  period.end = static_cast<long long>(first.end.time_since_epoch().count());
+  period.next = OffsetOf(zone->get_info(first.end));
+  return period;
+}
+
 }  // namespace celestra::app

@@ -1,6 +1,7 @@
 #pragma once
 // Offsets from universal time by the IANA tz database of the system (its zoneinfo files):
 // which offset and whether summer time applies at a local date and time.
+#include <optional>
 #include <string>
 
 namespace celestra::app {
@@ -18,6 +19,7 @@ struct ZoneOffset {
   int seconds = 0;  // east of Greenwich positive
   bool summer = false;
   std::string abbreviation;
+  bool placeMeanTime = false;  // the mean time of the birth place's own longitude
 };
 
 struct LocalTimeZone {
@@ -36,5 +38,21 @@ bool IsTimeZone(const std::string& name);
 // The offsets at a local date (IsCalendarDate) and minutes after local midnight (0 to 1439)
 // in zone `name` (IsTimeZone). Throws std::runtime_error when the database cannot be read.
 LocalTimeZone ResolveLocalTime(const std::string& name, const CivilDate& date, int minutes);
+
+// Seconds from 1970-01-01 00:00 to a date (IsCalendarDate) and minutes after its midnight, on
+// one clock (local or universal).
+long long ClockSeconds(const CivilDate& date, int minutes);
+
+// A zone's first period when it is local mean time ("LMT", the mean time of the zone's
+// reference city): its offset, the universal time at which it ends (ClockSeconds) and the
+// offset of the period that follows.
+struct MeanTimePeriod {
+  int seconds = 0;
+  long long end = 0;
+  ZoneOffset next;
+};
+// Nothing when the zone starts otherwise. Throws std::runtime_error when the database cannot
+// be read.
+std::optional<MeanTimePeriod> FirstMeanTimePeriod(const std::string& name);
 
 }  // namespace celestra::app

@@ -127,7 +127,7 @@ TEST(ChartByPlace, NewYorkGivesTheChartOfTheTypedValues) {
         "States of America\", \"countryCode\": \"US\", \"latitude\": 40.71427, \"longitude\": "
         "-74.00597",
         "\"timeZone\": {\"name\": \"America/New_York\", \"abbreviation\": \"EST\", \"offset\": "
-        "\"UT-5\", \"offsetSeconds\": -18000, \"summerTime\": false}"})
+        "\"UT-5\", \"offsetSeconds\": -18000, \"summerTime\": false, \"placeMeanTime\": false}"})
     EXPECT_NE(json.out.find(member), std::string::npos) << json.out;
   EXPECT_EQ(json.out.substr(json.out.size() - 4), "}\n}\n");
 }
@@ -181,6 +181,58 @@ TEST(ChartByPlace, SummerTimeRepeatedAndSkippedHours) {
     EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
     EXPECT_TRUE(run.out.empty());
   }
+}
+
+TEST(ChartByPlace, BeforeStandardTimeABirthKeepsThePlacesOwnMeanTime) {
+  ScratchDir dir;
+  // The zone's local mean time is that of its reference city (Berlin +0:53:28, New York
+  // -4:56:02, Rome +0:49:56); the birth's is its own longitude / 15.
+  struct Case {
+    std::vector<std::string> birth;
+    const char* typedZone;
+    const char* typedLong;
+    const char* typedLat;
+  };
+  const Case cases[] = {
+      {{"--place", "Ulm, DE", "--date", "1879-03-14", "--time", "11:30"},
+       "-0.40",
+       "-9.59",
+       "48.24"},
+      {{"--tz", "Europe/Berlin", "--long", "-9.59", "--lat", "48.24", "--date", "1879-03-14",
+        "--time", "11:30"},
+       "-0.40",
+       "-9.59",
+       "48.24"},
+      {{"--place", "Cincinnati", "--date", "1875-06-01", "--time", "12:00"},
+       "5.38",
+       "84.31",
+       "39.08"},
+      {{"--place", "Turin", "--date", "1860-06-01", "--time", "12:00"}, "-0.31", "-7.41", "45.04"},
+  };
+  for (const auto& c : cases) {
+    auto run = RunProgram(dir, Chart(c.birth));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("local mean time of the place"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--zone " + std::string(c.typedZone)), std::string::npos) << run.err;
+    std::vector<std::string> typed = {"--time", c.birth.back(), "--zone", c.typedZone,
+                                      "--long", c.typedLong,    "--lat",  c.typedLat};
+    for (std::size_t i = 0; i + 1 < c.birth.size(); ++i)
+      if (c.birth[i] == "--date") typed.insert(typed.end(), {"--date", c.birth[i + 1]});
+    auto byTyping = RunProgram(dir, Chart(typed));
+    ASSERT_EQ(byTyping.status, 0) << byTyping.err;
+    EXPECT_EQ(run.out, byTyping.out) << c.birth[1];
+  }
+  auto ulm = RunProgram(dir, Chart(cases[0].birth, {"--json"}));
+  EXPECT_NE(ulm.out.find("\"ascText\": \"11Can38\""), std::string::npos) << ulm.out;
+  EXPECT_NE(ulm.out.find("\"offsetSeconds\": 2400, \"summerTime\": false, \"placeMeanTime\": true"),
+            std::string::npos)
+      << ulm.out;
+  // From the zone's first change on, its own offsets.
+  auto later = RunProgram(
+      dir, Chart({"--place", "Ulm, DE", "--date", "1900-03-14", "--time", "11:30", "--json"}));
+  EXPECT_NE(later.out.find("\"abbreviation\": \"CET\", \"offset\": \"UT+1\""), std::string::npos)
+      << later.out;
+  EXPECT_EQ(later.err.find("local mean time"), std::string::npos) << later.err;
 }
 
 TEST(ChartByPlace, BadPlacesDatesTimesAndZonesExitTwo) {
