@@ -113,16 +113,13 @@ long long ClockSeconds(const CivilDate& date, int minutes) {
 }
 
 std::optional<MeanTimePeriod> FirstMeanTimePeriod(const std::string& name) {
-  const date::time_zone* zone = Locate(name);
-  if (zone == nullptr) throw std::runtime_error("unknown time zone " + name);
-  // The first period reaches back to the earliest time the library counts.
-  const date::sys_info first = zone->get_info(date::sys_days(date::year::min() / 1 / 1));
-  if (first.abbrev != "LMT" || first.end == date::sys_seconds::max()) return std::nullopt;
-  MeanTimePeriod period;
-  period.seconds = static_cast<int>(first.offset.count());
-  period.end = static_cast<long long>(first.end.time_since_epoch().count());
-  period.next = OffsetOf(zone->get_info(first.end));
-  return period;
+  auto zone = ReadZone(name);
+  if (!zone) throw std::runtime_error("unknown time zone " + name);
+  // The first period reaches back beyond every date the program takes.
+  const TzifPeriod first = zone->AtUniversal(ClockSeconds({-9999, 1, 1}, 0));
+  const TzifPeriod next = zone->AtUniversal(first.end);
+  if (first.abbreviation != "LMT" || next.begin != first.end) return std::nullopt;
+  return MeanTimePeriod{first.offset, first.end, OffsetOf(next)};
 }
 
 }  // namespace celestra::app

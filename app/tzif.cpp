@@ -131,6 +131,12 @@ TzifPeriod TzifZone::PeriodBefore(std::size_t next) const {
   return p;
 }
 
+TzifPeriod TzifZone::AtUniversal(std::int64_t universal) const {
+  auto after = std::upper_bound(transitions_.begin(), transitions_.end(), universal,
+                                [](std::int64_t t, const Transition& tr) { return t < tr.at; });
+  return PeriodBefore(static_cast<std::size_t>(after - transitions_.begin()));
+}
+
 TzifLocal TzifZone::AtLocal(std::int64_t local) const {
   // The first transition that lies after the local time read at the offset it brings in.
   std::size_t next =

@@ -35,6 +35,8 @@ class TzifZone {
   // Before the first transition the zone's first standard-time type applies, after the last
   // one the last transition's type.
   TzifLocal AtLocal(std::int64_t localSeconds) const;
+  // The period that a universal time (seconds since 1970) falls in.
+  TzifPeriod AtUniversal(std::int64_t universalSeconds) const;
 
  private:
   struct Type {
