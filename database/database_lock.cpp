@@ -13,6 +13,11 @@ namespace {
 // The process's one hold of the lock file; nested holds count on it.
 struct ProcessHold {
   platform::FileLock file;
+  // The database directory, locked as a gate in front of the lock file: a change waiting for
+  // the lock holds it exclusive, and a reader passes it (shared, for a moment) before it takes
+  // the lock file, so that readers arriving after a waiting change queue behind it instead of
+  // keeping it out for ever. Closed where the directory cannot be locked.
+  platform::FileLock gate;
   int depth = 0;
   LockKind kind = LockKind::kShared;
   bool locked = false;  // false for a shared hold where the lock file cannot exist
@@ -32,13 +37,42 @@ platform::LockMode ModeOf(LockKind kind) {
   return kind == LockKind::kShared ? platform::LockMode::kShared : platform::LockMode::kExclusive;
 }
 
-// Takes the lock, asking the waiter between tries.
-void Take(platform::FileLock& file, LockKind kind, int step) {
+enum class Gate { kPassed, kBusy };
+
+// Tries the gate; a gate that cannot be locked at all is closed and lets everyone through.
+Gate TryGate(platform::FileLock& gate, LockKind kind) {
+  if (!gate.IsOpen()) return Gate::kPassed;
+  const int result = gate.TryLock(ModeOf(kind));
+  if (result < 0) return Gate::kBusy;
+  if (result > 0) gate.Close();
+  return Gate::kPassed;
+}
+
+// Takes the lock, asking the waiter between tries. A change first takes the gate and keeps it
+// until it has the lock; a reader holds the gate only while it takes the lock. A shared hold
+// made exclusive goes without the gate: it would wait there for a change that waits for it.
+void Take(ProcessHold& hold, LockKind kind, int step, bool gated) {
   if (!CurrentWaiter()) CurrentWaiter() = std::make_unique<TimeoutWaiter>();
   LockWaiter& waiter = *CurrentWaiter();
+  struct GateHeld {
+    platform::FileLock& gate;
+    bool held = false;
+    ~GateHeld() {
+      if (held) gate.Unlock();
+    }
+  } announced{hold.gate};
   bool first = true;
   for (;;) {
-    const int result = file.TryLock(ModeOf(kind));
+    int result = -1;
+    if (!gated) {
+      result = hold.file.TryLock(ModeOf(kind));
+    } else if (kind == LockKind::kExclusive) {
+      if (!announced.held) announced.held = TryGate(hold.gate, kind) == Gate::kPassed;
+      if (announced.held) result = hold.file.TryLock(ModeOf(kind));
+    } else if (TryGate(hold.gate, kind) == Gate::kPassed) {
+      result = hold.file.TryLock(ModeOf(kind));
+      if (hold.gate.IsOpen()) hold.gate.Unlock();
+    }
     if (result == 0) break;
     if (result > 0) throw Failure{result, step};
     const bool going = waiter.Wait(first);
@@ -137,7 +171,7 @@ DatabaseLock::DatabaseLock(LockKind kind, int step) {
         if (opened != 0) throw Failure{opened, step};
         hold.locked = true;
       }
-      Take(hold.file, kind, step);
+      Take(hold, kind, step, false);
       hold.kind = kind;
       upgraded_ = true;
     }
@@ -152,10 +186,13 @@ DatabaseLock::DatabaseLock(LockKind kind, int step) {
       throw Failure{opened, step};
     hold.locked = false;
   } else {
+    // Without a gate (a directory that cannot be opened) the lock is still safe, only not fair.
+    hold.gate.OpenDirectory(".");
     try {
-      Take(hold.file, kind, step);
+      Take(hold, kind, step, true);
     } catch (...) {
       hold.file.Close();
+      hold.gate.Close();
       throw;
     }
     hold.locked = true;
@@ -168,6 +205,7 @@ DatabaseLock::~DatabaseLock() {
   ProcessHold& hold = Hold();
   if (--hold.depth == 0) {
     hold.file.Close();
+    hold.gate.Close();
     hold.locked = false;
     return;
   }

@@ -2,6 +2,8 @@
 // One lock for the database files of a directory: an advisory flock on CHART.LCK beside
 // CHART.ZOD. Readers hold it shared, a change (and the recovery of a change cut short) holds it
 // exclusive, so no process ever sees another's change half done and no two changes interleave.
+// The lock is fair to changes: readers that come while a change waits wait behind it, so a
+// steady stream of readers cannot keep a change out.
 // Holds nest within a process: an inner hold of the same or a weaker kind is free.
 #include <memory>
 #include <string>

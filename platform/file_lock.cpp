@@ -34,6 +34,17 @@ int FileLock::Open(const std::string& name) {
   return 0;
 }
 
+int FileLock::OpenDirectory(const std::string& path) {
+  Close();
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return ErrorNumberForErrno(errno);
+  fd_ = fd;
+  return 0;
+}
+
 int FileLock::TryLock(LockMode mode) {
   if (fd_ < 0) return errors::kBadFileNumber;
   const int operation = (mode == LockMode::kShared ? LOCK_SH : LOCK_EX) | LOCK_NB;
@@ -43,6 +54,10 @@ int FileLock::TryLock(LockMode mode) {
     if (errno == EWOULDBLOCK) return -1;
     return ErrorNumberForErrno(errno);
   }
+}
+
+void FileLock::Unlock() {
+  if (fd_ >= 0) ::flock(fd_, LOCK_UN);
 }
 
 void FileLock::Close() {

@@ -18,10 +18,14 @@ class FileLock {
   // number; a file that cannot be created but exists is opened for reading, which can still
   // be locked.
   int Open(const std::string& name);
+  // Opens a directory, whose lock is the gate of the locks of the files in it.
+  int OpenDirectory(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
   // Takes or converts the lock without waiting: 0 when had, -1 when another process holds it,
   // or the program's error number.
   int TryLock(LockMode mode);
+  // Gives the lock up, keeping the file open.
+  void Unlock();
   // Gives the lock up and closes the file.
   void Close();
 

@@ -10,12 +10,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <mutex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "database/chart_record.hpp"
 #include "database/commit.hpp"
@@ -268,6 +273,87 @@ TEST(DatabaseRecover, AJournalThatCannotBeAppliedIsReportedAndCanBeSetAside) {
     dir.Write("CHART.ZOD", chart);
   }
   EXPECT_EQ(RunProgram(dir, {"db", "recover", "--keep"}).status, 2);
+}
+
+// Starts `celestra <args>` in dir with standard output to `out` and no input; returns its id.
+pid_t Spawn(const ScratchDir& dir, const std::vector<std::string>& args, const std::string& out) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    const int in = open("/dev/null", O_RDONLY);
+    const int fdOut = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(fdOut, 1);
+    dup2(in, 2);
+    ExecProgram(args);
+  }
+  return pid;
+}
+
+std::string CsvRows(int first, int count) {
+  std::string csv =
+      "firstName,lastName,sex,birthDate,birthTime,amPm,timeZone,longitude,latitude,remarks\n";
+  for (int i = first; i < first + count; ++i)
+    csv += "n" + std::to_string(i) + ",last" + std::to_string(i) + ",f," +
+           std::to_string(1 + i % 12) + "." + std::to_string(1 + i % 28) + "." +
+           std::to_string(1900 + i % 100) + ",10.30,am,5,74.00,40.45,\n";
+  return csv;
+}
+
+// Readers that follow one another without a pause always hold the lock between them; a change
+// that waits still gets in as soon as the readers inside have finished, because the readers
+// that come after it wait behind it. Every reader sees the database whole, before or after.
+TEST(DatabaseLock, AChangeGetsInAmongSteadyReaders) {
+  constexpr int kCharts = 2500;
+  ScratchDir dir;
+  ScratchDir io;
+  dir.Write("many.csv", CsvRows(0, kCharts));
+  ASSERT_EQ(RunProgram(dir, {"db", "import", "--quiet", "many.csv"}).status, 0);
+  std::filesystem::remove(dir.path() + "/many.csv");
+  io.Write("one.csv", CsvRows(kCharts, 1));
+
+  Environment timeout("CELESTRA_LOCK_TIMEOUT", "20");
+  std::atomic<bool> stop{false};
+  std::atomic<int> exports{0};
+  std::vector<std::string> problems;
+  std::mutex problemsMutex;
+  std::vector<std::thread> readers;
+  for (int r = 0; r < 4; ++r) {
+    readers.emplace_back([&, r] {
+      const std::string out = io.path() + "/export" + std::to_string(r);
+      while (!stop) {
+        const pid_t pid = Spawn(dir, {"db", "export", "--json"}, out);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        // One chart a line between the lines of the brackets.
+        std::ifstream in(out);
+        const long lines =
+            std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n');
+        ++exports;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+            (lines - 2 < kCharts || lines - 2 > kCharts + 2)) {
+          std::lock_guard<std::mutex> lock(problemsMutex);
+          problems.push_back("export: status " + std::to_string(status) + ", " +
+                             std::to_string(lines) + " lines");
+        }
+      }
+    });
+  }
+  // The readers are under way and overlap before the changes come.
+  WaitFor([&] { return exports >= 8; }, 60);
+  RunResult import = RunProgram(dir, {"db", "import", io.path() + "/one.csv"});
+  RunResult save =
+      RunHeadless(dir, "2\n5.5.1955\nam\n9.00\n5\n74.00\n40.45\nyn6\nDan\nDelta\nm\n\ny8\n");
+  stop = true;
+  for (auto& reader : readers) reader.join();
+
+  EXPECT_EQ(import.status, 0) << import.err;
+  EXPECT_LT(import.seconds, 4) << "the import waited behind the readers";
+  EXPECT_EQ(save.status, 0) << save.err;
+  EXPECT_LT(save.seconds, 4) << "the save waited behind the readers";
+  EXPECT_EQ(problems, std::vector<std::string>{});
+  EXPECT_EQ(dir.Read("CHART.ZOD").size(),
+            static_cast<std::size_t>(kCharts + 2) * database::kRecordLength);
 }
 
 // Runs the program as a user who cannot write `dir` (root passes every permission check).
