@@ -362,6 +362,16 @@ RunResult RunUnprivileged(const ScratchDir& dir, const std::vector<std::string>&
   ScratchDir io;
   chmod(io.path().c_str(), 0777);
   io.Write("in", keys);
+  // The program runs from a copy that user can reach: the build tree may lie in a home
+  // directory closed to others, such as /root.
+  const std::string binary = io.path() + "/celestra";
+  std::filesystem::copy_file(CELESTRA_BINARY, binary);
+  chmod(binary.c_str(), 0755);
+  std::vector<std::string> argvStrings = {binary};
+  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argvStrings) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
     if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
@@ -373,7 +383,8 @@ RunResult RunUnprivileged(const ScratchDir& dir, const std::vector<std::string>&
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    ExecProgram(args);
+    execv(argv[0], argv.data());
+    _exit(127);
   }
   int status = 0;
   waitpid(pid, &status, 0);

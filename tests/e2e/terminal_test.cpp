@@ -122,13 +122,16 @@ TEST_F(TmuxSession, UnusableTerminalTypesAreRefusedWithAWayOut) {
       {"celestra-unknown-terminal", "'celestra-unknown-terminal' (TERM) is not known here"},
       {"", "TERM is not set"},
   };
+  int run = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
+    // A server of its own for each run: a new session at once after kill-server can find the
+    // old server still going away.
+    socket_ = dir_.path() + "/tmux" + std::to_string(++run) + ".sock";
     std::remove((dir_.path() + "/status.txt").c_str());
     std::string script = "cd " + dir_.path() + " && TERM=" + c.term + " " + CELESTRA_BINARY +
-                         " 2> err.txt; echo status=$? > status.txt; sleep 30";
-    Tmux("kill-server");
-    Tmux("new-session -d -x 80 -y 25 '" + script + "'");
+                         " 2> err.txt; echo status=$? > status.txt";
+    Tmux("new-session -d -x 80 -y 25 '" + script + "; sleep 30'");
     ASSERT_TRUE(
         WaitFor([&] { return dir_.Exists("status.txt") && !dir_.Read("status.txt").empty(); }));
     EXPECT_NE(dir_.Read("status.txt").find("status=1"), std::string::npos);
@@ -136,6 +139,7 @@ TEST_F(TmuxSession, UnusableTerminalTypesAreRefusedWithAWayOut) {
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
     EXPECT_NE(err.find("--keys FILE"), std::string::npos) << err;
     EXPECT_EQ(err.find("Error opening terminal"), std::string::npos) << err;
+    Tmux("kill-server");
   }
 }
 
