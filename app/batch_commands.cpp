@@ -14,11 +14,13 @@ const std::vector<BatchCommand>& BatchCommands() {
       {"chart",
        "chart --date MM.DD.YYYY --time HH.MM --ampm AM|PM --zone HH.MM --long DDD.MM "
        "--lat DD.MM [--name \"FIRST LAST\"] [--custom P1,P2,...] "
-       "[--report table|aspects|midpoints|supplemental] [--json] [--wheel FILE.png]",
+       "[--report table|aspects|midpoints|supplemental] [--json] [--wheel FILE.png] "
+       "[--save [--sex M|F] [--remarks TEXT]]",
        "prints a chart report (or the chart and the report's values as JSON) without any "
        "dialogue; birth data may also "
        "be given as --place \"NAME[, REGION|COUNTRY]\" [--pick N] --tz AREA/CITY "
-       "--date YYYY-MM-DD --time HH:MM (24-hour) [--fold earlier|later] [--quiet]",
+       "--date YYYY-MM-DD --time HH:MM (24-hour) [--fold earlier|later] [--quiet]; --save also "
+       "saves it into CHART.ZOD as a new record, whose number it writes on standard error",
        RunChartCommand},
       {"place", "place QUERY [--json] [--limit N]",
        "lists the places of the gazetteer that QUERY (\"NAME[, REGION|COUNTRY]\") names, best "

@@ -9,14 +9,61 @@
 #include "chart/chart_json.hpp"
 #include "chart/chart_reports.hpp"
 #include "chart/compute_chart.hpp"
+#include "database/command_save.hpp"
 #include "engine/failure.hpp"
 #include "graphics/wheel.hpp"
 #include "platform/cp437.hpp"
 #include "shell/failure_handler.hpp"
+#include "shell/format.hpp"
 #include "shell/output.hpp"
 
 namespace celestra::app {
-namespace {}  // namespace
+namespace {
+
+constexpr const char* kCommand = "celestra chart";
+
+// --sex M|F and --remarks TEXT (at most 20 characters, as the save dialogue takes them) go with
+// --save.
+void CheckSaveOptions(const ParsedArguments& parsed) {
+  for (const char* option : {"--sex", "--remarks"})
+    if (parsed.Has(option) && !parsed.Flag("--save"))
+      throw UsageError{std::string(option) + " goes with --save"};
+  if (parsed.Has("--sex")) {
+    const std::string sex = shell::UpperCase(parsed.values.at("--sex"));
+    if (sex != "M" && sex != "F")
+      throw UsageError{"bad value for --sex: '" + parsed.values.at("--sex") +
+                       "' (expected M or F)"};
+  }
+  if (parsed.Has("--remarks") && platform::Utf8ToCp437(parsed.values.at("--remarks")).size() > 20)
+    throw UsageError{"bad value for --remarks: longer than 20 characters"};
+}
+
+// The birth data as typed (after the place and zone were resolved into their typed forms), as
+// an import row holds them.
+database::ImportRow TypedRow(const ParsedArguments& parsed) {
+  database::ImportRow row;
+  auto copy = [&](const char* option, const char* field) {
+    auto it = parsed.values.find(option);
+    if (it != parsed.values.end()) row.values[field] = it->second;
+  };
+  copy("--date", "date");
+  copy("--time", "time");
+  copy("--ampm", "ampm");
+  copy("--zone", "zone");
+  copy("--long", "longitude");
+  copy("--lat", "latitude");
+  copy("--sex", "sex");
+  copy("--remarks", "remarks");
+  if (parsed.Has("--name")) {
+    const std::string& full = parsed.values.at("--name");
+    const std::size_t space = full.find(' ');
+    row.values["firstName"] = full.substr(0, space);
+    row.values["lastName"] = space == std::string::npos ? "" : full.substr(space + 1);
+  }
+  return row;
+}
+
+}  // namespace
 
 int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
   chart::ChartData chart;
@@ -26,11 +73,13 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
   std::string wheelFile;
   ResolvedBirth resolved;
   ParsedArguments parsed;
+  bool save = false;
   try {
-    std::set<std::string> valued = {"--date", "--time", "--ampm",   "--zone",   "--long",
-                                    "--lat",  "--name", "--custom", "--report", "--wheel"};
+    std::set<std::string> valued = {"--date",   "--time",  "--ampm", "--zone",
+                                    "--long",   "--lat",   "--name", "--custom",
+                                    "--report", "--wheel", "--sex",  "--remarks"};
     valued.insert(BirthLookupOptions().begin(), BirthLookupOptions().end());
-    parsed = ParseArguments(args, valued, {"--json", "--quiet"});
+    parsed = ParseArguments(args, valued, {"--json", "--quiet", "--save"});
     if (!parsed.positional.empty())
       throw UsageError{"unexpected argument '" + parsed.positional[0] + "'"};
     resolved = ResolveBirthOptions(parsed);
@@ -48,6 +97,8 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
       if (wheelFile.empty()) throw UsageError{"--wheel needs a file name"};
       RefuseDatabaseFile("--wheel", wheelFile);
     }
+    save = parsed.Flag("--save");
+    CheckSaveOptions(parsed);
   } catch (const UsageError& error) {
     return ReportUsageError("chart", error.message);
   } catch (const DataError& error) {
@@ -62,6 +113,12 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
   } catch (const Failure& failure) {
     std::cerr << shell::CalculationFailureMessage(failure) << "\n";
     return kExitCalculationFailure;
+  }
+  if (save) {
+    std::int32_t record = 0;
+    const int status = database::SaveCommandChart(kCommand, TypedRow(parsed), settings, record);
+    if (status != kExitOk) return status;
+    std::cerr << kCommand << ": saved as record " << record << "\n";
   }
   if (!wheelFile.empty() &&
       !graphics::WriteWheelPng(chart, graphics::WheelOptionsFor(chart, settings), wheelFile)) {
