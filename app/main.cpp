@@ -119,6 +119,11 @@ int RunInteractive(platform::Frontend& frontend, std::unique_ptr<platform::Clock
       std::cerr << "celestra: cannot write " << options.screenshotFile << "\n";
       return app::kExitOutputFailure;
     }
+    // A script that gave up waiting for the database ends as a batch command does.
+    if (!frontend.EndReason().empty()) {
+      std::cerr << "celestra: " << frontend.EndReason() << "\n";
+      return app::kExitMissingData;
+    }
     return app::kExitOk;
   } catch (const platform::InputClosed&) {
     pc.files().CloseAll();

@@ -1,6 +1,7 @@
 #include "database/database_lock.hpp"
 
 #include <cstdlib>
+#include <sstream>
 
 #include "database/commit.hpp"
 #include "engine/failure.hpp"
@@ -92,18 +93,30 @@ class ScreenWaiter : public LockWaiter {
   explicit ScreenWaiter(shell::Console& console) : console_(console) {}
   bool Wait(bool first) override {
     auto& screen = console_.screen();
+    auto& frontend = console_.pc().frontend();
     if (first) {
       saved_ = screen.RowText(platform::Screen::kRows);
       row_ = screen.Row();
       col_ = screen.Col();
       console_.PrintAt(platform::Screen::kRows, 1, kWaitingText);
       console_.Locate(row_, col_);
+      deadline_ = platform::MonotonicSeconds() + LockTimeoutSeconds();
     }
     if (console_.pc().EscapePressed()) return false;
     // Only Esc ends the wait early, so a script that has run out of keys would wait on a
     // lock held for ever: it ends here as at any other wait, with the wait on the screen.
-    if (console_.pc().keyboard().Empty() && console_.pc().frontend().KeysUsedUp())
+    if (console_.pc().keyboard().Empty() && frontend.KeysUsedUp())
       throw platform::ScriptExhausted{};
+    // Nobody watches a script to press Esc: after the batch commands' time it gives up as Esc
+    // does, and the run ends at its next wait for a key.
+    if (frontend.Scripted() && platform::MonotonicSeconds() >= deadline_) {
+      std::ostringstream reason;
+      reason << "the chart file is in use by another process; gave up after "
+             << LockTimeoutSeconds() << " s";
+      console_.pc().keyboard().Clear();
+      frontend.EndScript(reason.str());
+      return false;
+    }
     platform::PauseForLock();
     return true;
   }
@@ -119,6 +132,7 @@ class ScreenWaiter : public LockWaiter {
  private:
   shell::Console& console_;
   std::string saved_;
+  double deadline_ = 0;
   int row_ = 1;
   int col_ = 1;
 };

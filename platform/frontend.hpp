@@ -32,6 +32,13 @@ class Frontend {
   virtual bool EscapePressed() = 0;
   // Whether a headless script has no keys left; a terminal never runs out of them.
   virtual bool KeysUsedUp() const { return false; }
+  // Whether the keys come from a script, which nobody watches while it waits.
+  virtual bool Scripted() const { return false; }
+  // Ends a scripted run at its next wait for a key, as if its keys were used up, for the reason
+  // given (the run then ends with that message and a failure status); a terminal ignores it.
+  virtual void EndScript(const std::string& /*reason*/) {}
+  // The reason given to EndScript, empty while the run goes on.
+  virtual std::string EndReason() const { return ""; }
   // Discards keys typed ahead.
   virtual void DiscardTypeahead() = 0;
   virtual void Beep() = 0;

@@ -20,6 +20,12 @@ class HeadlessFrontend : public Frontend {
   std::optional<std::string> PollKey() override;
   bool EscapePressed() override;
   bool KeysUsedUp() const override { return next_ >= keys_.size(); }
+  bool Scripted() const override { return true; }
+  void EndScript(const std::string& reason) override {
+    endReason_ = reason;
+    next_ = keys_.size();
+  }
+  std::string EndReason() const override { return endReason_; }
   void DiscardTypeahead() override {}
   void Beep() override {}
 
@@ -27,6 +33,7 @@ class HeadlessFrontend : public Frontend {
   std::vector<std::string> keys_;
   std::size_t next_ = 0;
   bool monochrome_;
+  std::string endReason_;
 };
 
 }  // namespace celestra::platform

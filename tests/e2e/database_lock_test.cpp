@@ -162,6 +162,19 @@ TEST(DatabaseLock, TheProgramWaitsForTheLockAndEscLeaves) {
     EXPECT_EQ(used.status, 0);
     EXPECT_TRUE(used.RowContains(25, "Chart file in use - waiting...")) << used.out;
     EXPECT_EQ(dir.Read("CHART.ZOD"), chart);
+    // Nobody presses Esc for a script: after CELESTRA_LOCK_TIMEOUT it gives up as Esc does,
+    // and the run ends there with a message and the status of missing data, whatever keys
+    // are left.
+    Environment timeout("CELESTRA_LOCK_TIMEOUT", "0.4");
+    const std::string keys = "2\n5.5.1955\nam\n9.00\n5\n74.00\n40.45\nyn6";
+    RunResult given = RunProgram(dir, {"--keys", "-"}, keys + "\nDan\nDelta\nm\n\ny9\n", limit);
+    EXPECT_FALSE(given.killed);
+    EXPECT_EQ(given.status, 6);
+    EXPECT_NE(given.err.find("in use by another process; gave up after 0.4 s"), std::string::npos)
+        << given.err;
+    EXPECT_GE(given.seconds, 0.4);
+    EXPECT_EQ(given.out, RunHeadless(dir, keys + "{ESC}").out);
+    EXPECT_EQ(dir.Read("CHART.ZOD"), chart);
   }
   // Without Esc the program waits until the other process lets go, then goes on.
   auto other = std::make_unique<HeldLock>(dir, LOCK_EX);
