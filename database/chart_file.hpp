@@ -41,6 +41,12 @@ class ChartFile {
   // the numbers as Write.
   void WriteRun(std::int32_t first, const std::vector<ChartRecord>& records, int step);
 
+  // Sets aside room on the disk for the file to hold `count` records, so that writing them
+  // cannot run out of space; fails with "disk full" when there is not that much room.
+  void Reserve(std::int64_t count, int step) {
+    files_.Reserve(number_, static_cast<long>(count * kRecordLength), step);
+  }
+
   // The last record whose birth date is not blank, 0 when there is none.
   std::int32_t LastUsedRecord(int step);
   // The record a new chart goes to: the one after the last used record. When the last used

@@ -18,6 +18,7 @@
 #include "database/commit.hpp"
 #include "database/database_lock.hpp"
 #include "database/db_command.hpp"
+#include "database/import_writer.hpp"
 #include "database/names_index.hpp"
 #include "engine/failure.hpp"
 #include "platform/checked_files.hpp"
@@ -569,84 +570,6 @@ std::string ChartOfRow(const ImportRow& row, const shell::Settings& settings, Im
   return "";
 }
 
-std::int32_t SaveImportedCharts(platform::Files& files, shell::FailureFlags& flags,
-                                const std::vector<ImportedChart>& charts) {
-  ChangeHold hold(files, flags, steps::kIndexRecovery);
-  std::int32_t first = 0;
-  bool committed = false;
-  const bool chartPresent = files.Exists(kChartFileName);
-  const bool indexPresent = files.Exists(kIndexFileName);
-  if (!chartPresent && indexPresent)
-    throw ImportRefused{"POINTER.ZOD file present, but no CHART.ZOD file"};
-  try {
-    ChartFile chartFile(files, files.FreeNumber());
-    chartFile.Open(steps::kChartFileOpen);
-    const std::int32_t count = chartFile.RecordCount(steps::kChartFileRead);
-    if (count == 0 && indexPresent)
-      throw ImportRefused{"POINTER.ZOD file present, but no chart in CHART.ZOD"};
-    if (count > 0 && !indexPresent)
-      throw ImportRefused{
-          "CHART.ZOD present, but POINTER.ZOD file missing (the file utilities rebuild it)"};
-    first = count == 0 ? 1 : chartFile.NextFreeRecord(steps::kChartFileRead);
-    if (static_cast<std::int64_t>(first) - 1 + static_cast<std::int64_t>(charts.size()) >
-        kMaxRecords)
-      throw ImportRefused{"the chart file has no room for " + std::to_string(charts.size()) +
-                          " more charts"};
-
-    // The new index: the old lines of the records before the first new one (a later line names
-    // no saved chart, as in a save), then a line for each new chart.
-    std::string index;
-    if (count > 0) {
-      const int old = files.FreeNumber();
-      files.Open(old, kIndexFileName, platform::FileMode::kInput, steps::kSaveOpen);
-      IndexReader reader(files, old);
-      while (auto entry = reader.Next(steps::kSaveOpen))
-        if (entry->recordNumber < first) index += IndexLine(*entry);
-      files.Close(old, steps::kSaveOpen);
-    }
-    DatabaseChange change;
-    change.newIndex = kIndexTempName;
-    change.records.reserve(charts.size());
-    std::int32_t number = first;
-    for (const auto& chart : charts) {
-      index += IndexLine({IndexSafeName(chart.lastName), IndexSafeName(chart.firstName), number});
-      change.records.push_back({number++, chart.record});
-    }
-    const int temp = files.FreeNumber();
-    files.Open(temp, kIndexTempName, platform::FileMode::kOutput, steps::kSaveOpen);
-    files.Write(temp, index, steps::kSaveWrite);
-    files.Close(temp, steps::kSaveClose);
-    CommitChange(files, flags, change, &chartFile, steps::kSaveWrite);
-    committed = true;
-    // The records are on the disk already; closing the file has nothing left to write.
-    chartFile.Close(steps::kSaveClose);
-    return first;
-  } catch (const Failure& failure) {
-    files.CloseAll();
-    if (committed) return first;
-    if (!files.Exists(kJournalName)) {
-      // The change never reached its journal: nothing was changed; the working copies go.
-      for (const char* name : {kIndexTempName, kJournalTempName}) {
-        try {
-          if (files.Exists(name)) files.Delete(name, steps::kSaveClose);
-        } catch (const Failure&) {
-          // Removed by the next change's recovery.
-        }
-      }
-      throw;
-    }
-    // The journal holds the whole change: it is completed now, still under the lock.
-    try {
-      RecoverDatabase(files, flags, steps::kIndexRecovery);
-    } catch (const Failure&) {
-      throw ImportPending{failure.code};
-    } catch (const JournalUnusable&) {
-      throw ImportPending{failure.code};
-    }
-    return first;
-  }
-}
-
 int RunImport(const std::vector<std::string>& args) {
   std::string source;
   std::string custom;
@@ -730,7 +653,10 @@ int RunImport(const std::vector<std::string>& args) {
   shell::FailureFlags flags;
   std::int32_t first = 0;
   try {
-    first = SaveImportedCharts(files, flags, charts);
+    ImportWriter writer(files, flags);
+    for (const auto& chart : charts) writer.Add(chart);
+    writer.Commit();
+    first = writer.first();
   } catch (const ImportRefused& refused) {
     std::cerr << kCommand << ": " << refused.reason << ".\nNothing was imported.\n";
     return app::kExitMissingData;

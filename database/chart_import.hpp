@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "database/chart_record.hpp"
+#include "database/import_writer.hpp"
 #include "platform/files.hpp"
 #include "shell/custom_parameters.hpp"
 #include "shell/failure_handler.hpp"
@@ -46,35 +47,8 @@ struct ImportRows {
 // field names are too.
 ImportRows ReadImportRows(const std::string& text);
 
-// A chart ready to be saved: its record and the names for its index line.
-struct ImportedChart {
-  int line = 0;
-  ChartRecord record;
-  std::string firstName;  // CP437, upper case, whole (the record holds the cut names)
-  std::string lastName;
-};
-
 // The chart of one row: checked and calculated; empty `reason` on success, else why not.
 std::string ChartOfRow(const ImportRow& row, const shell::Settings& settings, ImportedChart& out);
-
-// Saves the charts as records after the last used one and adds their lines at the end of the
-// names index, all as one journaled change under the exclusive database lock. Returns the
-// record number of the first. A file operation that fails once the change is journaled is
-// followed by the journal's recovery at once; when that fails too, ImportPending is thrown.
-// Throws Failure for an operation that failed before (nothing was changed), and ImportRefused when
-// the database cannot take them (an index without a chart file, a chart file without an index, no
-// room for the records).
-std::int32_t SaveImportedCharts(platform::Files& files, shell::FailureFlags& flags,
-                                const std::vector<ImportedChart>& charts);
-
-struct ImportRefused {
-  std::string reason;
-};
-// A file operation failed after the change was journaled and the journal could not be applied
-// at once either: the next use of the database completes it.
-struct ImportPending {
-  int code = 0;
-};
 
 // `celestra db import FILE|- [--skip-bad] [--custom P1,...] [--quiet]`; returns the exit
 // status.

@@ -15,8 +15,11 @@
 
 namespace celestra::database {
 
-// A journal holds one change of a few records; anything much longer is not one of ours.
-inline constexpr long kJournalLimit = 64L << 10;
+// The most records one change may write: as many as the batch commands read of a chart file.
+inline constexpr std::int64_t kMaxChangeRecords = kChartFileReadLimit / kRecordLength;
+// The longest journal of a change: its two first lines, every record with the line of its
+// number, and the end line. Anything longer is not one of ours.
+inline constexpr long kJournalLimit = 64 + kMaxChangeRecords * (kRecordLength + 21);
 
 struct RecordWrite {
   std::int32_t number = 0;
@@ -33,6 +36,33 @@ struct DatabaseChange {
 // complete or not one of ours).
 std::string JournalText(const DatabaseChange& change);
 bool ParseJournal(const std::string& text, DatabaseChange& change);
+
+// A journal written a record at a time, for a change too large to hold in memory: JOURNAL.TMP
+// is written in large pieces as records are added, and Commit completes it and makes the
+// change. When anything fails before Commit has renamed it to JOURNAL.ZOD nothing has been
+// changed, and the caller removes JOURNAL.TMP (the next recovery does otherwise).
+class JournalWriter {
+ public:
+  // Starts the journal of a change whose new index is the closed, complete file `newIndex`
+  // (empty when the index stays).
+  JournalWriter(platform::Files& files, const std::string& newIndex, int step);
+  JournalWriter(const JournalWriter&) = delete;
+  JournalWriter& operator=(const JournalWriter&) = delete;
+
+  // Adds the write of a record; more than kMaxChangeRecords fail with "disk full".
+  void Add(std::int32_t number, const ChartRecord& record, int step);
+  std::int64_t records() const { return records_; }
+  // Completes the journal, makes it durable and appear at once as JOURNAL.ZOD, then makes the
+  // change as CommitChange does.
+  void Commit(shell::FailureFlags& flags, ChartFile* chartFile, int step);
+
+ private:
+  void Flush(int step);
+  platform::Files& files_;
+  int number_;
+  std::string buffer_;
+  std::int64_t records_ = 0;
+};
 
 // Makes the change. `chartFile` is the open chart file when records are written. While the new
 // index is renamed into place the save-in-progress flag is set, so that an interrupted rename is

@@ -50,6 +50,8 @@ void WriteNewIndex(platform::Files& files, std::int32_t target, std::int32_t las
     }
   }
   files.Close(index, steps::kDeleteIndexRead);
+  const std::string hidden = IndexTextFromEndMark(files, steps::kDeleteIndexRead);
+  if (!hidden.empty()) files.Write(temp, hidden, steps::kIndexRewrite);
   files.Close(temp, steps::kIndexRewrite);
 }
 

@@ -100,6 +100,32 @@ std::optional<std::int32_t> FindRecordByName(platform::Files& files, int number,
   return std::nullopt;
 }
 
+std::string IndexTextFromEndMark(platform::Files& files, int step) {
+  if (!files.Exists(kIndexFileName)) return "";
+  const int number = files.FreeNumber();
+  files.Open(number, kIndexFileName, platform::FileMode::kInput, step);
+  std::string rest;
+  bool marked = false;
+  try {
+    for (;;) {
+      const std::string piece = files.ReadBytes(number, 1u << 20, step);
+      if (piece.empty()) break;
+      if (marked) {
+        rest += piece;
+      } else if (const std::size_t mark = piece.find(platform::kEndOfTextMark);
+                 mark != std::string::npos) {
+        marked = true;
+        rest = piece.substr(mark);
+      }
+    }
+  } catch (...) {
+    files.Close(number, step);
+    throw;
+  }
+  files.Close(number, step);
+  return rest;
+}
+
 std::vector<std::string> SortedIndexLines(std::vector<std::string> lines) {
   std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {

@@ -71,6 +71,11 @@ std::optional<std::int32_t> FindRecordByName(platform::Files& files, int number,
                                              std::string_view firstName, std::string_view lastName,
                                              int step);
 
+// What POINTER.ZOD holds from its first end-of-text mark (Ctrl-Z) on; empty when it has none
+// or does not exist. Readers do not see those lines, but they are not the program's to drop: a
+// rewrite of the index keeps them as they stand after its own lines.
+std::string IndexTextFromEndMark(platform::Files& files, int step);
+
 // Whole lines ordered by their character codes (byte values), equal lines in their old order.
 std::vector<std::string> SortedIndexLines(std::vector<std::string> lines);
 

@@ -154,6 +154,10 @@ void WriteChart(chart::ChartSession& session) {
   files.Write(
       temp, IndexLine({IndexSafeName(birth.LastName), IndexSafeName(birth.FirstName), nextRecord}),
       steps::kSaveWrite);
+  if (count > 0) {
+    const std::string hidden = IndexTextFromEndMark(files, steps::kSaveOpen);
+    if (!hidden.empty()) files.Write(temp, hidden, steps::kSaveWrite);
+  }
   files.Close(temp, steps::kSaveClose);
   CommitChange(files, handler.flags(), {kIndexTempName, {{nextRecord, record}}}, &chartFile,
                steps::kSaveWrite);

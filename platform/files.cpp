@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "engine/failure.hpp"
-#include "platform/interrupted.hpp"
 #include "platform/checked_files.hpp"
+#include "platform/interrupted.hpp"
 #include "platform/printer.hpp"
 #include "platform/screen.hpp"
 
@@ -330,6 +330,32 @@ std::string Files::ReadAll(int number, int step) {
   }
   if (std::ferror(f.file)) FailErrno(step);
   return out;
+}
+
+std::string Files::ReadBytes(int number, std::size_t count, int step) {
+  OpenFile& f = Get(number, step);
+  if (f.kind != OpenFile::Kind::kFile) Fail(errors::kBadFileMode, step);
+  std::string out(count, '\0');
+  const std::size_t n = std::fread(out.data(), 1, count, f.file);
+  if (n < count && std::ferror(f.file)) FailErrno(step);
+  Consume(f, static_cast<long>(n), step);
+  out.resize(n);
+  return out;
+}
+
+void Files::Reserve(int number, long length, int step) {
+  OpenFile& f = Get(number, step);
+  if (f.kind != OpenFile::Kind::kFile || f.mode == FileMode::kInput)
+    Fail(errors::kBadFileMode, step);
+  if (std::fflush(f.file) != 0) FailErrno(step);
+  struct stat st {};
+  if (fstat(fileno(f.file), &st) != 0) FailErrno(step);
+  if (length <= st.st_size) return;
+  Count(FaultPlan::Operation::kWrite, step);
+  const int result = RetryInterrupted([&] {
+    return ::fallocate(fileno(f.file), FALLOC_FL_KEEP_SIZE, st.st_size, length - st.st_size);
+  });
+  if (result != 0 && errno != EOPNOTSUPP && errno != ENOSYS) FailErrno(step);
 }
 
 bool Files::AtEnd(int number) {

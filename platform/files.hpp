@@ -107,6 +107,8 @@ class Files {
   std::string ReadLine(int number, int step);
   // Reads the rest of the file, every byte (the map images are not text).
   std::string ReadAll(int number, int step);
+  // Reads up to `count` bytes, fewer only at the end of the file (none there).
+  std::string ReadBytes(int number, std::size_t count, int step);
   // True at the end of the file or at its end-of-file mark.
   bool AtEnd(int number);
   // Length of an open file in bytes.
@@ -117,6 +119,11 @@ class Files {
   // Writes records first, first + 1, ... from `bytes` (whole records) at once, made durable
   // together: one write and one sync however many records.
   void PutRecords(int number, long first, const std::string& bytes, int step);
+
+  // Sets aside room on the disk for the file to grow to `length` bytes without changing its
+  // length, so that writing up to there cannot run out of space. Fails with "disk full" when
+  // there is not that much room; a file system that cannot set room aside is not asked.
+  void Reserve(int number, long length, int step);
 
   // Closes one file: written data reaches the disk (flush and fsync) before it returns.
   void Close(int number, int step);

@@ -270,3 +270,37 @@ TEST(RecoverDatabase, WorkingFilesOfAChangeCutShortAreRemoved) {
 
 }  // namespace
 }  // namespace celestra::database
+
+namespace celestra::database {
+namespace {
+
+TEST(RecoverDatabase, AJournalOfManyRecordsIsAppliedInRuns) {
+  // Ten thousand appended records (a journal of 2.7 MB, several pieces of the reader), then an
+  // overwrite of an earlier record and one more append after a break in the numbers.
+  DatabaseChange change{kIndexTempName, {}};
+  std::string expected = Records({kJohn});
+  for (int n = 2; n <= 10001; ++n) {
+    ChartRecord record = Named("F" + std::to_string(n), "L", "1.1.1900");
+    change.records.push_back({n, record});
+    expected += record.bytes();
+  }
+  change.records.push_back({1, kAnn});
+  change.records.push_back({10002, kJane});
+  expected.replace(0, kRecordLength, kAnn.bytes());
+  expected += kJane.bytes();
+  testing::ScratchFiles s;
+  s.Write("CHART.ZOD", Records({kJohn}));
+  s.Write("POINTER.ZOD", "SMITH,JOHN, 1 \r\n");
+  s.Write("TEMP1.ZOD", "NEW,INDEX, 1 \r\n");
+  const std::string journal = JournalText(change);
+  ASSERT_GT(journal.size(), 2u << 20);
+  s.Write("JOURNAL.ZOD", journal);
+  shell::FailureFlags flags;
+  EXPECT_TRUE(RecoverDatabase(s.files, flags, 1));
+  EXPECT_EQ(s.Read("CHART.ZOD"), expected);
+  EXPECT_EQ(s.Read("POINTER.ZOD"), "NEW,INDEX, 1 \r\n");
+  EXPECT_FALSE(s.Exists("JOURNAL.ZOD"));
+}
+
+}  // namespace
+}  // namespace celestra::database

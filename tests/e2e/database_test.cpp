@@ -9,6 +9,7 @@
 #include "database/chart_record.hpp"
 #include "database/mbf.hpp"
 #include "database/names_index.hpp"
+#include "platform/files.hpp"
 #include "tests/e2e/headless_run.hpp"
 
 namespace celestra::testing {
@@ -93,7 +94,8 @@ std::string Inconsistency(const ScratchDir& dir) {
           database::CutBeforeDoubleSpace(r.Text(fields::kFirstName));
   }
   std::map<std::int32_t, int> seen;
-  std::string index = dir.Read("POINTER.ZOD");
+  // Readers end the index at an end-of-file mark.
+  std::string index = platform::TextBeforeEndMark(dir.Read("POINTER.ZOD"));
   std::size_t start = 0;
   while (start < index.size()) {
     std::size_t end = index.find("\r\n", start);
@@ -594,9 +596,15 @@ TEST(NamesIndex, EndOfFileMarkEndsIt) {
             "GAMMA,CAT, 3 \r\n");
   EXPECT_EQ(dir.Read("POINTER.SAV"), marked);  // the copy is the file as it was
 
+  // A save and a delete add or change the lines before the mark and keep what follows it.
   dir.Write("POINTER.ZOD", marked);
   RunHeadless(dir, CalculateAndSave("6.6.1906") + Names("FAY", "ZETA", "F", ""));
-  EXPECT_EQ(dir.Read("POINTER.ZOD"), lines + "ZETA,FAY, 6 \r\n");
+  EXPECT_EQ(dir.Read("POINTER.ZOD"), lines + "ZETA,FAY, 6 \r\n\x1aJUNK,X, 9 \r\n");
+  EXPECT_EQ(Inconsistency(dir), "");
+  RunHeadless(dir, Delete("2") + "n");
+  EXPECT_EQ(dir.Read("POINTER.ZOD"),
+            "ALPHA,ANN, 1 \r\nZETA,FAY, 2 \r\nGAMMA,CAT, 3 \r\nDELTA,DAN, 4 \r\nEPSILON,EVE, 5 \r\n"
+            "\x1aJUNK,X, 9 \r\n");
   EXPECT_EQ(Inconsistency(dir), "");
 }
 

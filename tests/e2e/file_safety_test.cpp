@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "database/commit.hpp"
 #include "tests/e2e/headless_run.hpp"
 
 namespace celestra::testing {
@@ -224,7 +225,7 @@ TEST(UnusableFiles, InputsLongerThanTheirFormatAllowsAreRefused) {
       {"CUSTOM.ZOD", 64L << 10, "", "Error line =  110"},
       {"HELP2.ZOD", 256L << 10, "1\n2\n", "Error line =  1010"},
       {"WORLDCIT.ZOD", 256L << 10, "7\n4\n", "Error line =  1110"},
-      {"JOURNAL.ZOD", 64L << 10, "3\n", "longer than any journal of this program"},
+      {"JOURNAL.ZOD", database::kJournalLimit, "3\n", "longer than any journal of this program"},
       {"POINTER.ZOD", 64L << 20, "3\n", "ERROR =  75"},
   };
   for (const auto& c : cases) {

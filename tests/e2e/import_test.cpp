@@ -4,6 +4,7 @@
 // searched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -180,16 +181,26 @@ TEST(DbImport, RefusesWhatItCannotUse) {
   }
 }
 
+// A names index of one line per record, as the rebuild writes it.
+std::string IndexOf(std::size_t count) {
+  std::string index;
+  for (std::size_t n = 1; n <= count; ++n)
+    index +=
+        "L" + std::to_string(n) + ",F" + std::to_string(n) + ", " + std::to_string(n) + " \r\n";
+  return index;
+}
+
 // A failure or a kill at any file operation of an import leaves the database as it was or with
-// every chart imported, once the next use of the database has completed what a journal holds.
+// every chart imported, once the next use of the database (a listing) has completed what a
+// journal holds. Thousands of charts on both sides: the journal is many times longer than a
+// change of a few records.
 TEST(DbImport, AllOrNothingAtEveryFault) {
-  ScratchDir start;
-  RunHeadless(start, kSaves[0]);
-  RunHeadless(start, kSaves[1]);
-  const auto before = DatabaseOf(start);
-  const std::string rows = kHeader +
-                           "ann,alpha,f,1.1.1901,10.30,am,5,74.00,40.45,\n"
-                           "cat,gamma,f,3.3.1903,10.30,pm,5,74.00,40.45,third\n";
+  constexpr int kCharts = 2000;
+  const auto records = compare::testing::GeneratedChartRecords(kCharts, 11);
+  const std::map<std::string, std::string> before = {
+      {"CHART.ZOD", compare::testing::ChartFileBytes(records)}, {"POINTER.ZOD", IndexOf(kCharts)}};
+  const std::string rows = database::ExportCsv(
+      compare::testing::ChartFileBytes(compare::testing::GeneratedChartRecords(kCharts, 12)));
   auto prepare = [&](const ScratchDir& dir) {
     for (const auto& [name, content] : before) dir.Write(name, content);
     dir.Write("rows.csv", rows);
@@ -204,11 +215,13 @@ TEST(DbImport, AllOrNothingAtEveryFault) {
     const RunResult run = RunProgram(dir, {"db", "import", "rows.csv"});
     unsetenv("CELESTRA_FAULT_COUNTS");
     ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.out, "Imported 2000 charts as records 2001 to 4000.\n");
     after = DatabaseOf(dir);
     const std::string text = dir.Read("counts");
     operations = std::atol(text.substr(text.find("any=") + 4).c_str());
   }
   ASSERT_GT(operations, 5);
+  std::size_t longestJournal = 0;
   for (const char* code : {"61", "72", "9"}) {
     for (long n = 1; n <= operations; ++n) {
       ScratchDir dir;
@@ -228,20 +241,32 @@ TEST(DbImport, AllOrNothingAtEveryFault) {
         EXPECT_NE(run.err.find("Nothing was imported."), std::string::npos) << fault << run.err;
         EXPECT_EQ(DatabaseOf(dir), before) << fault;
       }
-      // The next change of the database completes whatever a journal holds and clears away
-      // the working files of one that never reached its journal.
-      const RunResult recover = RunProgram(dir, {"db", "recover"});
-      EXPECT_EQ(recover.status, 0) << fault << recover.err;
+      if (dir.Exists("JOURNAL.ZOD"))
+        longestJournal = std::max(longestJournal, dir.Read("JOURNAL.ZOD").size());
+      // The next use of the database completes whatever a journal holds.
+      const RunResult list = RunProgram(dir, {"db", "list"});
+      EXPECT_EQ(list.status, 0) << fault << list.err;
       const auto now = DatabaseOf(dir);
       EXPECT_TRUE(now == before || now == after) << fault;
       if (run.status == 0) {
         EXPECT_EQ(now, after) << fault;
       }
+      // The listing shows the index as the use left it.
+      EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'),
+                std::count(now.at("POINTER.ZOD").begin(), now.at("POINTER.ZOD").end(), '\n'))
+          << fault;
       EXPECT_EQ(CheckDatabaseInvariant(dir.path()), "") << fault;
-      for (const char* left : {"JOURNAL.ZOD", "JOURNAL.TMP", "TEMP1.ZOD"})
+      EXPECT_FALSE(dir.Exists("JOURNAL.ZOD")) << fault;
+      // The next change clears away the working files of an import that never reached its
+      // journal.
+      EXPECT_EQ(RunProgram(dir, {"db", "recover"}).status, 0) << fault;
+      EXPECT_EQ(DatabaseOf(dir), now) << fault;
+      for (const char* left : {"JOURNAL.TMP", "TEMP1.ZOD"})
         EXPECT_FALSE(dir.Exists(left)) << fault << " left " << left;
     }
   }
+  // Some kill left the whole change in a journal for the listing to complete.
+  EXPECT_GT(longestJournal, std::size_t{kCharts} * 256);
 }
 
 TEST(DbImport, ImportedChartsAreSearched) {
@@ -250,10 +275,7 @@ TEST(DbImport, ImportedChartsAreSearched) {
   const auto records = compare::testing::GeneratedChartRecords(60, 7);
   ScratchDir direct;
   direct.Write("CHART.ZOD", compare::testing::ChartFileBytes(records));
-  std::string index;
-  for (std::size_t n = 1; n <= records.size(); ++n)
-    index +=
-        "L" + std::to_string(n) + ",F" + std::to_string(n) + ", " + std::to_string(n) + " \r\n";
+  const std::string index = IndexOf(records.size());
   direct.Write("POINTER.ZOD", index);
 
   ScratchDir imported;

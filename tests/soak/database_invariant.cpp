@@ -7,6 +7,7 @@
 
 #include "database/chart_record.hpp"
 #include "database/names_index.hpp"
+#include "platform/files.hpp"
 
 namespace celestra::testing {
 namespace {
@@ -32,7 +33,8 @@ std::string CheckIndex(const std::string& chart, const std::string& index) {
     if (!database::IsEmptyRecord(record)) used.emplace(static_cast<std::int32_t>(r + 1), record);
   }
   std::map<std::int32_t, int> seen;
-  std::stringstream lines(index);
+  // Readers end the index at an end-of-file mark.
+  std::stringstream lines(platform::TextBeforeEndMark(index));
   std::string line;
   bool first = true;
   while (std::getline(lines, line)) {
