@@ -653,10 +653,7 @@ int RunImport(const std::vector<std::string>& args) {
   shell::FailureFlags flags;
   std::int32_t first = 0;
   try {
-    ImportWriter writer(files, flags);
-    for (const auto& chart : charts) writer.Add(chart);
-    writer.Commit();
-    first = writer.first();
+    first = SaveImportedCharts(files, flags, charts);
   } catch (const ImportRefused& refused) {
     std::cerr << kCommand << ": " << refused.reason << ".\nNothing was imported.\n";
     return app::kExitMissingData;

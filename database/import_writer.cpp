@@ -132,4 +132,12 @@ void ImportWriter::RemoveWorkingFiles() {
   }
 }
 
+std::int32_t SaveImportedCharts(platform::Files& files, shell::FailureFlags& flags,
+                                const std::vector<ImportedChart>& charts) {
+  ImportWriter writer(files, flags);
+  for (const auto& chart : charts) writer.Add(chart);
+  writer.Commit();
+  return writer.first();
+}
+
 }  // namespace celestra::database

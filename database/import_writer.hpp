@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "database/chart_file.hpp"
 #include "database/chart_record.hpp"
@@ -82,5 +83,10 @@ class ImportWriter {
   std::unique_ptr<JournalWriter> journal_;
   bool done_ = false;
 };
+
+// Saves the charts (in memory already) as one change, with an ImportWriter; returns the record
+// number of the first. Throws as ImportWriter does.
+std::int32_t SaveImportedCharts(platform::Files& files, shell::FailureFlags& flags,
+                                const std::vector<ImportedChart>& charts);
 
 }  // namespace celestra::database
