@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <sstream>
 
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
-#include "platform/small_file.hpp"
+#include "platform/file_lock.hpp"
+#include "shell/custom_file_update.hpp"
 #include "shell/parameter_editor.hpp"
 #include "shell/parameter_settings.hpp"
 
@@ -56,6 +58,12 @@ std::string ShowJson(const shell::LoadedCustomFile& file) {
   return text + "]}\n";
 }
 
+std::string FormatSeconds(double seconds) {
+  std::ostringstream text;
+  text << seconds;
+  return text.str();
+}
+
 int Fail(int status, const std::string& message) {
   std::cerr << "celestra parmedit: " << message << "\n";
   return status;
@@ -91,26 +99,44 @@ int RunParmeditCommand(const std::vector<std::string>& args, const std::string&)
     return ReportUsageError("parmedit", message);
   }
   if (json && !show) return ReportUsageError("parmedit", "--json goes with --show");
-  shell::LoadedCustomFile file = shell::ReadCustomFile(shell::kCustomFileName);
-  if (file.state == "unreadable") return Fail(kExitMissingData, file.message);
+  shell::LoadedCustomFile file;
   if (!assignments.empty()) {
+    // The assignments are checked first, then made on the file as it is under its lock.
+    shell::CustomParameters check;
     for (const auto& assignment : assignments) {
       std::size_t equals = assignment.find('=');
       if (equals == std::string::npos)
         return ReportUsageError("parmedit", "bad --set '" + assignment + "' (expected NAME=VALUE)");
       std::string error;
-      if (!shell::SetSetting(file.params, assignment.substr(0, equals),
-                             assignment.substr(equals + 1), error))
+      if (!shell::SetSetting(check, assignment.substr(0, equals), assignment.substr(equals + 1),
+                             error))
         return ReportUsageError("parmedit", error);
     }
-    int err =
-        platform::ReplaceFileAtomically(shell::kCustomFileName, shell::CustomFileText(file.params));
-    if (err != 0)
+    const shell::CustomUpdate update = shell::UpdateCustomFile(
+        shell::kCustomFileName, platform::LockTimeoutSeconds(), [&](shell::LoadedCustomFile& f) {
+          if (f.state == "unreadable") return false;
+          for (const auto& assignment : assignments) {
+            const std::size_t equals = assignment.find('=');
+            std::string error;
+            shell::SetSetting(f.params, assignment.substr(0, equals), assignment.substr(equals + 1),
+                              error);
+          }
+          return true;
+        });
+    if (update.busy)
+      return Fail(kExitMissingData, std::string(shell::kCustomFileName) +
+                                        " is being changed by another process; gave up after " +
+                                        FormatSeconds(platform::LockTimeoutSeconds()) + " s");
+    if (update.file.state == "unreadable") return Fail(kExitMissingData, update.file.message);
+    if (!update.written)
       return Fail(kExitOutputFailure, std::string("cannot write ") + shell::kCustomFileName + ": " +
-                                          std::strerror(err));
-    file.state = "read";
+                                          std::strerror(update.err));
+    file = update.file;
   } else if (!show) {
     return ReportUsageError("parmedit", "nothing to do (use --show or --set NAME=VALUE)");
+  } else {
+    file = shell::ReadCustomFile(shell::kCustomFileName);
+    if (file.state == "unreadable") return Fail(kExitMissingData, file.message);
   }
   if (show) {
     if (file.state != "read" && !json) std::cerr << "celestra parmedit: " << file.message << "\n";

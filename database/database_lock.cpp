@@ -1,6 +1,5 @@
 #include "database/database_lock.hpp"
 
-#include <cstdlib>
 #include <sstream>
 
 #include "database/commit.hpp"
@@ -144,12 +143,7 @@ void SetLockWaiter(std::unique_ptr<LockWaiter> waiter) {
 }
 
 double LockTimeoutSeconds() {
-  const char* text = std::getenv("CELESTRA_LOCK_TIMEOUT");
-  if (text == nullptr || *text == '\0') return 10;
-  char* end = nullptr;
-  const double seconds = std::strtod(text, &end);
-  if (end == text || *end != '\0' || !(seconds >= 0) || seconds > 86400) return 10;
-  return seconds;
+  return platform::LockTimeoutSeconds();
 }
 
 TimeoutWaiter::TimeoutWaiter() : seconds_(LockTimeoutSeconds()) {}

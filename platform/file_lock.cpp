@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/files.hpp"
@@ -63,6 +64,15 @@ void FileLock::Unlock() {
 void FileLock::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+}
+
+double LockTimeoutSeconds() {
+  const char* text = std::getenv("CELESTRA_LOCK_TIMEOUT");
+  if (text == nullptr || *text == '\0') return 10;
+  char* end = nullptr;
+  const double seconds = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !(seconds >= 0) || seconds > 86400) return 10;
+  return seconds;
 }
 
 void PauseForLock() {

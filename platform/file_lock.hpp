@@ -33,6 +33,10 @@ class FileLock {
   int fd_ = -1;
 };
 
+// How long a process that nobody watches waits for a lock: the seconds of
+// CELESTRA_LOCK_TIMEOUT (10 when unset or not a number from 0 to 86400; 0 does not wait).
+double LockTimeoutSeconds();
+
 // Sleeps about a tenth of a second of real time.
 void PauseForLock();
 // Seconds of real time from an arbitrary start, never going back.

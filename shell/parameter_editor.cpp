@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_lock.hpp"
 #include "platform/small_file.hpp"
+#include "shell/custom_file_update.hpp"
 #include "shell/parameter_settings.hpp"
 
 namespace celestra::shell {
@@ -145,9 +147,26 @@ class Editor {
     return c_.AskYesNo() == 1;
   }
 
+  // Writes the settings changed here onto the file as it is now, under its lock, so that a
+  // change another process made meanwhile to other settings is kept.
   bool Save() {
-    int err = platform::ReplaceFileAtomically(path_, CustomFileText(params_));
-    if (err == 0) {
+    const std::vector<SettingView> before = DescribeSettings(original_);
+    const std::vector<SettingView> after = DescribeSettings(params_);
+    const CustomUpdate update =
+        UpdateCustomFile(path_, platform::LockTimeoutSeconds(), [&](LoadedCustomFile& file) {
+          if (file.state == "unreadable") {
+            file.params = params_;
+            return true;
+          }
+          for (std::size_t i = 0; i < after.size(); ++i) {
+            if (after[i].value == before[i].value) continue;
+            std::string error;
+            SetSetting(file.params, after[i].name, after[i].value, error);
+          }
+          return true;
+        });
+    if (update.written) {
+      params_ = update.file.params;
       original_ = params_;
       fileMessage_ =
           std::string(kCustomFileName) + " saved: the program uses it from its next start.";
@@ -155,7 +174,9 @@ class Editor {
       Draw();
       return true;
     }
-    status_ = std::string(kCustomFileName) + " NOT SAVED: " + std::strerror(err);
+    status_ = std::string(kCustomFileName) + " NOT SAVED: " +
+              (update.busy ? std::string("being changed by another process")
+                           : std::string(std::strerror(update.err)));
     return false;
   }
 

@@ -1,6 +1,14 @@
 // The set-up editor, driven headless like the program, and its forms for scripts. What it saves
 // is what the program then shows on CUSTOM SET-UP and uses in its charts.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "tests/e2e/headless_run.hpp"
 
@@ -118,7 +126,8 @@ TEST(Parmedit, AFailedSaveIsReportedAndTheEditorGoesOn) {
   EXPECT_TRUE(run.RowContains(25, "CUSTOM.ZOD NOT SAVED:"));
   EXPECT_TRUE(run.RowContains(1, "CHANGED"));
   EXPECT_EQ(Capture("ls -A " + dir.path() + "/CUSTOM.ZOD"), "");  // no temporary file left
-  EXPECT_EQ(Capture("ls " + dir.path()), "CUSTOM.ZOD\n");
+  // Only the lock file stays beside it.
+  EXPECT_EQ(Capture("ls " + dir.path()), "CUSTOM.LCK\nCUSTOM.ZOD\n");
 }
 
 TEST(Parmedit, ScriptFormsSetAndShowByName) {
@@ -160,6 +169,86 @@ TEST(Parmedit, ScriptFormsSetAndShowByName) {
     EXPECT_NE(run.err.find(b.says), std::string::npos) << run.err;
   }
   EXPECT_EQ(dir.Read("CUSTOM.ZOD"), "7,2,1,-56,11111,2,6,12,199,101,1\r\n");
+}
+
+// Starts `celestra <args>` in dir with its output thrown away; returns its id.
+pid_t Spawn(const ScratchDir& dir, const std::vector<std::string>& args) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    ExecProgram(args);
+  }
+  return pid;
+}
+
+// Changes made at once each read, change and write CUSTOM.ZOD under its lock: none is lost,
+// not even two settings stored in the digits of one parameter (nodes and fortune).
+TEST(Parmedit, ChangesMadeAtOnceAreAllKept) {
+  const std::vector<std::vector<std::string>> sets = {
+      {"parmedit", "--set", "house=koch"},
+      {"parmedit", "--set", "zodiac=sidereal"},
+      {"parmedit", "--set", "nodes=on"},
+      {"parmedit", "--set", "fortune=on"},
+  };
+  const char* const kept[] = {"KOCH (P1 = 2)", "SIDEREAL (P2 = 2)", "nodes            on",
+                              "fortune          on"};
+  ScratchDir dir;
+  for (int round = 0; round < 12; ++round) {
+    std::filesystem::remove(dir.path() + "/CUSTOM.ZOD");
+    std::vector<pid_t> running;
+    for (const auto& args : sets) running.push_back(Spawn(dir, args));
+    bool allOk = true;
+    for (pid_t pid : running) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      allOk = allOk && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    EXPECT_TRUE(allOk) << "round " << round;
+    const RunResult show = RunProgram(dir, {"parmedit", "--show"});
+    for (const char* text : kept)
+      EXPECT_NE(show.out.find(text), std::string::npos) << "round " << round << "\n" << show.out;
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
+// The temporary files of a replacement that was killed are removed by the next change, and
+// nothing else: not a name of another pattern, nor a directory of the pattern's name.
+TEST(Parmedit, AChangeRemovesTheTemporariesOfAKilledOneAndWaitsForALiveOne) {
+  ScratchDir dir;
+  dir.Write("CUSTOM.ZOD.a1B2c3", "2,0,0,0,11000,0,0,0,0,0,0\r\n");
+  dir.Write("CUSTOM.ZOD.Zz9Zz9", "");
+  for (const char* other : {"CUSTOM.ZOD.kept", "CUSTOM.ZOD.a1B2c3d", "CUSTOM.ZOD.a1B2-3"})
+    dir.Write(other, "mine");
+  std::filesystem::create_directory(dir.path() + "/CUSTOM.ZOD.Dir999");
+  ASSERT_EQ(RunProgram(dir, {"parmedit", "--set", "house=koch"}).status, 0);
+  EXPECT_FALSE(dir.Exists("CUSTOM.ZOD.a1B2c3"));
+  EXPECT_FALSE(dir.Exists("CUSTOM.ZOD.Zz9Zz9"));
+  for (const char* other :
+       {"CUSTOM.ZOD.kept", "CUSTOM.ZOD.a1B2c3d", "CUSTOM.ZOD.a1B2-3", "CUSTOM.ZOD.Dir999"})
+    EXPECT_TRUE(dir.Exists(other)) << other;
+  const std::string saved = dir.Read("CUSTOM.ZOD");
+
+  // While another process holds the lock a change waits, then gives up and writes nothing.
+  const int fd = open((dir.path() + "/CUSTOM.LCK").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  setenv("CELESTRA_LOCK_TIMEOUT", "0.3", 1);
+  const RunResult busy = RunProgram(dir, {"parmedit", "--set", "zodiac=sidereal"});
+  const RunResult editor = RunProgram(dir, {"parmedit", "--keys", "-"}, "{DOWN}\n{F10}");
+  unsetenv("CELESTRA_LOCK_TIMEOUT");
+  close(fd);
+  EXPECT_EQ(busy.status, 6);
+  EXPECT_NE(busy.err.find("CUSTOM.ZOD is being changed by another process; gave up after 0.3 s"),
+            std::string::npos)
+      << busy.err;
+  EXPECT_GE(busy.seconds, 0.3);
+  EXPECT_TRUE(editor.RowContains(25, "CUSTOM.ZOD NOT SAVED: being changed by another process"))
+      << editor.out;
+  EXPECT_EQ(dir.Read("CUSTOM.ZOD"), saved);
 }
 
 }  // namespace
