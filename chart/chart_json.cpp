@@ -9,6 +9,8 @@
 #include "chart/birth_data.hpp"
 #include "chart/midpoints.hpp"
 #include "chart/supplemental.hpp"
+#include "chart/zodiac_place.hpp"
+#include "engine/calendar.hpp"
 #include "engine/failure.hpp"
 #include "engine/time_scales.hpp"
 #include "platform/cp437.hpp"
@@ -33,6 +35,70 @@ Json Degrees(double radians) {
   return JsonNumber(radians * kDegreesPerRadian);
 }
 
+// A signed decimal of degrees, without the minus sign of a zero.
+Json SignedDegrees(float degrees) {
+  return JsonNumber(degrees == 0 ? 0.0f : degrees);
+}
+
+// The instant of a Julian Day as ISO 8601 universal time to the second, "1976-07-04T20:30:00Z";
+// null when it is not a finite day.
+Json IsoInstant(double julianDay) {
+  if (!std::isfinite(julianDay) || std::fabs(julianDay) > 1e9) return Json();
+  double midnight = std::floor(julianDay + 0.5) - 0.5;
+  long long seconds = std::llround((julianDay - midnight) * 86400.0);
+  if (seconds >= 86400) {
+    midnight += 1;
+    seconds -= 86400;
+  }
+  engine::CalendarDate date;
+  try {
+    date = engine::CalendarFromJulianDay(midnight);
+  } catch (const Failure&) {
+    return Json();
+  }
+  const long long year = std::llround(date.year);
+  char text[64];
+  std::snprintf(text, sizeof text, "%s%04lld-%02d-%02dT%02lld:%02lld:%02lldZ", year < 0 ? "-" : "",
+                year < 0 ? -year : year, static_cast<int>(date.month), static_cast<int>(date.day),
+                seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return text;
+}
+
+// A typed HH.MM or DDD.MM number as its text: the shortest decimal that reads as the number,
+// with at least the two digits of the minutes ("2.30", "74.50", "-5.00").
+std::string TypedNumberText(float value) {
+  if (!std::isfinite(value)) return "";
+  char buf[32];
+  const auto result = std::to_chars(buf, buf + sizeof buf, value == 0 ? 0.0f : value);
+  std::string text(buf, result.ptr);
+  if (text.find_first_of("eE") != std::string::npos) return text;
+  const std::size_t dot = text.find('.');
+  if (dot == std::string::npos) return text + ".00";
+  if (text.size() - dot < 3) text.append(3 - (text.size() - dot), '0');
+  return text;
+}
+
+// The sign, the degrees within it and, for a point, the house of a longitude; null for a
+// point the chart does not hold.
+void AddZodiacPlace(Json& item, const ChartData& chart, float longitude, bool present,
+                    bool withHouse) {
+  if (!present || !std::isfinite(longitude)) {
+    item["sign"] = nullptr;
+    item["signIndex"] = nullptr;
+    item["degreeInSign"] = nullptr;
+    if (withHouse) item["house"] = nullptr;
+    return;
+  }
+  const SignPlace sign = SignOf(longitude);
+  item["sign"] = sign.name;
+  item["signIndex"] = sign.index;
+  item["degreeInSign"] = JsonNumber(sign.degreesIn);
+  if (withHouse) {
+    const int house = HouseOf(longitude, chart.Cusp);
+    item["house"] = house == 0 ? Json() : Json(house);
+  }
+}
+
 // The name, the birth data and the frame of the chart: time scales, zodiac and house system.
 // `universalHours` is the birth time in universal time on the birth date; the sidereal offset
 // is null when it is not known.
@@ -43,8 +109,11 @@ void AddFrame(Json& out, const ChartData& chart, const shell::Settings& settings
   out["westLongitudeDegrees"] = JsonNumber(DmsToDecimal(chart.birth.LongitudeEntered));
   out["northLatitudeDegrees"] = JsonNumber(DmsToDecimal(chart.birth.LatitudeEntered));
   out["timeZoneHours"] = JsonNumber(DmsToDecimal(chart.birth.ZoneEntered));
+  out["latitudeNorth"] = SignedDegrees(DmsToDecimal(chart.birth.LatitudeEntered));
+  out["longitudeEast"] = SignedDegrees(-DmsToDecimal(chart.birth.LongitudeEntered));
   out["julianDay"] = JsonNumber(chart.JulianDay);
   out["julianDayOfBirth"] = JsonNumber(chart.JulianDay + universalHours / 24.0);
+  out["utc"] = IsoInstant(chart.JulianDay + universalHours / 24.0);
   out["centuries"] = JsonNumber(chart.Centuries);
   out["obliquity"] = JsonNumber(chart.Obliquity);
   out["obliquityDegrees"] = Degrees(chart.Obliquity);
@@ -69,6 +138,7 @@ Json PointsJson(const ChartData& chart, bool motionKnown) {
     point["motion"] = !motionKnown ? Json() : JsonNumber(i <= 12 ? chart.MotionIndicator[u] : 0.0f);
     point["retro"] = chart.RetroMark[u] == " R";
     point["text"] = present ? JsonText(chart.PositionText[u]) : Json();
+    AddZodiacPlace(point, chart, chart.Position[u], present, true);
     points.push_back(std::move(point));
   }
   return points;
@@ -78,9 +148,11 @@ Json CuspsJson(const ChartData& chart) {
   Json cusps = Json::array();
   for (int k = 1; k <= 12; ++k) {
     const auto u = static_cast<std::size_t>(k);
-    cusps.push_back(Json{{"house", k},
-                         {"longitude", JsonNumber(chart.Cusp[u])},
-                         {"text", JsonText(chart.CuspText[u])}});
+    Json cusp{{"house", k},
+              {"longitude", JsonNumber(chart.Cusp[u])},
+              {"text", JsonText(chart.CuspText[u])}};
+    AddZodiacPlace(cusp, chart, chart.Cusp[u], true, false);
+    cusps.push_back(std::move(cusp));
   }
   return cusps;
 }
@@ -126,6 +198,14 @@ Json BirthJson(const BirthData& birth) {
   out[f::kLongitude] = JsonNumber(birth.LongitudeEntered);
   out[f::kLatitude] = JsonNumber(birth.LatitudeEntered);
   out[f::kRemarks] = JsonText(birth.Remarks);
+  // The numbers in the form they are typed in: 2.30 is two hours thirty, which the number 2.3
+  // would read wrongly as a decimal.
+  out["typed"] = Json{{f::kBirthDate, JsonText(birth.DateText)},
+                      {f::kBirthTime, TypedNumberText(birth.TimeEntered)},
+                      {f::kAmPm, JsonText(birth.AmPm)},
+                      {f::kTimeZone, TypedNumberText(birth.ZoneEntered)},
+                      {f::kLongitude, TypedNumberText(birth.LongitudeEntered)},
+                      {f::kLatitude, TypedNumberText(birth.LatitudeEntered)}};
   return out;
 }
 
@@ -161,7 +241,7 @@ Json SavedChartObject(const ChartData& chart, const shell::Settings& settings, i
   out["record"] = record;
   AddFrame(out, timed, settings, converted.UniversalHours, false);
   if (!timeKnown) {
-    for (const char* key : {"julianDay", "julianDayOfBirth", "centuries", "obliquity",
+    for (const char* key : {"julianDay", "julianDayOfBirth", "utc", "centuries", "obliquity",
                             "obliquityDegrees", "ramc", "ramcDegrees"})
       out[key] = nullptr;
   }

@@ -236,3 +236,91 @@ TEST(JsonOutput, SavedChartsAsDataAgreeWithTheirTextListings) {
 
 }  // namespace
 }  // namespace celestra::testing
+
+namespace celestra::testing {
+namespace {
+
+// Where each point and cusp falls agrees with its longitude and the chart's cusps, and the
+// birth instant and place are given in the ordinary forms, for computed and saved charts alike.
+void ExpectPlacesAgree(const json& chart, const std::string& what) {
+  static const char* const kSigns[] = {"Ari", "Tau", "Gem", "Can", "Leo", "Vir",
+                                       "Lib", "Sco", "Sag", "Cap", "Aqu", "Pis"};
+  std::vector<double> cusps;
+  for (const json& cusp : chart["cusps"]) cusps.push_back(cusp["longitude"].get<double>());
+  auto forward = [](double from, double to) { return std::fmod(to - from + 720.0, 360.0); };
+  auto checkSign = [&](const json& item, const std::string& name) {
+    const double longitude = item["longitude"].get<double>();
+    const int sign = item["signIndex"].get<int>();
+    EXPECT_EQ(sign, static_cast<int>(longitude / 30)) << what << " " << name;
+    EXPECT_EQ(item["sign"], kSigns[sign]) << what << " " << name;
+    EXPECT_NEAR(item["degreeInSign"].get<double>(), longitude - 30 * sign, 1e-4) << what << name;
+  };
+  for (const json& point : chart["points"]) {
+    const std::string name = point["name"].get<std::string>();
+    if (point["longitude"].is_null()) {
+      EXPECT_TRUE(point["sign"].is_null() && point["house"].is_null()) << what << " " << name;
+      continue;
+    }
+    checkSign(point, name);
+    // Its house: the one from whose cusp it is less far than the next cusp is.
+    const int house = point["house"].get<int>();
+    const double start = cusps[static_cast<std::size_t>(house - 1)];
+    const double next = cusps[static_cast<std::size_t>(house % 12)];
+    EXPECT_LT(forward(start, point["longitude"].get<double>()), forward(start, next))
+        << what << " " << name << " in house " << house;
+  }
+  for (const json& cusp : chart["cusps"]) checkSign(cusp, "cusp");
+  EXPECT_EQ(chart["latitudeNorth"], chart["northLatitudeDegrees"]) << what;
+  EXPECT_DOUBLE_EQ(chart["longitudeEast"].get<double>(),
+                   -chart["westLongitudeDegrees"].get<double>())
+      << what;
+}
+
+TEST(JsonOutput, SignsHousesAndTheInstantAgreeWithTheLongitudesAndCusps) {
+  ScratchDir dir;
+  const std::vector<std::string> lateEast = {"chart",  "--date", "12.31.1999", "--time", "11.45",
+                                             "--ampm", "PM",     "--zone",     "-1",     "--long",
+                                             "-13.24", "--lat",  "52.31",      "--json"};
+  struct Case {
+    std::vector<std::string> args;
+    std::string utc;
+  } cases[] = {
+      {ChartArgs({"--json"}), "1976-07-04T20:30:00Z"},
+      {ChartArgs({"--json", "--custom", "2,2,1,-56,1111"}), "1976-07-04T20:30:00Z"},
+      {ChartArgs({"--json", "--custom", "5,1"}), "1976-07-04T20:30:00Z"},
+      // East of Greenwich, before midnight local time: 22:45 universal time.
+      {lateEast, "1999-12-31T22:45:00Z"},
+  };
+  for (const auto& c : cases) {
+    const json chart = Parsed(RunProgram(dir, c.args));
+    ExpectPlacesAgree(chart, c.args.back());
+    EXPECT_EQ(chart["utc"], c.utc);
+  }
+  const json east = Parsed(RunProgram(dir, lateEast));
+  EXPECT_NEAR(east["longitudeEast"].get<double>(), 13.4, 1e-5);
+  EXPECT_EQ(east["birth"]["typed"], (json{{"birthDate", "12.31.1999"},
+                                          {"birthTime", "11.45"},
+                                          {"amPm", "PM"},
+                                          {"timeZone", "-1.00"},
+                                          {"longitude", "-13.24"},
+                                          {"latitude", "52.31"}}));
+  // The minutes of 3.30 and 74.00 are kept as typed, as text.
+  const json john = Parsed(RunProgram(dir, ChartArgs({"--json"})));
+  EXPECT_EQ(john["birth"]["typed"]["birthTime"], "3.30");
+  EXPECT_EQ(john["birth"]["typed"]["longitude"], "74.00");
+
+  WriteDatabase(dir);
+  const json exported = Parsed(RunProgram(dir, {"db", "export", "--json"}));
+  for (const json& chart : exported["charts"]) {
+    ExpectPlacesAgree(chart, "record " + chart["record"].dump());
+    // The instant is the one the Julian Day of the birth gives.
+    const double jd = chart["julianDayOfBirth"].get<double>();
+    const std::string utc = chart["utc"].get<std::string>();
+    const int hour = std::stoi(utc.substr(11, 2)), minute = std::stoi(utc.substr(14, 2));
+    const double fraction = jd + 0.5 - std::floor(jd + 0.5);
+    EXPECT_NEAR(fraction * 24 * 60, hour * 60 + minute, 1.0) << utc;
+  }
+}
+
+}  // namespace
+}  // namespace celestra::testing
