@@ -1,8 +1,12 @@
 #include "platform/png_writer.hpp"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
+
+#include "platform/checked_files.hpp"
 
 namespace celestra::platform {
 namespace {
@@ -45,8 +49,15 @@ bool WritePngRgb(const std::string& path, int width, int height,
     rows[static_cast<std::size_t>(y)] =
         const_cast<png_bytep>(rgb.data() + static_cast<std::size_t>(y) * width * 3);
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
+  // Only a regular file (or /dev/null) takes the picture: opening a FIFO or a device never
+  // waits for a reader.
+  const CheckedFile out = OpenChecked(path, O_WRONLY | O_CREAT | O_TRUNC, Devices::kTerminalOrNull);
+  if (out.fd < 0) return false;
+  std::FILE* file = ::fdopen(out.fd, "wb");
+  if (file == nullptr) {
+    ::close(out.fd);
+    return false;
+  }
   const bool written = WriteRows(file, width, height, rows.data());
   const bool closed = std::fclose(file) == 0;
   return written && closed;

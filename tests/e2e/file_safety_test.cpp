@@ -1,6 +1,7 @@
 // Names and files given to the program that must not hurt it or its data: report names that
 // reach the database files, FIFOs, directories and devices in place of files, inputs far longer
 // than their formats, and a standard output that cannot be written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -161,6 +162,37 @@ TEST(UnusableFiles, FifosDirectoriesAndDevicesInPlaceOfFiles) {
                                        "2\n7.4.1976\npm\n3.30\n5\n74.00\n40.45\nyy ", kWithin);
   ASSERT_FALSE(printed.killed) << "the printer's FIFO hung";
   EXPECT_EQ(printed.At(1, 1, 29), "Printer device not available.");
+}
+
+// A picture goes only to a regular file: a FIFO (read or not), a directory or a device in its
+// place is refused at once with status 4.
+TEST(UnusableFiles, PicturesToFifosDirectoriesAndDevices) {
+  std::vector<std::string> wheel = {"chart"};
+  wheel.insert(wheel.end(), kBirth.begin(), kBirth.end());
+  wheel.insert(wheel.end(), {"--wheel", "OUT.PNG"});
+  const std::vector<std::vector<std::string>> commands = {
+      wheel,
+      {"--keys", "-", "--png", "OUT.PNG"},
+      {"--keys", "-", "--screenshot", "OUT.PNG"},
+  };
+  for (const auto& args : commands) {
+    for (const Kind kind : {Kind::kFifo, Kind::kDirectory, Kind::kZeroDevice}) {
+      for (const bool read : {false, true}) {
+        if (read && kind != Kind::kFifo) continue;
+        ScratchDir dir;
+        Make(dir, "OUT.PNG", kind);
+        // A reader on the FIFO: a plain open for writing would go through, and block.
+        const int reader = read ? open(PathIn(dir, "OUT.PNG").c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        const RunResult run = RunProgram(dir, args, "7\n1\n", kWithin);
+        if (reader >= 0) close(reader);
+        const std::string name = args[0] + " " + args[args.size() - 2] + " " +
+                                 std::to_string(static_cast<int>(kind)) + (read ? " read" : "");
+        ASSERT_FALSE(run.killed) << name << " hung";
+        EXPECT_EQ(run.status, 4) << name;
+        EXPECT_NE(run.err.find("cannot write OUT.PNG"), std::string::npos) << name << run.err;
+      }
+    }
+  }
 }
 
 TEST(UnusableFiles, KeyScriptsAndBatchInputs) {
