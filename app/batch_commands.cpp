@@ -13,7 +13,7 @@ const std::vector<BatchCommand>& BatchCommands() {
   static const std::vector<BatchCommand> commands = {
       {"chart",
        "chart --date MM.DD.YYYY --time HH.MM --ampm AM|PM --zone HH.MM --long DDD.MM "
-       "--lat DD.MM [--name \"FIRST LAST\"] [--custom P1,P2,...] "
+       "--lat DD.MM [--name \"FIRST LAST\" [--strict-names]] [--custom P1,P2,...] "
        "[--report table|aspects|midpoints|supplemental] [--json] [--wheel FILE.png] "
        "[--save [--sex M|F] [--remarks TEXT]]",
        "prints a chart report (or the chart and the report's values as JSON) without any "
@@ -28,7 +28,8 @@ const std::vector<BatchCommand>& BatchCommands() {
        RunPlaceCommand},
       {"db",
        "db list [--json] | db show N [--custom P1,P2,...] [--json] | db export [--json] | "
-       "db import FILE|- [--skip-bad] [--custom P1,P2,...] [--quiet] | db recover [--discard]",
+       "db import FILE|- [--skip-bad] [--strict-names] [--custom P1,P2,...] [--quiet] | db recover "
+       "[--discard]",
        "prints the names index, a saved chart as its table, or every saved chart as CSV "
        "(or each as JSON); saves the charts of a CSV or JSON-lines file; completes a change cut "
        "short",

@@ -2,6 +2,7 @@
 
 #include "app/command_line.hpp"
 #include "chart/birth_data.hpp"
+#include "platform/program_text.hpp"
 #include "shell/format.hpp"
 #include "shell/main_loop.hpp"
 
@@ -16,7 +17,7 @@ float NumberArgument(const ParsedArguments& parsed, const std::string& name) {
   return static_cast<float>(value);
 }
 
-void BirthFromArguments(const ParsedArguments& parsed, chart::BirthData& birth) {
+std::string BirthFromArguments(const ParsedArguments& parsed, chart::BirthData& birth) {
   auto date = parsed.values.find("--date");
   if (date == parsed.values.end()) throw UsageError{"missing --date"};
   float month = 0, day = 0, year = 0;
@@ -34,13 +35,19 @@ void BirthFromArguments(const ParsedArguments& parsed, chart::BirthData& birth) 
   birth.LongitudeEntered = NumberArgument(parsed, "--long");
   birth.LatitudeEntered = NumberArgument(parsed, "--lat");
   chart::ConvertBirthData(birth, false);
+  std::string note;
   auto name = parsed.values.find("--name");
   if (name != parsed.values.end()) {
-    std::string full = name->second;
-    std::size_t space = full.find(' ');
-    birth.FirstName = full.substr(0, space);
-    birth.LastName = space == std::string::npos ? "" : full.substr(space + 1);
+    const platform::ProgramText full = platform::ToProgramText(
+        name->second, "'" + name->second + "'", parsed.Flag("--strict-names"));
+    if (!full.problem.empty()) throw UsageError{"bad value for --name: " + full.problem};
+    if (full.WrittenOtherwise())
+      note = platform::WrittenOtherwiseNote("--name", name->second, full);
+    std::size_t space = full.text.find(' ');
+    birth.FirstName = full.text.substr(0, space);
+    birth.LastName = space == std::string::npos ? "" : full.text.substr(space + 1);
   }
+  return note;
 }
 
 shell::Settings SettingsFromArguments(const ParsedArguments& parsed) {

@@ -19,8 +19,10 @@ using shell::ParsedArguments;
 // A number option as the dialogue reads it; throws UsageError naming the option.
 float NumberArgument(const ParsedArguments& parsed, const std::string& name);
 
-// Fills the birth data from the options and converts them as the dialogue does.
-void BirthFromArguments(const ParsedArguments& parsed, chart::BirthData& birth);
+// Fills the birth data from the options and converts them as the dialogue does; --name is
+// taken into the PC character set (--strict-names refusing letters it lacks). Returns the
+// line for standard error when the name had to be written otherwise, else "".
+std::string BirthFromArguments(const ParsedArguments& parsed, chart::BirthData& birth);
 
 // The custom parameters from --custom, or from CUSTOM.ZOD in the working directory.
 shell::Settings SettingsFromArguments(const ParsedArguments& parsed);

@@ -13,6 +13,7 @@
 #include "engine/failure.hpp"
 #include "graphics/wheel.hpp"
 #include "platform/cp437.hpp"
+#include "platform/program_text.hpp"
 #include "shell/failure_handler.hpp"
 #include "shell/format.hpp"
 #include "shell/output.hpp"
@@ -23,8 +24,8 @@ namespace {
 constexpr const char* kCommand = "celestra chart";
 
 // --sex M|F and --remarks TEXT (at most 20 characters, as the save dialogue takes them) go with
-// --save.
-void CheckSaveOptions(const ParsedArguments& parsed) {
+// --save. Returns the line for standard error when the remarks are written otherwise.
+std::string CheckSaveOptions(const ParsedArguments& parsed) {
   for (const char* option : {"--sex", "--remarks"})
     if (parsed.Has(option) && !parsed.Flag("--save"))
       throw UsageError{std::string(option) + " goes with --save"};
@@ -34,8 +35,15 @@ void CheckSaveOptions(const ParsedArguments& parsed) {
       throw UsageError{"bad value for --sex: '" + parsed.values.at("--sex") +
                        "' (expected M or F)"};
   }
-  if (parsed.Has("--remarks") && platform::Utf8ToCp437(parsed.values.at("--remarks")).size() > 20)
+  if (!parsed.Has("--remarks")) return "";
+  const std::string& given = parsed.values.at("--remarks");
+  const platform::ProgramText remarks =
+      platform::ToProgramText(given, "'" + given + "'", parsed.Flag("--strict-names"));
+  if (!remarks.problem.empty()) throw UsageError{"bad value for --remarks: " + remarks.problem};
+  if (remarks.text.size() > 20)
     throw UsageError{"bad value for --remarks: longer than 20 characters"};
+  return remarks.WrittenOtherwise() ? platform::WrittenOtherwiseNote("--remarks", given, remarks)
+                                    : "";
 }
 
 // The birth data as typed (after the place and zone were resolved into their typed forms), as
@@ -79,13 +87,14 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
                                     "--long",   "--lat",   "--name", "--custom",
                                     "--report", "--wheel", "--sex",  "--remarks"};
     valued.insert(BirthLookupOptions().begin(), BirthLookupOptions().end());
-    parsed = ParseArguments(args, valued, {"--json", "--quiet", "--save"});
+    parsed = ParseArguments(args, valued, {"--json", "--quiet", "--save", "--strict-names"});
     if (!parsed.positional.empty())
       throw UsageError{"unexpected argument '" + parsed.positional[0] + "'"};
     resolved = ResolveBirthOptions(parsed);
     if (resolved.Used() && parsed.flags.count("--quiet") == 0)
       std::cerr << "celestra chart: " << ResolutionNote(resolved, parsed) << "\n";
-    BirthFromArguments(parsed, chart.birth);
+    const std::string nameNote = BirthFromArguments(parsed, chart.birth);
+    if (!nameNote.empty()) std::cerr << "celestra chart: " << nameNote << "\n";
     settings = SettingsFromArguments(parsed);
     if (parsed.Has("--report")) report = parsed.values["--report"];
     bool known = false;
@@ -98,7 +107,8 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
       RefuseDatabaseFile("--wheel", wheelFile);
     }
     save = parsed.Flag("--save");
-    CheckSaveOptions(parsed);
+    const std::string remarksNote = CheckSaveOptions(parsed);
+    if (!remarksNote.empty()) std::cerr << kCommand << ": " << remarksNote << "\n";
   } catch (const UsageError& error) {
     return ReportUsageError("chart", error.message);
   } catch (const DataError& error) {

@@ -24,6 +24,7 @@
 #include "platform/checked_files.hpp"
 #include "platform/cp437.hpp"
 #include "platform/printer.hpp"
+#include "platform/program_text.hpp"
 #include "platform/progress_meter.hpp"
 #include "platform/screen.hpp"
 #include "shell/argument_parser.hpp"
@@ -421,23 +422,18 @@ ImportRows ReadJsonLines(const std::string& text) {
 // ---- checks of the values ----
 
 // A text value as the program holds it (CP437), or a reason why the dialogue could not take it.
-std::string TypedText(const std::string& utf8, const char* what, std::string& cp437) {
-  cp437.clear();
-  std::size_t pos = 0;
-  while (pos < utf8.size()) {
-    const char32_t cp = platform::DecodeUtf8(utf8, pos);
-    if (cp == 0xFFFD) return std::string("the ") + what + " is not valid UTF-8";
-    if (cp < 0x20 || cp == 0x7F) return std::string("the ") + what + " holds a control character";
-    const std::uint8_t code = platform::UnicodeToCp437(cp);
-    if (code == '?' && cp != U'?')
-      return std::string("the ") + what + " holds a character the program cannot show";
-    if (code < 0x20 || code == 0x7F)
-      return std::string("the ") + what + " holds a character that cannot be typed";
-    cp437 += static_cast<char>(code);
-  }
+// A text with letters the program writes otherwise adds its line to `notes`, when given.
+std::string TypedText(const std::string& utf8, const char* what, std::string& cp437,
+                      bool strict = false, std::vector<std::string>* notes = nullptr) {
+  const platform::ProgramText text =
+      platform::ToProgramText(utf8, std::string("the ") + what, strict);
+  cp437 = text.text;
+  if (!text.problem.empty()) return text.problem;
   if (cp437.size() > kMaxAnswerLength)
     return std::string("the ") + what + " is longer than " + std::to_string(kMaxAnswerLength) +
            " characters";
+  if (text.WrittenOtherwise() && notes != nullptr)
+    notes->push_back(platform::WrittenOtherwiseNote(what, utf8, text));
   return "";
 }
 
@@ -517,13 +513,14 @@ std::string BirthOfRow(const ImportRow& row, chart::BirthData& birth) {
   return "";
 }
 
-std::string NamesOfRow(const ImportRow& row, chart::BirthData& birth) {
+std::string NamesOfRow(const ImportRow& row, chart::BirthData& birth, bool strictNames,
+                       std::vector<std::string>* notes) {
   // The name dialogue leaves without saving at an X for either name or the sex.
   for (const auto& [field, what, target] :
        {std::tuple{"firstName", "first name", &birth.FirstName},
         std::tuple{"lastName", "last name", &birth.LastName}, std::tuple{"sex", "sex", &birth.Sex},
         std::tuple{"remarks", "remarks", &birth.Remarks}}) {
-    const std::string problem = TypedText(Value(row, field), what, *target);
+    const std::string problem = TypedText(Value(row, field), what, *target, strictNames, notes);
     if (!problem.empty()) return problem;
     if (std::string_view(field) != "remarks" && (*target == "X" || *target == "x"))
       return std::string("a ") + what + " of X cannot be saved (it leaves the save dialogue)";
@@ -543,10 +540,11 @@ ImportRows ReadImportRows(const std::string& input) {
   return text[first] == '{' ? ReadJsonLines(text) : ReadCsv(text);
 }
 
-std::string ChartOfRow(const ImportRow& row, const shell::Settings& settings, ImportedChart& out) {
+std::string ChartOfRow(const ImportRow& row, const shell::Settings& settings, ImportedChart& out,
+                       bool strictNames, std::vector<std::string>* notes) {
   auto chart = std::make_unique<chart::ChartData>();
   std::string problem = BirthOfRow(row, chart->birth);
-  if (problem.empty()) problem = NamesOfRow(row, chart->birth);
+  if (problem.empty()) problem = NamesOfRow(row, chart->birth, strictNames, notes);
   if (!problem.empty()) return problem;
   // As a first display of a run from the main menu computes it.
   chart->ChartSlot = 0;
@@ -575,9 +573,10 @@ int RunImport(const std::vector<std::string>& args) {
   std::string custom;
   bool skipBad = false;
   bool quiet = false;
+  bool strictNames = false;
   try {
     const shell::ParsedArguments parsed =
-        shell::ParseArguments(args, {"--custom"}, {"--skip-bad", "--quiet"});
+        shell::ParseArguments(args, {"--custom"}, {"--skip-bad", "--quiet", "--strict-names"});
     if (parsed.positional.empty() || parsed.positional[0].empty())
       throw shell::UsageError{"missing FILE (- reads standard input)"};
     if (parsed.positional.size() > 1)
@@ -586,6 +585,7 @@ int RunImport(const std::vector<std::string>& args) {
     if (parsed.Has("--custom")) custom = parsed.values.at("--custom");
     skipBad = parsed.Flag("--skip-bad");
     quiet = parsed.Flag("--quiet");
+    strictNames = parsed.Flag("--strict-names");
   } catch (const shell::UsageError& error) {
     std::cerr << shell::UsageErrorLine("db import", error.message);
     return app::kExitBadArguments;
@@ -618,12 +618,18 @@ int RunImport(const std::vector<std::string>& args) {
   std::vector<ImportedChart> charts;
   charts.reserve(read.rows.size());
   std::vector<RejectedRow> rejected = std::move(read.rejected);
+  // Each name written otherwise is said once, at the first row that has it.
+  std::vector<RejectedRow> notes;
+  std::set<std::string> notesSaid;
   {
     auto progress =
         platform::ProgressMeter::OnStandardError("import", "charts", read.rows.size(), quiet);
     for (std::size_t k = 0; k < read.rows.size(); ++k) {
       ImportedChart chart;
-      const std::string problem = ChartOfRow(read.rows[k], settings, chart);
+      std::vector<std::string> rowNotes;
+      const std::string problem = ChartOfRow(read.rows[k], settings, chart, strictNames, &rowNotes);
+      for (const auto& note : rowNotes)
+        if (notesSaid.insert(note).second) notes.push_back({read.rows[k].line, note});
       if (problem.empty()) {
         charts.push_back(std::move(chart));
       } else {
@@ -632,6 +638,8 @@ int RunImport(const std::vector<std::string>& args) {
       progress.Update(k + 1);
     }
   }
+  for (const auto& note : notes)
+    std::cerr << kCommand << ": line " << note.line << ": " << note.reason << "\n";
   std::sort(rejected.begin(), rejected.end(),
             [](const RejectedRow& a, const RejectedRow& b) { return a.line < b.line; });
   for (const auto& row : rejected)

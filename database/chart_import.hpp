@@ -47,11 +47,15 @@ struct ImportRows {
 // field names are too.
 ImportRows ReadImportRows(const std::string& text);
 
-// The chart of one row: checked and calculated; empty `reason` on success, else why not.
-std::string ChartOfRow(const ImportRow& row, const shell::Settings& settings, ImportedChart& out);
+// The chart of one row: checked and calculated; empty `reason` on success, else why not. With
+// `strictNames`, a name or remark holding letters the PC character set lacks is refused
+// instead of being written otherwise; `notes`, when given, gets a line for standard error for
+// each one written otherwise ("first name 'Łukasz' is written 'Lukasz' (...)").
+std::string ChartOfRow(const ImportRow& row, const shell::Settings& settings, ImportedChart& out,
+                       bool strictNames = false, std::vector<std::string>* notes = nullptr);
 
-// `celestra db import FILE|- [--skip-bad] [--custom P1,...] [--quiet]`; returns the exit
-// status.
+// `celestra db import FILE|- [--skip-bad] [--strict-names] [--custom P1,...] [--quiet]`;
+// returns the exit status.
 int RunImport(const std::vector<std::string>& args);
 
 }  // namespace celestra::database

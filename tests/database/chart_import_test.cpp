@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/cp437.hpp"
+
 namespace celestra::database {
 namespace {
 
@@ -199,6 +201,29 @@ TEST(ImportRows, NamesAsTheSaveStoresThem) {
   EXPECT_EQ(chart.record.Text(fields::kAmPm), "PM");
   EXPECT_EQ(chart.record.Text(fields::kBirthDate), "7.4.1976   ");
   EXPECT_EQ(chart.record.Text(fields::kRemarks), "BORN AT HOME, 7 LB 3");
+}
+
+TEST(ImportRows, LettersThePcLacksAreWrittenOtherwiseOrRefused) {
+  shell::Settings settings;
+  shell::ApplyCustomParameters(settings, shell::ParseCustomParameters(""));
+  const ImportRow row = Row({{"firstName", "\xC5\x81ukasz"},  // Łukasz
+                             {"lastName", "Erd\xC5\x91s"},    // Erdős
+                             {"remarks", "Jos\xC3\xA9"}});    // José: the PC has é
+  ImportedChart chart;
+  std::vector<std::string> notes;
+  ASSERT_EQ(ChartOfRow(row, settings, chart, false, &notes), "");
+  EXPECT_EQ(platform::Cp437ToUtf8(chart.firstName), "LUKASZ");
+  EXPECT_EQ(platform::Cp437ToUtf8(chart.lastName), "ERD\xC3\xB6S");  // ö kept as the PC's own
+  EXPECT_EQ(notes,
+            (std::vector<std::string>{
+                "first name '\xC5\x81ukasz' is written 'Lukasz' (the PC character set has no "
+                "\xC5\x81)",
+                "last name 'Erd\xC5\x91s' is written 'Erd\xC3\xB6s' (the PC character set has no "
+                "\xC5\x91)"}));
+  ImportedChart strict;
+  EXPECT_EQ(ChartOfRow(row, settings, strict, true),
+            "the first name holds \xC5\x81, which the PC character set lacks (without "
+            "--strict-names it is written 'Lukasz')");
 }
 
 }  // namespace
