@@ -14,6 +14,7 @@
 #include "app/command_line.hpp"
 #include "app/data_directories.hpp"
 #include "app/exit_status.hpp"
+#include "app/json_failure.hpp"
 #include "app/menu_items.hpp"
 #include "database/database_files.hpp"
 #include "platform/checked_files.hpp"
@@ -193,9 +194,11 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
+namespace {
+
 // Every way out of the program ends here with a documented status: nothing it is given may end
 // it with an uncaught exception.
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   try {
     const int status = Run(argc, argv);
     shell::FinishStandardOutput();
@@ -217,4 +220,12 @@ int main(int argc, char** argv) {
     std::cerr << "celestra: unexpected failure\n";
     return app::kExitUnexpectedFailure;
   }
+}
+
+}  // namespace
+
+// With --json a failure is also said as one JSON object, after the messages.
+int main(int argc, char** argv) {
+  app::JsonFailureReport report({argv + 1, argv + argc});
+  return report.Finish(Main(argc, argv));
 }

@@ -324,3 +324,53 @@ TEST(JsonOutput, SignsHousesAndTheInstantAgreeWithTheLongitudesAndCusps) {
 
 }  // namespace
 }  // namespace celestra::testing
+
+namespace celestra::testing {
+namespace {
+
+// With --json a failure ends standard error with one JSON object: the messages and the status.
+TEST(JsonOutput, FailuresAreAlsoOneJsonObjectOnStandardError) {
+  ScratchDir dir;
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"an unknown option", ChartArgs({"--json", "--bogus"}), 2, "unknown option '--bogus'"},
+      {"a bad value", {"place", "--json", "--limit", "0", "Paris"}, 2, "bad value for --limit"},
+      {"a calculation failure",
+       {"chart", "--json", "--date", "1.4.1976", "--time", "3.30", "--ampm", "PM", "--zone", "5",
+        "--long", "74", "--lat", "70"},
+       3,
+       "ERROR"},
+      {"a wheel into a missing folder", ChartArgs({"--json", "--wheel", "no-such-dir/w.png"}), 4,
+       "cannot write no-such-dir/w.png"},
+      {"no chart file", {"db", "show", "1", "--json"}, 6, "CHART.ZOD file not present."},
+      {"no chart file to compare", {"compare", "1", "2", "--json"}, 6, "CHART.ZOD"},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = RunProgram(dir, c.args);
+    EXPECT_EQ(run.status, c.status) << c.what << run.err;
+    ASSERT_FALSE(run.err.empty()) << c.what;
+    const std::vector<std::string> lines = Lines(run.err);
+    const json object = json::parse(lines.back());
+    EXPECT_EQ(object.size(), 2u) << c.what;
+    EXPECT_EQ(object["status"], c.status) << c.what;
+    const std::string error = object["error"].get<std::string>();
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    // The messages come first as they are, the object after them.
+    EXPECT_EQ(run.err.substr(0, run.err.size() - lines.back().size() - 1), error + "\n") << c.what;
+    // Without --json only the messages.
+    std::vector<std::string> plain;
+    for (const auto& arg : c.args)
+      if (arg != "--json") plain.push_back(arg);
+    EXPECT_EQ(RunProgram(dir, plain).err, error + "\n") << c.what;
+  }
+  const RunResult fine = RunProgram(dir, ChartArgs({"--json"}));
+  EXPECT_EQ(fine.status, 0);
+  EXPECT_EQ(fine.err, "");
+}
+
+}  // namespace
+}  // namespace celestra::testing
