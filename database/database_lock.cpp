@@ -1,5 +1,7 @@
 #include "database/database_lock.hpp"
 
+#include <sys/stat.h>
+
 #include <sstream>
 
 #include "database/commit.hpp"
@@ -35,6 +37,13 @@ std::unique_ptr<LockWaiter>& CurrentWaiter() {
 
 platform::LockMode ModeOf(LockKind kind) {
   return kind == LockKind::kShared ? platform::LockMode::kShared : platform::LockMode::kExclusive;
+}
+
+[[noreturn]] void ThrowLockFileUnusable(int code, int step) {
+  LockFileUnusable unusable{{code, step}};
+  struct stat st {};
+  unusable.directory = ::stat(kLockFileName, &st) == 0 && S_ISDIR(st.st_mode);
+  throw unusable;
 }
 
 enum class Gate { kPassed, kBusy };
@@ -74,7 +83,7 @@ void Take(ProcessHold& hold, LockKind kind, int step, bool gated) {
       if (hold.gate.IsOpen()) hold.gate.Unlock();
     }
     if (result == 0) break;
-    if (result > 0) throw Failure{result, step};
+    if (result > 0) throw LockFileUnusable{{result, step}};
     const bool going = waiter.Wait(first);
     first = false;
     if (!going) {
@@ -176,7 +185,7 @@ DatabaseLock::DatabaseLock(LockKind kind, int step) {
     if (kind == LockKind::kExclusive && hold.kind == LockKind::kShared) {
       if (!hold.locked) {
         const int opened = hold.file.Open(kLockFileName);
-        if (opened != 0) throw Failure{opened, step};
+        if (opened != 0) ThrowLockFileUnusable(opened, step);
         hold.locked = true;
       }
       Take(hold, kind, step, false);
@@ -191,7 +200,7 @@ DatabaseLock::DatabaseLock(LockKind kind, int step) {
     // Where the lock file may not be created, nothing can be changed either: a reader goes on
     // without it. Any other error, and any change, stops here.
     if (kind == LockKind::kExclusive || opened != platform::errors::kAccessDenied)
-      throw Failure{opened, step};
+      ThrowLockFileUnusable(opened, step);
     hold.locked = false;
   } else {
     // Without a gate (a directory that cannot be opened) the lock is still safe, only not fair.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "database/database_files.hpp"
+#include "engine/failure.hpp"
 #include "platform/files.hpp"
 #include "shell/failure_handler.hpp"
 
@@ -19,6 +20,12 @@ class Console;
 namespace celestra::database {
 
 enum class LockKind { kShared, kExclusive };
+
+// Thrown (as the Failure it also is) when the lock file cannot be opened or locked: the lock is
+// what fails, not the data. `directory` when a directory stands in the lock file's place.
+struct LockFileUnusable : Failure {
+  bool directory = false;
+};
 
 // Thrown when waiting for the lock is given up (the user pressed Esc, or a batch command's
 // time ran out).

@@ -91,6 +91,11 @@ int HoldFailure(const std::string& command) {
   } catch (const JournalUnusable& unusable) {
     std::cerr << command << ": " << unusable.Message() << ".\nNothing was changed. "
               << "'celestra db recover --discard' sets the journal aside (a copy is kept).\n";
+  } catch (const LockFileUnusable& unusable) {
+    std::cerr << command << ": cannot use the lock file " << kLockFileName << ": "
+              << (unusable.directory ? std::string("it is a directory")
+                                     : FileErrorText(unusable.code))
+              << " (error " << unusable.code << ")\n";
   } catch (const Failure& failure) {
     std::cerr << command
               << ": cannot complete an interrupted change: " << FileErrorText(failure.code)

@@ -369,6 +369,23 @@ TEST(DatabaseLock, AChangeGetsInAmongSteadyReaders) {
             static_cast<std::size_t>(kCharts + 2) * database::kRecordLength);
 }
 
+// A directory in the lock file's place is named as the cause, whatever the command.
+TEST(DatabaseLock, ADirectoryInPlaceOfTheLockFileIsNamed) {
+  ScratchDir dir;
+  SaveThree(dir);
+  std::filesystem::remove(dir.path() + "/CHART.LCK");
+  std::filesystem::create_directory(dir.path() + "/CHART.LCK");
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"db", "list"}, {"db", "export"}, {"db", "recover"}, {"compare", "1", "2"}}) {
+    RunResult run = RunProgram(dir, args);
+    EXPECT_EQ(run.status, 6) << Joined(args);
+    EXPECT_NE(run.err.find("cannot use the lock file CHART.LCK: it is a directory"),
+              std::string::npos)
+        << Joined(args) << run.err;
+    EXPECT_EQ(run.out, "") << Joined(args);
+  }
+}
+
 // Runs the program as a user who cannot write `dir` (root passes every permission check).
 RunResult RunUnprivileged(const ScratchDir& dir, const std::vector<std::string>& args,
                           const std::string& keys = "") {
@@ -440,6 +457,13 @@ TEST(ReadOnlyDirectory, ReadingWorksAndChangesNameTheRealError) {
   RunResult rebuild = RunUnprivileged(dir, {"--keys", "-"}, "8\n4\ny");
   EXPECT_FALSE(AnyRowContains(rebuild, "Finished.")) << rebuild.out;
   EXPECT_EQ(dir.Read("CHART.ZOD"), chart);
+  // Nothing is pending: what stops a recovery is the lock file that cannot be made.
+  RunResult recover = RunUnprivileged(dir, {"db", "recover"});
+  EXPECT_EQ(recover.status, 6);
+  EXPECT_NE(recover.err.find("cannot use the lock file CHART.LCK: access denied"),
+            std::string::npos)
+      << recover.err;
+  EXPECT_EQ(recover.err.find("interrupted change"), std::string::npos) << recover.err;
 
   // A chart file that is there but cannot be read is not called missing.
   chmod(dir.path().c_str(), 0755);
