@@ -49,10 +49,11 @@ const std::vector<BatchCommand>& BatchCommands() {
        "search --all | --records N,N,... --among|--against-all [--opposite-sex] "
        "[--male-years FROM-TO] [--female-years FROM-TO] [--min-harmonious N] [--min-total N] "
        "[--min-compat X] [--threads N] [--shard I/N] [--custom P1,P2,...] [--json] [--quiet] | "
-       "search --merge FILE...",
+       "search --merge [--json] FILE...",
        "prints the compatible-charts report of CHART.ZOD as a file would hold it, or the "
-       "part of it for shard I of N of the primaries (or as JSON); --merge joins the shards' "
-       "reports",
+       "part of it for shard I of N of the primaries after a header line naming the shard "
+       "(or as JSON); --merge joins the shards' reports in the order of their headers into "
+       "the report of the whole search",
        RunSearchCommand},
       {"parmedit",
        "parmedit [--keys FILE] | parmedit --show [--json] | parmedit --set NAME=VALUE ...",

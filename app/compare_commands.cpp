@@ -13,6 +13,7 @@
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
 #include "app/search_merge.hpp"
+#include "app/search_shards.hpp"
 #include "chart/aspect_table.hpp"
 #include "chart/chart_json.hpp"
 #include "compare/compatibility_search.hpp"
@@ -161,17 +162,22 @@ chart::Json SearchRecordRef(const std::vector<compare::SearchRecord>& records, s
 
 // The compatible pairs as data, in report order: each pair with its four indexes and its
 // three strongest aspects, written as it comes (a search of a large file finds very many).
+// A shard's report leads with its header.
 void PrintSearchJson(const std::vector<compare::SearchRecord>& records,
                      const compare::SearchSelection& selection,
                      const compare::CompatibilityCriteria& criteria,
                      const compare::ComparisonSwitches& switches, int threads,
-                     const std::function<void(const compare::SearchProgress&)>& progress) {
+                     const std::function<void(const compare::SearchProgress&)>& progress,
+                     const std::optional<ShardHeader>& shard) {
   struct Collect : compare::SearchListener {
     const std::vector<compare::SearchRecord>& records;
     std::function<void(const compare::SearchProgress&)> progress;
-    chart::JsonListWriter writer{"pairs"};
+    chart::JsonListWriter writer;
     std::optional<shell::StandardOutputFailed> failed;
-    explicit Collect(const std::vector<compare::SearchRecord>& r) : records(r) {}
+    Collect(const std::vector<compare::SearchRecord>& r, const std::optional<ShardHeader>& shard)
+        : records(r),
+          writer(shard ? chart::JsonListWriter("pairs", ShardJsonLead(*shard))
+                       : chart::JsonListWriter("pairs")) {}
     void Match(const compare::SearchMatch& match) override {
       if (failed) return;
       chart::Json strongest = chart::Json::array();
@@ -202,11 +208,42 @@ void PrintSearchJson(const std::vector<compare::SearchRecord>& records,
       if (progress) progress(where);
       return failed.has_value();
     }
-  } collect(records);
+  } collect(records, shard);
   collect.progress = progress;
   compare::RunCompatibilitySearch(records, selection, criteria, switches, collect, threads);
   if (collect.failed) throw *collect.failed;
   shell::WriteStandardOutput(collect.writer.End());
+}
+
+// The report as text, written entry by entry in report order while the search runs, so that
+// it is never held whole and the search ends soon after standard output fails (its reader
+// gone). A shard's report leads with its header line.
+void PrintSearchText(const std::vector<compare::SearchRecord>& records,
+                     const compare::SearchSelection& selection,
+                     const compare::CompatibilityCriteria& criteria,
+                     const compare::ComparisonSwitches& switches, int threads,
+                     const std::function<void(const compare::SearchProgress&)>& progress,
+                     const std::optional<ShardHeader>& shard) {
+  struct Write : compare::SearchListener {
+    std::function<void(const compare::SearchProgress&)> progress;
+    std::optional<shell::StandardOutputFailed> failed;
+    void Match(const compare::SearchMatch& match) override {
+      if (failed) return;
+      try {
+        shell::WriteStandardOutput(shell::ReportTextForStdout(match.entry));
+      } catch (const shell::StandardOutputFailed& error) {
+        failed = error;
+      }
+    }
+    bool Stop(const compare::SearchProgress& where) override {
+      if (progress) progress(where);
+      return failed.has_value();
+    }
+  } write;
+  write.progress = progress;
+  if (shard) shell::WriteStandardOutput(ShardHeaderLine(*shard) + "\n");
+  compare::RunCompatibilitySearch(records, selection, criteria, switches, write, threads);
+  if (write.failed) throw *write.failed;
 }
 
 }  // namespace
@@ -265,17 +302,21 @@ int RunCompareCommand(const std::vector<std::string>& args, const std::string&) 
 
 namespace {
 
-// celestra search --merge FILE...: the shard reports joined; no other option goes with it.
+// celestra search --merge [--json] FILE...: the shard reports joined; no other option goes
+// with it.
 int RunSearchMerge(const std::vector<std::string>& args) {
   std::vector<std::string> files;
+  bool json = false;
   try {
-    const auto parsed = ParseArguments(args, {}, {"--merge"});
+    const auto parsed = ParseArguments(args, {}, {"--merge", "--json"});
     if (parsed.positional.empty()) throw UsageError{"--merge needs the shard reports' files"};
     files = parsed.positional;
+    json = parsed.flags.count("--json") != 0;
   } catch (const UsageError& error) {
-    return ReportUsageError("search", error.message + " (--merge takes only file names)");
+    return ReportUsageError("search",
+                            error.message + " (--merge takes only --json and file names)");
   }
-  return MergeShardReports(files);
+  return json ? MergeJsonShardReports(files) : MergeShardReports(files);
 }
 
 // "I/N": shard I of N, 1 <= I <= N.
@@ -301,6 +342,7 @@ int RunSearchCommand(const std::vector<std::string>& args, const std::string&) {
   int threads = 0;
   bool json = false;
   bool quiet = false;
+  bool sharded = false;
   try {
     auto parsed = ParseArguments(
         args,
@@ -333,7 +375,8 @@ int RunSearchCommand(const std::vector<std::string>& args, const std::string&) {
       criteria.minTotal = WholeNumber(parsed.values["--min-total"], "--min-total");
     if (parsed.Has("--min-compat"))
       criteria.minCompatibility = NumberArgument(parsed, "--min-compat");
-    if (parsed.Has("--shard")) ShardArgument(parsed.values["--shard"], selection);
+    sharded = parsed.Has("--shard");
+    if (sharded) ShardArgument(parsed.values["--shard"], selection);
     if (parsed.Has("--threads")) {
       threads = WholeNumber(parsed.values["--threads"], "--threads");
       if (threads < 1) throw UsageError{"--threads needs at least 1"};
@@ -373,17 +416,19 @@ int RunSearchCommand(const std::vector<std::string>& args, const std::string&) {
                      std::min<std::uint64_t>(
                          static_cast<std::uint64_t>(std::max(where.secondary, 0)), perPrimary));
       };
+  const compare::ComparisonSwitches switches = compare::SwitchesFrom(settings);
+  std::optional<ShardHeader> shard;
+  if (sharded)
+    shard = ShardHeader{selection.shard, selection.shards,
+                        SearchDescription(selection, criteria, switches, *bytes)};
+  // The report is written while the search runs: on a terminal the progress would cross it.
+  const auto shown = isatty(STDOUT_FILENO) == 1 ? decltype(progress)(nullptr) : progress;
   if (json) {
-    // The pairs are written while the search runs: on a terminal they would cross the line.
-    PrintSearchJson(records, selection, criteria, compare::SwitchesFrom(settings), threads,
-                    isatty(STDOUT_FILENO) == 1 ? decltype(progress)(nullptr) : progress);
-    meter.Finish();
+    PrintSearchJson(records, selection, criteria, switches, threads, shown, shard);
   } else {
-    const std::string report = compare::SearchReportText(
-        records, selection, criteria, compare::SwitchesFrom(settings), threads, progress);
-    meter.Finish();
-    PrintReport(report);
+    PrintSearchText(records, selection, criteria, switches, threads, shown, shard);
   }
+  meter.Finish();
   return kExitOk;
 }
 

@@ -3,13 +3,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <iostream>
 
 #include "app/exit_status.hpp"
+#include "app/search_shards.hpp"
+#include "chart/chart_json.hpp"
 #include "platform/checked_files.hpp"
 #include "shell/output.hpp"
 
@@ -125,15 +129,105 @@ class ShardFile {
   std::uintmax_t read_ = 0;
 };
 
-// Checks one shard report; its size in bytes on success.
-bool CheckFile(const std::string& path, std::uintmax_t& size, std::string& why) {
-  ShardFile file(path);
+// One shard report given to the merge: its header and the size of what follows it.
+struct Shard {
+  std::string path;
+  ShardHeader header;
+  std::uintmax_t headerBytes = 0;  // the header line with its line end
+  std::uintmax_t bodyBytes = 0;
+};
+
+enum class Form { kText, kJson };
+
+// Reads the header line of a shard report; false, after the message, when there is none of the
+// form wanted.
+bool ReadHeader(Shard& shard, Form form) {
+  ShardFile file(shard.path);
+  std::string line;
+  if (!file.NextLine(line)) {
+    std::cerr << "celestra search: " << shard.path
+              << " cannot be used: " << (file.Error().empty() ? "it is empty" : file.Error())
+              << "\n";
+    return false;
+  }
+  const auto text = ParseShardHeaderLine(line);
+  const auto json = ParseShardJsonLead(line);
+  if ((form == Form::kText ? text : json).has_value()) {
+    shard.header = form == Form::kText ? *text : *json;
+    shard.headerBytes = line.size() + 1;
+    return true;
+  }
+  std::cerr << "celestra search: " << shard.path << " cannot be used: ";
+  if (text) {
+    std::cerr << "it is a text shard report (merge it without --json)\n";
+  } else if (json) {
+    std::cerr << "it is a JSON shard report (merge it with --merge --json)\n";
+  } else {
+    std::cerr << "its first line is no shard report header (shard reports are written by "
+                 "celestra search --shard I/N)\n";
+  }
+  return false;
+}
+
+// Puts the shards in the order of their headers; false, after the message, when they are not
+// the shards 1..N of one search, each once.
+bool OrderShards(std::vector<Shard>& shards) {
+  const Shard& first = shards.front();
+  for (const Shard& shard : shards) {
+    if (shard.header.search != first.header.search) {
+      std::cerr << "celestra search: mixed criteria: " << first.path << " is a shard of \""
+                << first.header.search << "\", " << shard.path << " of \"" << shard.header.search
+                << "\"\n";
+      return false;
+    }
+    if (shard.header.shards != first.header.shards) {
+      std::cerr << "celestra search: mixed shard counts: " << first.path << " is shard "
+                << first.header.shard << " of " << first.header.shards << ", " << shard.path
+                << " shard " << shard.header.shard << " of " << shard.header.shards << "\n";
+      return false;
+    }
+  }
+  std::stable_sort(shards.begin(), shards.end(),
+                   [](const Shard& a, const Shard& b) { return a.header.shard < b.header.shard; });
+  for (std::size_t n = 1; n < shards.size(); ++n) {
+    if (shards[n].header.shard == shards[n - 1].header.shard) {
+      std::cerr << "celestra search: duplicate shard: " << shards[n - 1].path << " and "
+                << shards[n].path << " are both shard " << shards[n].header.shard << " of "
+                << shards[n].header.shards << "\n";
+      return false;
+    }
+  }
+  const std::int32_t count = first.header.shards;
+  if (static_cast<std::int64_t>(shards.size()) == count) return true;
+  // A gap: the shards missing, the first few of them named.
+  constexpr int kNamed = 10;
+  std::string missing;
+  int named = 0;
+  std::int64_t absent = 0;
+  std::size_t at = 0;
+  for (std::int32_t i = 1; i <= count; ++i) {
+    if (at < shards.size() && shards[at].header.shard == i) {
+      ++at;
+      continue;
+    }
+    ++absent;
+    if (named < kNamed) missing += (named++ == 0 ? "" : ", ") + std::to_string(i);
+  }
+  if (absent > named) missing += ", ...";
+  std::cerr << "celestra search: shards missing: " << absent << " of the " << count
+            << " shards are not given (" << missing << ")\n";
+  return false;
+}
+
+// Checks a text shard report's entries after its header.
+bool CheckTextBody(Shard& shard, std::string& why) {
+  ShardFile file(shard.path);
   ShardReportCheck check;
   std::string line;
   std::uintmax_t lines = 0;
   std::uintmax_t bytes = 0;
   while (file.NextLine(line)) {
-    ++lines;
+    if (++lines == 1) continue;  // the header, read before
     bytes += line.size() + 1;
     if (!check.Line(line, why)) {
       why = "line " + std::to_string(lines) + ": " + why;
@@ -145,21 +239,108 @@ bool CheckFile(const std::string& path, std::uintmax_t& size, std::string& why) 
     return false;
   }
   if (!check.Whole(why)) return false;
-  size = bytes;
+  shard.bodyBytes = bytes;
   return true;
 }
 
-// Copies a checked file to standard output; false when it cannot be read again or no longer
-// has the size it had.
-bool CopyFile(const std::string& path, std::uintmax_t size) {
-  ShardFile file(path);
+// Copies a checked text shard's entries to standard output; false when it cannot be read again
+// or no longer has the size it had.
+bool CopyTextBody(const Shard& shard) {
+  ShardFile file(shard.path);
+  std::uintmax_t skip = shard.headerBytes;
   std::uintmax_t copied = 0;
   for (std::string_view block = file.Block(); !block.empty(); block = file.Block()) {
+    if (skip >= block.size()) {
+      skip -= block.size();
+      continue;
+    }
+    block.remove_prefix(static_cast<std::size_t>(skip));
+    skip = 0;
     copied += block.size();
-    if (copied > size) return false;
+    if (copied > shard.bodyBytes) return false;
     shell::WriteStandardOutput(block);
   }
-  return file.Error().empty() && copied == size;
+  return file.Error().empty() && skip == 0 && copied == shard.bodyBytes;
+}
+
+// Reads a JSON shard's pairs after its header line: the list's opening, one pair a line (each
+// but the last followed by a comma) and the document's end. Each pair is checked to be an
+// object whose match number continues its primary's or starts a primary at 1, the first at 1.
+// `item` is given each pair's text; false with the reason at the first thing that does not fit.
+bool ReadJsonBody(const Shard& shard, const std::function<void(std::string_view)>& item,
+                  std::uintmax_t& bytes, std::string& why) {
+  ShardFile file(shard.path);
+  std::string line;
+  std::uintmax_t lines = 0;
+  bytes = 0;
+  enum { kOpening, kPairs, kEnd, kDone } expect = kOpening;
+  std::int64_t lastRecord = 0;
+  std::int64_t lastNumber = 0;
+  auto fail = [&](const std::string& reason) {
+    why = "line " + std::to_string(lines) + ": " + reason;
+    return false;
+  };
+  while (file.NextLine(line)) {
+    if (++lines == 1) continue;  // the header, read before
+    bytes += line.size() + 1;
+    switch (expect) {
+      case kOpening:
+        if (line == "\"pairs\": []}") {
+          expect = kDone;
+        } else if (line == "\"pairs\": [") {
+          expect = kPairs;
+        } else {
+          return fail("not the opening of the pairs' list");
+        }
+        break;
+      case kPairs: {
+        const bool more = !line.empty() && line.back() == ',';
+        const std::string_view text(line.data(), line.size() - (more ? 1 : 0));
+        const chart::Json pair = chart::Json::parse(text, nullptr, false);
+        if (pair.is_discarded() || !pair.is_object() || !pair.contains("number") ||
+            !pair.contains("primary") || !pair["primary"].is_object() ||
+            !pair["primary"].contains("record") || !pair["number"].is_number_integer() ||
+            !pair["primary"]["record"].is_number_integer())
+          return fail("not a pair of the search's report");
+        const auto number = pair["number"].get<std::int64_t>();
+        const auto record = pair["primary"]["record"].get<std::int64_t>();
+        if (number != 1 && (number != lastNumber + 1 || record != lastRecord))
+          return fail(lastNumber == 0 ? "the shard begins inside a primary's matches"
+                                      : "match number " + std::to_string(number) + " after " +
+                                            std::to_string(lastNumber));
+        lastNumber = number;
+        lastRecord = record;
+        if (item) item(text);
+        if (!more) expect = kEnd;
+        break;
+      }
+      case kEnd:
+        if (line != "]}") return fail("not the end of the pairs' list");
+        expect = kDone;
+        break;
+      case kDone:
+        return fail("more after the end of the document");
+    }
+  }
+  if (!file.Error().empty()) {
+    why = file.Error();
+    return false;
+  }
+  if (expect != kDone) {
+    why = "it ends inside the document";
+    return false;
+  }
+  return true;
+}
+
+// The shards' headers read, checked to be one search's and put in order; false after the
+// message.
+bool ReadShards(const std::vector<std::string>& files, Form form, std::vector<Shard>& shards) {
+  for (const std::string& path : files) {
+    shards.push_back({path, {}, 0, 0});
+    if (!ReadHeader(shards.back(), form)) return false;
+  }
+  return OrderShards(shards);
 }
 
 }  // namespace
@@ -208,20 +389,49 @@ bool ShardReportCheck::Whole(std::string& why) const {
 }
 
 int MergeShardReports(const std::vector<std::string>& files) {
-  std::vector<std::uintmax_t> sizes(files.size());
-  for (std::size_t n = 0; n < files.size(); ++n) {
+  std::vector<Shard> shards;
+  if (!ReadShards(files, Form::kText, shards)) return kExitMissingData;
+  for (Shard& shard : shards) {
     std::string why;
-    if (!CheckFile(files[n], sizes[n], why)) {
-      std::cerr << "celestra search: " << files[n] << " is no whole shard report: " << why << "\n";
+    if (!CheckTextBody(shard, why)) {
+      std::cerr << "celestra search: " << shard.path << " is no whole shard report: " << why
+                << "\n";
       return kExitMissingData;
     }
   }
-  for (std::size_t n = 0; n < files.size(); ++n) {
-    if (!CopyFile(files[n], sizes[n])) {
-      std::cerr << "celestra search: " << files[n] << " changed while it was merged\n";
+  for (const Shard& shard : shards) {
+    if (!CopyTextBody(shard)) {
+      std::cerr << "celestra search: " << shard.path << " changed while it was merged\n";
       return kExitMissingData;
     }
   }
+  return kExitOk;
+}
+
+int MergeJsonShardReports(const std::vector<std::string>& files) {
+  std::vector<Shard> shards;
+  if (!ReadShards(files, Form::kJson, shards)) return kExitMissingData;
+  for (Shard& shard : shards) {
+    std::string why;
+    if (!ReadJsonBody(shard, nullptr, shard.bodyBytes, why)) {
+      std::cerr << "celestra search: " << shard.path << " is no whole JSON shard report: " << why
+                << "\n";
+      return kExitMissingData;
+    }
+  }
+  chart::JsonListWriter writer("pairs");
+  for (const Shard& shard : shards) {
+    std::string why;
+    std::uintmax_t bytes = 0;
+    const bool read = ReadJsonBody(
+        shard, [&](std::string_view text) { shell::WriteStandardOutput(writer.ItemText(text)); },
+        bytes, why);
+    if (!read || bytes != shard.bodyBytes) {
+      std::cerr << "celestra search: " << shard.path << " changed while it was merged\n";
+      return kExitMissingData;
+    }
+  }
+  shell::WriteStandardOutput(writer.End());
   return kExitOk;
 }
 

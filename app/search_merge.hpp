@@ -1,7 +1,8 @@
 #pragma once
-// Joining the reports of a search run in shards: each shard report is checked to be whole
-// report entries that begin with a primary's first match, then the reports are written one
-// after the other.
+// Joining the reports of a search run in shards: each shard report begins with a header that
+// names it (shard I of N of a search); the shards are put in that order and checked to be all
+// the shards of one search, each report to be whole report entries that begin with a primary's
+// first match, then the entries are written one after the other.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,10 +23,14 @@ class ShardReportCheck {
   bool namePending_ = false;  // a primary's name line was read, its first match comes next
 };
 
-// celestra search --merge FILE...: the checked shard reports on standard output; the
-// missing-data status when a file cannot be read or is no whole shard report (nothing is
-// written then). A failed write of
-// standard output throws shell::StandardOutputFailed.
+// celestra search --merge FILE...: the shard reports' entries on standard output, in the order
+// of their headers, without the headers: the report of the search run whole. The missing-data
+// status, with a message naming the problem and nothing written, when a file cannot be read or
+// is no whole shard report, or the files are not the shards 1..N of one search, each once. A
+// failed write of standard output throws shell::StandardOutputFailed.
 int MergeShardReports(const std::vector<std::string>& files);
+// The same for the shards' JSON reports (celestra search --json --shard I/N): the one JSON
+// document of the search run whole.
+int MergeJsonShardReports(const std::vector<std::string>& files);
 
 }  // namespace celestra::app

@@ -335,10 +335,17 @@ std::string JsonDocument(const Json& json) {
 
 JsonListWriter::JsonListWriter(const std::string& key) : start_("{" + Json(key).dump() + ": [") {}
 
+JsonListWriter::JsonListWriter(const std::string& key, const std::string& lead)
+    : start_(lead + "\n" + Json(key).dump() + ": [") {}
+
 std::string JsonListWriter::Item(const Json& item) {
+  return ItemText(item.dump());
+}
+
+std::string JsonListWriter::ItemText(std::string_view dumped) {
   std::string text = first_ ? start_ + "\n" : ",\n";
   first_ = false;
-  return text + item.dump();
+  return text.append(dumped);
 }
 
 std::string JsonListWriter::End() const {

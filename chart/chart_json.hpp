@@ -64,8 +64,13 @@ std::string JsonDocument(const Json& json);
 class JsonListWriter {
  public:
   explicit JsonListWriter(const std::string& key);
+  // With a line of members before the list: `lead` is the document's opening brace and those
+  // members, ending with a comma.
+  JsonListWriter(const std::string& key, const std::string& lead);
   // The text of the next item, with what goes before it.
   std::string Item(const Json& item);
+  // The same for an item already written out on one line.
+  std::string ItemText(std::string_view dumped);
   // The text that ends the document.
   std::string End() const;
   // The whole document for a list at once.

@@ -31,7 +31,10 @@ constexpr std::int64_t kWorkerStride = 256;
 // may take only a millisecond.
 constexpr std::size_t kPrimariesAheadPerThread = 64;
 // How much of the results the workers may hold ahead of the report (many matches a primary).
-constexpr std::size_t kMaxHeldBytes = std::size_t{64} << 20;
+constexpr std::size_t kMaxHeldBytes = std::size_t{16} << 20;
+// A primary's matches are handed on in pieces of about this size while its loops run, so that
+// a primary with very many matches is never held whole.
+constexpr std::size_t kPieceBytes = std::size_t{256} << 10;
 
 const SearchRecord& RecordBeyondTheFile() {
   static const SearchRecord empty;
@@ -39,10 +42,26 @@ const SearchRecord& RecordBeyondTheFile() {
 }
 
 struct PrimaryResult {
-  std::vector<SearchMatch> matches;
-  std::int64_t comparisons = 0;  // secondaries visited, filtered ones included
-  bool failed = false;           // the loop reached a record number below 1
+  std::vector<SearchMatch> matches;  // those not yet handed on
+  int matchCount = 0;                // every match of the primary, handed on or not
+  std::int64_t comparisons = 0;      // secondaries visited, filtered ones included
+  bool failed = false;               // the loop reached a record number below 1
+  bool stopped = false;              // the receiver of the pieces ended the loops
 };
+
+std::size_t HeldBytes(const SearchMatch& match) {
+  return sizeof match + match.entry.size() + match.echo.size();
+}
+
+std::size_t HeldBytes(const std::vector<SearchMatch>& matches) {
+  std::size_t bytes = 0;
+  for (const SearchMatch& match : matches) bytes += HeldBytes(match);
+  return bytes;
+}
+
+// Receives a piece of a primary's matches (in order) while its loops run and takes them out of
+// the vector; false ends the loops.
+using PieceSink = std::function<bool(std::vector<SearchMatch>&)>;
 
 // The loops of one primary over its secondaries; reads only shared constant data, so that any
 // number of primaries can run at once.
@@ -109,16 +128,19 @@ class PairLoops {
   }
 
   // The loops of primary p, ended early when `cancel` is set or after `limit` comparisons.
+  // With a sink the matches are handed to it in pieces as they are found; the result keeps
+  // only those of the last piece.
   PrimaryResult Run(std::int32_t p, const std::atomic<bool>& cancel,
                     std::atomic<std::int32_t>* reached,
-                    std::int64_t limit = std::numeric_limits<std::int64_t>::max()) const {
+                    std::int64_t limit = std::numeric_limits<std::int64_t>::max(),
+                    const PieceSink* sink = nullptr) const {
     PrimaryResult result;
     if (p < 1) {
       result.failed = true;
       return result;
     }
     if (!Processed(p)) return result;
-    Batch batch(Record(p), p, result);
+    Batch batch(Record(p), p, result, sink);
     Walk(batch, cancel, reached, limit);
     Flush(batch);
     return result;
@@ -127,11 +149,14 @@ class PairLoops {
  private:
   // The secondaries waiting to be compared with one primary, in walk order.
   struct Batch {
-    Batch(const SearchRecord& record, std::int32_t number, PrimaryResult& into)
-        : primary(record), p(number), result(into) {}
+    Batch(const SearchRecord& record, std::int32_t number, PrimaryResult& into,
+          const PieceSink* pieces)
+        : primary(record), p(number), result(into), sink(pieces) {}
     const SearchRecord& primary;
     std::int32_t p;
     PrimaryResult& result;
+    const PieceSink* sink;
+    std::size_t pieceBytes = 0;  // of the matches not yet handed on
     SecondaryBatch lanes;
     std::array<std::int32_t, kBatchLanes> secondary{};
     std::array<std::int64_t, kBatchLanes> pairIndex{};
@@ -143,7 +168,7 @@ class PairLoops {
     const std::int32_t p = batch.p;
     auto visit = [&](std::int32_t j) {
       Compare(batch, j);
-      if (result.comparisons >= limit) return false;
+      if (result.stopped || result.comparisons >= limit) return false;
       if (result.comparisons % kWorkerStride == 0) {
         if (reached != nullptr) reached->store(j, std::memory_order_relaxed);
         return !cancel.load(std::memory_order_relaxed);
@@ -205,13 +230,14 @@ class PairLoops {
     ComputeBatchIndexes(batch.lanes, points_[static_cast<std::size_t>(batch.p)], switches_,
                         indexes.data());
     for (std::size_t lane = 0; lane < static_cast<std::size_t>(batch.lanes.count); ++lane)
-      Judge(batch.primary, batch.p, batch.secondary[lane], batch.pairIndex[lane], indexes[lane],
-            batch.result);
+      Judge(batch, batch.secondary[lane], batch.pairIndex[lane], indexes[lane]);
     batch.lanes.Clear();
   }
 
-  void Judge(const SearchRecord& primary, std::int32_t p, std::int32_t j, std::int64_t pairIndex,
-             CommunicationIndexes indexes, PrimaryResult& result) const {
+  void Judge(Batch& batch, std::int32_t j, std::int64_t pairIndex,
+             CommunicationIndexes indexes) const {
+    const SearchRecord& primary = batch.primary;
+    PrimaryResult& result = batch.result;
     // The cap changes only what is reported and tested; the ratio and the total keep the sum.
     if (indexes.harmoniousIndex > kHarmoniousCap) indexes.harmoniousIndex = kHarmoniousCap;
     const bool match = shell::RoundHalfEven(indexes.harmoniousIndex) >= criteria_.minHarmonious &&
@@ -223,15 +249,21 @@ class PairLoops {
     StrongestAspects strongest;
     ComputeIndexes(secondary.points, primary.points, switches_, &strongest);
     SearchMatch found;
-    found.primary = p;
+    found.primary = batch.p;
     found.secondary = j;
-    found.number = static_cast<int>(result.matches.size()) + 1;
+    found.number = ++result.matchCount;
     found.pairIndex = pairIndex;
     found.indexes = indexes;
     found.strongest = strongest;
     found.entry = ReportEntryText(primary, secondary, found);
     found.echo = ScreenEchoText(primary, secondary, found);
+    batch.pieceBytes += HeldBytes(found);
     result.matches.push_back(std::move(found));
+    if (batch.sink != nullptr && !result.stopped && batch.pieceBytes >= kPieceBytes) {
+      result.stopped = !(*batch.sink)(result.matches);
+      result.matches.clear();
+      batch.pieceBytes = 0;
+    }
   }
 
   // What the filters read of a record.
@@ -278,7 +310,12 @@ class Reporter {
   // Reports one primary's matches; false when the user stopped the search. A failed primary
   // throws the bad-record-number failure after its matches.
   bool Take(std::int32_t primary, const PrimaryResult& result) {
-    for (const SearchMatch& match : result.matches) {
+    return TakePiece(primary, result.matches) && Done(result);
+  }
+
+  // Reports a piece of the current primary's matches; false when the user stopped the search.
+  bool TakePiece(std::int32_t primary, const std::vector<SearchMatch>& matches) {
+    for (const SearchMatch& match : matches) {
       if (done_ + match.pairIndex < reported_) continue;  // reported by Start
       listener_.Match(match);
       if (!checking_) continue;
@@ -288,6 +325,11 @@ class Reporter {
         return false;
       }
     }
+    return true;
+  }
+
+  // The current primary's loops are over: the comparisons counted, a failure thrown.
+  bool Done(const PrimaryResult& result) {
     done_ += result.comparisons;
     if (result.failed) throw Failure{kBadRecordNumber, steps::kSearchRecordRead};
     return true;
@@ -315,8 +357,10 @@ class Reporter {
   Clock::time_point lastCheck_{};
 };
 
-// The primaries spread over worker threads, finished results kept until the report reaches
-// them.
+// The primaries spread over worker threads, their matches kept until the report reaches them.
+// A worker hands its matches on in pieces while its primary runs; when the results held come to
+// kMaxHeldBytes it waits, unless its primary is the one being reported and the report has taken
+// what it handed on so far. So the memory held stays bounded however many matches there are.
 class ParallelRun {
  public:
   ParallelRun(const PairLoops& loops, std::vector<std::int32_t> primaries, unsigned threads)
@@ -342,23 +386,33 @@ class ParallelRun {
 
   void Report(Reporter& reporter) {
     for (std::size_t k = 0; k < primaries_.size(); ++k) {
-      PrimaryResult result;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        while (ready_[k] == 0) {
-          finished_.wait_for(lock, kPollInterval);
-          if (ready_[k] != 0) break;
-          lock.unlock();
-          const bool go = reporter.Idle({primaries_[k], reached_[k].load()});
-          lock.lock();
-          if (!go) return;
+      for (bool last = false; !last;) {
+        std::vector<SearchMatch> piece;
+        PrimaryResult result;
+        {
+          std::unique_lock<std::mutex> lock(mutex_);
+          while (ready_[k] == 0 && results_[k].matches.empty()) {
+            finished_.wait_for(lock, kPollInterval);
+            if (ready_[k] != 0 || !results_[k].matches.empty()) break;
+            lock.unlock();
+            const bool go = reporter.Idle({primaries_[k], reached_[k].load()});
+            lock.lock();
+            if (!go) return;
+          }
+          // Everything the worker hands on comes before it marks the primary ready.
+          last = ready_[k] != 0;
+          piece = std::move(results_[k].matches);
+          results_[k].matches.clear();
+          held_ -= HeldBytes(piece);
+          if (last) {
+            result = std::move(results_[k]);
+            reported_ = k + 1;
+          }
         }
-        result = std::move(results_[k]);
-        held_ -= HeldBytes(result);
-        reported_ = k + 1;
+        space_.notify_all();
+        if (!reporter.TakePiece(primaries_[k], piece)) return;
+        if (last && !reporter.Done(result)) return;
       }
-      space_.notify_all();
-      if (!reporter.Take(primaries_[k], result)) return;
       if (!reporter.Idle({primaries_[k], 0})) return;
     }
   }
@@ -377,10 +431,22 @@ class ParallelRun {
         if (cancel_.load() || next_ >= primaries_.size()) return;
         k = next_++;
       }
-      PrimaryResult result = loops_.Run(primaries_[k], cancel_, &reached_[k]);
+      const PieceSink sink = [this, k](std::vector<SearchMatch>& piece) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        HandOn(k, piece);
+        finished_.notify_all();
+        space_.wait(lock, [this, k] {
+          return cancel_.load() || held_ < kMaxHeldBytes ||
+                 (k == reported_ && results_[k].matches.empty());
+        });
+        return !cancel_.load();
+      };
+      PrimaryResult result = loops_.Run(primaries_[k], cancel_, &reached_[k],
+                                        std::numeric_limits<std::int64_t>::max(), &sink);
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        held_ += HeldBytes(result);
+        HandOn(k, result.matches);
+        result.matches = std::move(results_[k].matches);
         results_[k] = std::move(result);
         ready_[k] = 1;
       }
@@ -388,22 +454,27 @@ class ParallelRun {
     }
   }
 
+  // Adds a piece to primary k's matches waiting for the report (the lock held).
+  void HandOn(std::size_t k, std::vector<SearchMatch>& piece) {
+    held_ += HeldBytes(piece);
+    std::vector<SearchMatch>& waiting = results_[k].matches;
+    if (waiting.empty()) {
+      waiting = std::move(piece);
+    } else {
+      std::move(piece.begin(), piece.end(), std::back_inserter(waiting));
+    }
+    piece.clear();
+  }
+
   const PairLoops& loops_;
   std::vector<std::int32_t> primaries_;
   std::vector<PrimaryResult> results_;
   std::vector<char> ready_;
   std::unique_ptr<std::atomic<std::int32_t>[]> reached_;
-  static std::size_t HeldBytes(const PrimaryResult& result) {
-    std::size_t bytes = 0;
-    for (const SearchMatch& match : result.matches)
-      bytes += sizeof match + match.entry.size() + match.echo.size();
-    return bytes;
-  }
-
   std::size_t ahead_;
-  std::size_t held_ = 0;  // the results finished and not yet reported
+  std::size_t held_ = 0;  // the matches handed on and not yet reported
   std::size_t next_ = 0;
-  std::size_t reported_ = 0;
+  std::size_t reported_ = 0;  // the primaries wholly reported; the next is being reported
   std::atomic<bool> cancel_{false};
   std::mutex mutex_;
   std::condition_variable space_;
@@ -515,7 +586,12 @@ void RunCompatibilitySearch(const std::vector<SearchRecord>& records,
   if (workers == 0 || threads == 1) {
     const std::atomic<bool> never{false};
     for (std::int32_t p : primaries) {
-      if (!reporter.Take(p, loops.Run(p, never, nullptr))) return;
+      const PieceSink sink = [&](std::vector<SearchMatch>& piece) {
+        return reporter.TakePiece(p, piece);
+      };
+      const PrimaryResult result =
+          loops.Run(p, never, nullptr, std::numeric_limits<std::int64_t>::max(), &sink);
+      if (result.stopped || !reporter.Take(p, result)) return;
       if (!reporter.Idle({p, 0})) return;
     }
     return;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/search_shards.hpp"
 #include "compare/compatibility_search.hpp"
 #include "shell/output.hpp"
 
@@ -95,6 +96,73 @@ TEST(ShardReportCheck, RefusesMatchesOutsideTheirPrimary) {
       EXPECT_FALSE(why.empty()) << c.what;
     }
   }
+}
+
+// The header names the shard and the search in full: any criterion, switch or chart file byte
+// that changes the report changes it, and only what the search writes reads back.
+TEST(ShardHeader, DescribesEverythingTheReportDependsOnAndReadsBackOnlyItsOwnForm) {
+  const compare::SearchSelection all;
+  const compare::CompatibilityCriteria none;
+  const compare::ComparisonSwitches plain{true, true, false};
+  const std::string chartFile(512, 'x');
+  const std::string base = SearchDescription(all, none, plain, chartFile);
+  compare::SearchSelection among;
+  among.pairing = compare::Pairing::kAmongSelected;
+  among.records = {3, 4};
+  compare::SearchSelection against = among;
+  against.pairing = compare::Pairing::kAgainstDatabase;
+  compare::CompatibilityCriteria criteria[7];
+  criteria[0].oppositeSexOnly = "Y";
+  criteria[1].maleOldestYear = 1900;
+  criteria[2].femaleYoungestYear = 1990;
+  criteria[3].minHarmonious = 1;
+  criteria[4].minTotal = -1;
+  criteria[5].minCompatibility = 0.1f;
+  criteria[6].minCompatibility = 0.100001f;
+  std::vector<std::string> others = {
+      SearchDescription(among, none, plain, chartFile),
+      SearchDescription(against, none, plain, chartFile),
+      SearchDescription(all, none, {false, true, false}, chartFile),
+      SearchDescription(all, none, {true, false, false}, chartFile),
+      SearchDescription(all, none, {true, true, true}, chartFile),
+      SearchDescription(all, none, plain, std::string(511, 'x') + "y"),
+      SearchDescription(all, none, plain, std::string(513, 'x')),
+  };
+  for (const auto& c : criteria) others.push_back(SearchDescription(all, c, plain, chartFile));
+  for (std::size_t i = 0; i < others.size(); ++i) {
+    EXPECT_NE(others[i], base) << i;
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(others[i], others[j]) << i << " " << j;
+  }
+
+  for (const ShardHeader& header : {ShardHeader{1, 1, base}, ShardHeader{7, 12, others[0]},
+                                    ShardHeader{1000000, 1000000, others[5]}}) {
+    const auto text = ParseShardHeaderLine(ShardHeaderLine(header));
+    ASSERT_TRUE(text.has_value()) << ShardHeaderLine(header);
+    EXPECT_EQ(text->shard, header.shard);
+    EXPECT_EQ(text->shards, header.shards);
+    EXPECT_EQ(text->search, header.search);
+    const auto json = ParseShardJsonLead(ShardJsonLead(header));
+    ASSERT_TRUE(json.has_value()) << ShardJsonLead(header);
+    EXPECT_EQ(json->shard, header.shard);
+    EXPECT_EQ(json->shards, header.shards);
+    EXPECT_EQ(json->search, header.search);
+    EXPECT_FALSE(ParseShardJsonLead(ShardHeaderLine(header)));
+    EXPECT_FALSE(ParseShardHeaderLine(ShardJsonLead(header)));
+  }
+  for (const char* line : {"CELESTRA SEARCH SHARD 0 OF 3: x", "CELESTRA SEARCH SHARD 4 OF 3: x",
+                           "CELESTRA SEARCH SHARD 02 OF 3: x", "CELESTRA SEARCH SHARD 2 OF 3:",
+                           "CELESTRA SEARCH SHARD 2 OF 3: ", "CELESTRA SEARCH SHARD 2 OF 3 x",
+                           "CELESTRA SEARCH SHARD 2 OF 99999999999: x",
+                           "CELESTRA SEARCH SHARD -2 OF 3: x", "celestra search shard 2 of 3: x",
+                           "CELESTRA SEARCH SHARD 2 OF 3: x\ty", "P1 DOE 01.02.1950"})
+    EXPECT_FALSE(ParseShardHeaderLine(line)) << line;
+  for (const char* line :
+       {R"({"shard": {"index":0,"of":3,"search":"x"},)",
+        R"({"shard": {"index":4,"of":3,"search":"x"},)",
+        R"({"shard": {"index":1,"of":3,"search":"x"}})", R"({"shard": {"index":1,"of":3},)",
+        R"({"shard": {"index":1,"of":3,"search":"x","more":1},)",
+        R"({"shard": {"index":1.5,"of":3,"search":"x"},)", R"({"pairs": [)"})
+    EXPECT_FALSE(ParseShardJsonLead(line)) << line;
 }
 
 }  // namespace

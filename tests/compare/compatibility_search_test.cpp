@@ -459,6 +459,49 @@ TEST(CompatibilitySearch, EveryThreadCountWritesTheSingleThreadedReport) {
   }
 }
 
+// Minimums every pair reaches: 400 charts give each primary 399 matches, several hundred
+// kilobytes of report, which the search hands on in pieces while the primary runs. The pieces
+// come in order whatever the thread count: every primary's matches numbered 1..399 in the
+// order of its secondaries, the primaries in record order.
+TEST(CompatibilitySearch, APrimaryWithVeryManyMatchesComesInOrderWhateverTheThreads) {
+  const auto charts = testing::DecodedRecords(testing::GeneratedChartRecords(400, 23));
+  CompatibilityCriteria every;
+  every.minHarmonious = -100000;
+  every.minTotal = -100000;
+  every.minCompatibility = -100000;
+  struct Order : SearchListener {
+    std::string text;
+    std::int32_t primary = 0, secondary = 0;
+    int number = 0;
+    long matches = 0;
+    bool inOrder = true;
+    void Match(const SearchMatch& match) override {
+      const bool next =
+          match.primary == primary && match.number == number + 1 && match.secondary > secondary;
+      const bool first = match.primary > primary && match.number == 1;
+      inOrder = inOrder && (next || first);
+      primary = match.primary;
+      secondary = match.secondary;
+      number = match.number;
+      ++matches;
+      text += match.entry;
+    }
+    bool Stop(const SearchProgress&) override { return false; }
+  };
+  std::string single;
+  for (int threads : {1, 2, 8}) {
+    Order order;
+    RunCompatibilitySearch(charts, {}, every, {true, true, false}, order, threads);
+    EXPECT_TRUE(order.inOrder) << threads << " threads";
+    EXPECT_EQ(order.matches, 400L * 399) << threads << " threads";
+    if (threads == 1) {
+      single = std::move(order.text);
+    } else {
+      EXPECT_TRUE(order.text == single) << threads << " threads";
+    }
+  }
+}
+
 // The shards' reports one after the other are the whole search's report, for every pairing,
 // any number of shards (more shards than primaries leaves some empty), the 100 selected
 // records at most and pairs whose harmonious index is capped at 32000 (records 151..153, every

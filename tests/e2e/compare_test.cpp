@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "tests/compare/chart_records.hpp"
@@ -343,8 +344,8 @@ TEST(ComparisonListingRun, SecondReviewedChartIsComparedInSynastryWithoutTheQues
 
 }  // namespace
 // A search cut into shards and run by GNU parallel on four local workers: the shards' reports
-// concatenated in order, and merged, are the one-run report; --merge refuses a shard that is
-// cut short or begins inside a primary's matches.
+// without their header lines, concatenated in order, and merged, are the one-run report;
+// --merge refuses a shard that is cut short or begins inside a primary's matches.
 TEST(SearchShardsRun, ShardsRunByGnuParallelMergeIntoTheOneRunReport) {
   if (Capture("command -v parallel").empty()) GTEST_SKIP() << "GNU parallel is not installed";
   ScratchDir dir;
@@ -364,7 +365,8 @@ TEST(SearchShardsRun, ShardsRunByGnuParallelMergeIntoTheOneRunReport) {
   std::string joined;
   std::vector<std::string> merge = {"search", "--merge"};
   for (int n = 1; n <= 7; ++n) {
-    joined += dir.Read("shard" + std::to_string(n) + ".txt");
+    const std::string report = dir.Read("shard" + std::to_string(n) + ".txt");
+    joined += report.substr(report.find('\n') + 1);
     merge.push_back("shard" + std::to_string(n) + ".txt");
   }
   EXPECT_EQ(joined, whole.out);
@@ -374,19 +376,26 @@ TEST(SearchShardsRun, ShardsRunByGnuParallelMergeIntoTheOneRunReport) {
 
   // The first primary's report cut short, and the report from its second match on.
   const std::string first = dir.Read("shard1.txt");
+  const std::string header = first.substr(0, first.find('\n') + 1);
   const std::size_t second = first.find("MATCH #2,");
   ASSERT_NE(second, std::string::npos) << first;
   dir.Write("cut.txt", first.substr(0, first.size() - 40));
-  dir.Write("split.txt", first.substr(second));
+  dir.Write("split.txt", header + first.substr(second));
   dir.Write("noend.txt", first.substr(0, first.size() - 1));
   struct Case {
     std::vector<std::string> args;
     int status;
   };
+  // The seven shards with the first one's report replaced.
+  auto withFirst = [&](const std::string& file) {
+    std::vector<std::string> args = merge;
+    args[2] = file;
+    return args;
+  };
   const Case cases[] = {
-      {{"search", "--merge", "shard1.txt", "cut.txt"}, 6},
-      {{"search", "--merge", "split.txt"}, 6},
-      {{"search", "--merge", "noend.txt"}, 6},
+      {withFirst("cut.txt"), 6},
+      {withFirst("split.txt"), 6},
+      {withFirst("noend.txt"), 6},
       {{"search", "--merge", "missing.txt"}, 6},
       {{"search", "--merge", "."}, 6},
       {{"search", "--merge"}, 2},
@@ -398,9 +407,10 @@ TEST(SearchShardsRun, ShardsRunByGnuParallelMergeIntoTheOneRunReport) {
   };
   for (const Case& c : cases) {
     const RunResult run = RunProgram(dir, c.args);
-    EXPECT_EQ(run.status, c.status) << c.args.back() << ": " << run.err;
+    const std::string what = c.args[std::min<std::size_t>(2, c.args.size() - 1)];
+    EXPECT_EQ(run.status, c.status) << what << ": " << run.err;
     if (c.status == 6) {
-      EXPECT_EQ(run.out, "") << c.args.back();
+      EXPECT_EQ(run.out, "") << what;
     }
   }
 }
