@@ -9,6 +9,7 @@ enum class EngineStep : int {
   kTimeScales = 7110,                 // Julian Day, time argument, obliquity, sidereal time
   kCalendar = 7115,                   // civil date of a Julian Day
   kZodiacOffset = 7120,               // sidereal offset
+  kAyanamsa = 7125,                   // a named ayanamsa
   kKepler = 7130,                     // Kepler's equation: eccentricity outside (-1, 1)
   kSun = 7135,                        // the Sun's longitude and distance
   kPlanetElements = 7140,             // orbital elements at T
@@ -21,6 +22,7 @@ enum class EngineStep : int {
   kPlacidusSemiArc = 7180,            // Placidus: arc cosine of the semi-arc beyond +-1
   kKochAscensionalDifference = 7185,  // Koch: arc sine of the ascensional difference beyond +-1
   kCampanus = 7190,                   // Campanus cusps
+  kAddedHouses = 7192,                // the house systems beyond the custom parameters' five
   kEqualHouses = 7195,                // equal (western and eastern) cusps
   kPartOfFortune = 7198,              // Part of Fortune
 };
