@@ -15,12 +15,16 @@ const std::vector<BatchCommand>& BatchCommands() {
        "chart --date MM.DD.YYYY --time HH.MM --ampm AM|PM --zone HH.MM --long DDD.MM "
        "--lat DD.MM [--name \"FIRST LAST\" [--strict-names]] [--custom P1,P2,...] "
        "[--report table|aspects|midpoints|supplemental] [--json] [--wheel FILE.png] "
-       "[--save [--sex M|F] [--remarks TEXT]]",
+       "[--save [--sex M|F] [--remarks TEXT]] [--houses NAME] [--polar-fallback porphyry]",
        "prints a chart report (or the chart and the report's values as JSON) without any "
        "dialogue; birth data may also "
        "be given as --place \"NAME[, REGION|COUNTRY]\" [--pick N] --tz AREA/CITY "
        "--date YYYY-MM-DD --time HH:MM (24-hour) [--fold earlier|later] [--quiet]; --save also "
-       "saves it into CHART.ZOD as a new record, whose number it writes on standard error",
+       "saves it into CHART.ZOD as a new record, whose number it writes on standard error; "
+       "--houses chooses the house system (placidus koch equal-west equal-east campanus "
+       "porphyry whole-sign regiomontanus alcabitius morinus topocentric meridian vehlow "
+       "horizontal krusinski carter sripati apc), --polar-fallback porphyry gives Porphyry "
+       "cusps where Placidus or Koch cannot exist",
        RunChartCommand},
       {"place", "place QUERY [--json] [--limit N]",
        "lists the places of the gazetteer that QUERY (\"NAME[, REGION|COUNTRY]\") names, best "

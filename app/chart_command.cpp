@@ -4,6 +4,7 @@
 
 #include "app/birth_arguments.hpp"
 #include "app/birth_resolution.hpp"
+#include "app/chart_choice_arguments.hpp"
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
 #include "chart/chart_json.hpp"
@@ -82,11 +83,13 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
   ResolvedBirth resolved;
   ParsedArguments parsed;
   bool save = false;
+  chart::ChartChoices choices;
   try {
     std::set<std::string> valued = {"--date",   "--time",  "--ampm", "--zone",
                                     "--long",   "--lat",   "--name", "--custom",
                                     "--report", "--wheel", "--sex",  "--remarks"};
     valued.insert(BirthLookupOptions().begin(), BirthLookupOptions().end());
+    valued.insert(ChartChoiceOptions().begin(), ChartChoiceOptions().end());
     parsed = ParseArguments(args, valued, {"--json", "--quiet", "--save", "--strict-names"});
     if (!parsed.positional.empty())
       throw UsageError{"unexpected argument '" + parsed.positional[0] + "'"};
@@ -96,6 +99,7 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
     const std::string nameNote = BirthFromArguments(parsed, chart.birth);
     if (!nameNote.empty()) std::cerr << "celestra chart: " << nameNote << "\n";
     settings = SettingsFromArguments(parsed);
+    choices = ChartChoicesFromArguments(parsed);
     if (parsed.Has("--report")) report = parsed.values["--report"];
     bool known = false;
     for (const auto& name : chart::ChartReportNames()) known = known || name == report;
@@ -107,6 +111,9 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
       RefuseDatabaseFile("--wheel", wheelFile);
     }
     save = parsed.Flag("--save");
+    // A saved chart is made as the dialogue makes it, in CUSTOM.ZOD's house system and zodiac.
+    for (const std::string& option : ChartChoiceOptions())
+      if (save && parsed.Has(option)) throw UsageError{option + " does not go with --save"};
     const std::string remarksNote = CheckSaveOptions(parsed);
     if (!remarksNote.empty()) std::cerr << kCommand << ": " << remarksNote << "\n";
   } catch (const UsageError& error) {
@@ -119,7 +126,7 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
   chart.ChartSlot = 0;
   chart.FreshChartFlag = 1;  // the reports are those of a first display
   try {
-    chart::ComputeChart(chart, settings);
+    chart::ComputeChart(chart, settings, choices);
   } catch (const Failure& failure) {
     std::cerr << shell::CalculationFailureMessage(failure) << "\n";
     return kExitCalculationFailure;
@@ -130,6 +137,9 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
     if (status != kExitOk) return status;
     std::cerr << kCommand << ": saved as record " << record << "\n";
   }
+  if (const std::string note = PolarFallbackNote(chart); !note.empty())
+    std::cerr << "celestra chart: " << note << "\n";
+  settings.houseSystemName = chart::ChosenHouseSystemName(chart, settings, choices);
   if (!wheelFile.empty() &&
       !graphics::WriteWheelPng(chart, graphics::WheelOptionsFor(chart, settings), wheelFile)) {
     std::cerr << "celestra chart: cannot write " << wheelFile << "\n";

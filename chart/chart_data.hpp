@@ -57,6 +57,12 @@ struct ChartData {
   std::array<float, 13> Cusp{};
   std::array<std::string, 13> CuspText{};
   std::string AscText;
+  // Set by the house system a batch command chose (0 and false otherwise): the custom
+  // house-system number (1 Placidus, 2 Koch) whose cusps could not exist at the birthplace and
+  // were replaced by Porphyry's, and whether the table's house 1 shows cusp 1's own text rather
+  // than the Ascendant's (the added systems' cusp 1 need not be the Ascendant).
+  int PolarFallbackFrom = 0;
+  bool FirstCuspOwnText = false;
   int NodesPresent = 0;
   int FortunePresent = 0;
   int PointCount = 12;

@@ -123,6 +123,9 @@ void AddFrame(Json& out, const ChartData& chart, const shell::Settings& settings
   out["deltaDegMin"] = JsonNumber(chart.DeltaDegMin);
   out["siderealAdjustmentDegrees"] = JsonNumber(DmsToDecimal(chart.DeltaDegMin));
   out["houseSystem"] = JsonText(settings.houseSystemName);
+  if (chart.PolarFallbackFrom != 0)
+    out["polarFallback"] =
+        Json{{"from", chart.PolarFallbackFrom == 2 ? "KOCH" : "PLACIDUS"}, {"to", "PORPHYRY"}};
   out["zodiac"] = JsonText(settings.zodiacName);
   out["motionUnit"] = kMotionUnit;
 }

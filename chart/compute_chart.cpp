@@ -5,10 +5,13 @@
 #include "chart/format_position.hpp"
 #include "engine/angles.hpp"
 #include "engine/chart_point.hpp"
+#include "engine/failure.hpp"
 #include "engine/house_cusps.hpp"
+#include "engine/house_methods.hpp"
 #include "engine/moon.hpp"
 #include "engine/part_of_fortune.hpp"
 #include "engine/planets.hpp"
+#include "engine/steps.hpp"
 #include "engine/time_scales.hpp"
 #include "engine/zodiac_offset.hpp"
 
@@ -52,7 +55,49 @@ void MoonAndNodes(ChartData& chart) {
 
 }  // namespace
 
+engine::AnglesAndCusps HousesOf(ChartData& chart, double ramc, double obliquity, double latitude,
+                                double siderealOffset, const shell::Settings& settings,
+                                const ChartChoices& choices) {
+  chart.PolarFallbackFrom = 0;
+  chart.FirstCuspOwnText = false;
+  const int code = HouseSystemCode(settings.params[1]);
+  if (!choices.houses && !choices.polarFallback)
+    return engine::ComputeAnglesAndCusps(ramc, obliquity, latitude, siderealOffset, code);
+  engine::HouseMethod method = engine::HouseMethod::kPlacidus;
+  if (choices.houses) {
+    method = *choices.houses;
+  } else {
+    for (const auto& [name, m] : HouseSystemNames())
+      if (engine::CustomHouseSystemOf(m) == code) method = m;
+  }
+  try {
+    auto result =
+        engine::ComputeAnglesAndCuspsBy(ramc, obliquity, latitude, siderealOffset, method);
+    chart.FirstCuspOwnText = engine::CustomHouseSystemOf(method) == 0;
+    return result;
+  } catch (const Failure& failure) {
+    const bool polar =
+        failure.step == static_cast<int>(engine::EngineStep::kPlacidusSemiArc) ||
+        failure.step == static_cast<int>(engine::EngineStep::kKochAscensionalDifference);
+    if (!choices.polarFallback || !polar) throw;
+    chart.PolarFallbackFrom = engine::CustomHouseSystemOf(method);
+    chart.FirstCuspOwnText = true;
+    return engine::ComputeAnglesAndCuspsBy(ramc, obliquity, latitude, siderealOffset,
+                                           engine::HouseMethod::kPorphyry);
+  }
+}
+
+void SetCusp(ChartData& chart, int k, double longitude) {
+  chart.Cusp[static_cast<std::size_t>(k)] = static_cast<float>(longitude);
+  chart.CuspText[static_cast<std::size_t>(k)] =
+      FormatPosition(chart.Cusp[static_cast<std::size_t>(k)], 15 + k).brief;
+}
+
 void ComputeChart(ChartData& chart, const shell::Settings& settings) {
+  ComputeChart(chart, settings, ChartChoices{});
+}
+
+void ComputeChart(ChartData& chart, const shell::Settings& settings, const ChartChoices& choices) {
   BirthData& b = chart.birth;
   const auto& p = settings.params;
   if (b.AmPm == "PM") b.UniversalHours += 12;
@@ -107,8 +152,8 @@ void ComputeChart(ChartData& chart, const shell::Settings& settings) {
     chart.FirstChartTime = b.TimeEntered;
     chart.FirstChartPointCount = settings.nodesSwitch == 1 ? 14 : 12;
   }
-  const auto [angles, cusps] = engine::ComputeAnglesAndCusps(
-      chart.Ramc, chart.Obliquity, b.Latitude, chart.SiderealOffset, HouseSystemCode(p[1]));
+  const auto [angles, cusps] = HousesOf(chart, chart.Ramc, chart.Obliquity, b.Latitude,
+                                        chart.SiderealOffset, settings, choices);
   const float asc = static_cast<float>(angles.ascendant);
   const float mid = static_cast<float>(angles.midheaven);
   chart.Position[11] = asc;
@@ -123,10 +168,7 @@ void ComputeChart(ChartData& chart, const shell::Settings& settings) {
     chart.FirstChartPosition[11] = asc;
     chart.FirstChartPosition[12] = mid;
   }
-  for (int k = 1; k <= 12; ++k) {
-    chart.Cusp[k] = static_cast<float>(cusps[static_cast<std::size_t>(k - 1)]);
-    chart.CuspText[k] = FormatPosition(chart.Cusp[k], 15 + k).brief;
-  }
+  for (int k = 1; k <= 12; ++k) SetCusp(chart, k, cusps[static_cast<std::size_t>(k - 1)]);
 
   const auto fortune = static_cast<float>(
       engine::ComputePartOfFortune(chart.Position[1], chart.Position[2], chart.Position[11]));

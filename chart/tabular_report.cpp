@@ -62,10 +62,10 @@ std::string TableBody(const ChartData& chart, const shell::Settings& settings,
                         x[3] + "  " + x[7] + separator + text(4) + std::string(32, ' ') + x[4] +
                         "  " + x[8];
   const auto& c = chart.CuspText;
-  std::string cusps = "1  " + chart.AscText + "    4  " + c[4] + "    7  " + c[7] + "    10 " +
-                      c[10] + separator + "2  " + c[2] + "    5  " + c[5] + "    8  " + c[8] +
-                      "    11 " + c[11] + separator + "3  " + c[3] + "    6  " + c[6] + "    9  " +
-                      c[9] + "    12 " + c[12];
+  std::string cusps = "1  " + (chart.FirstCuspOwnText ? c[1] : chart.AscText) + "    4  " + c[4] +
+                      "    7  " + c[7] + "    10 " + c[10] + separator + "2  " + c[2] + "    5  " +
+                      c[5] + "    8  " + c[8] + "    11 " + c[11] + separator + "3  " + c[3] +
+                      "    6  " + c[6] + "    9  " + c[9] + "    12 " + c[12];
 
   std::string title = "POSITIONS OF SUN, MOON, AND PLANETS   " + settings.zodiacName + " ZODIAC";
   if (chart.DeltaDegMin != 0)

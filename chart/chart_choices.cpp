@@ -1,0 +1,73 @@
+#include "chart/chart_choices.hpp"
+
+#include <cmath>
+
+#include "chart/birth_data.hpp"
+#include "chart/compute_chart.hpp"
+#include "engine/time_scales.hpp"
+#include "engine/zodiac_offset.hpp"
+
+namespace celestra::chart {
+
+using engine::HouseMethod;
+
+const std::vector<std::pair<std::string, HouseMethod>>& HouseSystemNames() {
+  static const std::vector<std::pair<std::string, HouseMethod>> names = {
+      {"placidus", HouseMethod::kPlacidus},       {"koch", HouseMethod::kKoch},
+      {"equal-west", HouseMethod::kEqualWestern}, {"equal-east", HouseMethod::kEqualEastern},
+      {"campanus", HouseMethod::kCampanus},       {"porphyry", HouseMethod::kPorphyry},
+      {"whole-sign", HouseMethod::kWholeSign},    {"regiomontanus", HouseMethod::kRegiomontanus},
+      {"alcabitius", HouseMethod::kAlcabitius},   {"morinus", HouseMethod::kMorinus},
+      {"topocentric", HouseMethod::kTopocentric}, {"meridian", HouseMethod::kMeridian},
+      {"vehlow", HouseMethod::kVehlow},           {"horizontal", HouseMethod::kHorizontal},
+      {"krusinski", HouseMethod::kKrusinski},     {"carter", HouseMethod::kCarter},
+      {"sripati", HouseMethod::kSripati},         {"apc", HouseMethod::kApc},
+  };
+  return names;
+}
+
+std::optional<HouseMethod> HouseMethodNamed(const std::string& name) {
+  for (const auto& [text, method] : HouseSystemNames())
+    if (text == name) return method;
+  return std::nullopt;
+}
+
+std::string HouseSystemNameList() {
+  std::string list;
+  for (const auto& entry : HouseSystemNames()) list += (list.empty() ? "" : " ") + entry.first;
+  return list;
+}
+
+std::string HouseSystemTitle(HouseMethod method) {
+  for (const auto& [text, m] : HouseSystemNames()) {
+    if (m != method) continue;
+    std::string title;
+    for (char c : text) title += c == '-' ? ' ' : static_cast<char>(std::toupper(c));
+    return title;
+  }
+  return "";
+}
+
+std::string ChosenHouseSystemName(const ChartData& chart, const shell::Settings& settings,
+                                  const ChartChoices& choices) {
+  if (chart.PolarFallbackFrom != 0) return HouseSystemTitle(HouseMethod::kPorphyry);
+  if (choices.houses) return HouseSystemTitle(*choices.houses);
+  return settings.houseSystemName;
+}
+
+void RecomputeCusps(ChartData& chart, const shell::Settings& settings,
+                    const ChartChoices& choices) {
+  BirthData birth = chart.birth;
+  ConvertBirthData(birth, false);
+  if (birth.AmPm == "PM") birth.UniversalHours += 12;
+  const auto time = engine::ComputeTimeScales(birth.Year, birth.Month, birth.Day,
+                                              birth.UniversalHours, birth.Longitude);
+  const double offset = settings.zodiacName == "SIDEREAL"
+                            ? engine::SiderealOffsetOf(time.centuries, chart.DeltaDegMin)
+                            : 0.0;
+  const auto cusps =
+      HousesOf(chart, time.ramc, time.obliquity, birth.Latitude, offset, settings, choices).cusps;
+  for (int k = 1; k <= 12; ++k) SetCusp(chart, k, cusps[static_cast<std::size_t>(k - 1)]);
+}
+
+}  // namespace celestra::chart

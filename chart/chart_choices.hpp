@@ -1,0 +1,40 @@
+#pragma once
+// What a batch command may choose for one chart beside the custom parameters: the house system
+// by name, Porphyry cusps where Placidus or Koch cannot exist, and a named ayanamsa.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chart/chart_data.hpp"
+#include "engine/house_methods.hpp"
+#include "shell/custom_parameters.hpp"
+
+namespace celestra::chart {
+
+struct ChartChoices {
+  std::optional<engine::HouseMethod> houses;  // none: the custom parameters' system
+  bool polarFallback = false;                 // Porphyry where Placidus or Koch fail
+};
+
+// The house systems by their command-line names ("placidus", "whole-sign", ...), in the order
+// the usage lists them.
+const std::vector<std::pair<std::string, engine::HouseMethod>>& HouseSystemNames();
+std::optional<engine::HouseMethod> HouseMethodNamed(const std::string& name);
+// "placidus koch ... apc", for usage texts and messages.
+std::string HouseSystemNameList();
+// The name as the chart prints it: the command-line name in upper case with blanks for hyphens
+// ("WHOLE SIGN", "EQUAL EAST").
+std::string HouseSystemTitle(engine::HouseMethod method);
+
+// The house system's name for the table's title and the JSON's houseSystem: the custom
+// parameters' name, unless the choices or the polar fallback chose another.
+std::string ChosenHouseSystemName(const ChartData& chart, const shell::Settings& settings,
+                                  const ChartChoices& choices);
+
+// Recomputes the cusps of a chart loaded from a record with the chosen house system, from the
+// record's birth data and zodiac; the points are left as the record holds them. Throws
+// Failure{5, step} as ComputeChart does (the polar fallback applies here too).
+void RecomputeCusps(ChartData& chart, const shell::Settings& settings, const ChartChoices& choices);
+
+}  // namespace celestra::chart

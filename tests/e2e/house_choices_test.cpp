@@ -1,0 +1,147 @@
+// --houses and --polar-fallback on chart and db show, through the real program.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/headless_run.hpp"
+
+namespace celestra::testing {
+namespace {
+
+using nlohmann::json;
+
+std::vector<std::string> Chart(const std::string& latitude, std::vector<std::string> extra) {
+  std::vector<std::string> args = {"chart",  "--date", "7.4.1976", "--time", "6.00",
+                                   "--ampm", "AM",     "--zone",   "5",      "--long",
+                                   "20.00",  "--lat",  latitude,   "--name", "JOHN DOE"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+json Parsed(const RunResult& run) {
+  EXPECT_EQ(run.status, 0) << run.err;
+  return json::parse(run.out);
+}
+
+std::vector<double> Cusps(const json& chart) {
+  std::vector<double> cusps;
+  for (const auto& cusp : chart["cusps"]) cusps.push_back(cusp["longitude"].get<double>());
+  return cusps;
+}
+
+bool SchemaAccepts(const ScratchDir& dir, const std::string& schema, const std::string& text) {
+  dir.Write("out.json", text);
+  return Capture(std::string("python3 ") + CELESTRA_SOURCE_DIR + "/tools/validate_json.py " +
+                 CELESTRA_SOURCE_DIR + "/docs/schema " + schema + " " + dir.path() +
+                 "/out.json 2>&1; echo $?") == "0\n";
+}
+
+// Every name gives a chart whose JSON names the system in upper case and whose table's title
+// names it too; the five give the custom parameters' own cusps.
+TEST(HouseChoices, EveryNameMakesAChartThatNamesItsSystem) {
+  ScratchDir dir;
+  const struct {
+    std::string name, title;
+    int custom;  // the custom house-system number, 0 for the added systems
+  } systems[] = {
+      {"placidus", "PLACIDUS", 1},       {"koch", "KOCH", 2},
+      {"equal-west", "EQUAL WEST", 3},   {"equal-east", "EQUAL EAST", 4},
+      {"campanus", "CAMPANUS", 5},       {"porphyry", "PORPHYRY", 0},
+      {"whole-sign", "WHOLE SIGN", 0},   {"regiomontanus", "REGIOMONTANUS", 0},
+      {"alcabitius", "ALCABITIUS", 0},   {"morinus", "MORINUS", 0},
+      {"topocentric", "TOPOCENTRIC", 0}, {"meridian", "MERIDIAN", 0},
+      {"vehlow", "VEHLOW", 0},           {"horizontal", "HORIZONTAL", 0},
+      {"krusinski", "KRUSINSKI", 0},     {"carter", "CARTER", 0},
+      {"sripati", "SRIPATI", 0},         {"apc", "APC", 0},
+  };
+  std::vector<std::vector<double>> seen;
+  for (const auto& s : systems) {
+    const RunResult run = RunProgram(dir, Chart("40.45", {"--houses", s.name, "--json"}));
+    const json chart = Parsed(run);
+    EXPECT_EQ(chart["houseSystem"], s.title);
+    EXPECT_FALSE(chart.contains("polarFallback"));
+    const std::vector<double> cusps = Cusps(chart);
+    // Whole signs and the eastern equal houses differ only where the Ascendant rounds up to
+    // the next sign.
+    if (s.name != "whole-sign") {
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), cusps), 0) << s.name << ": cusps of another";
+    }
+    seen.push_back(cusps);
+    if (s.custom != 0) {
+      const json custom =
+          Parsed(RunProgram(dir, Chart("40.45", {"--custom", std::to_string(s.custom), "--json"})));
+      EXPECT_EQ(Cusps(custom), cusps) << s.name;
+      EXPECT_EQ(custom["points"], chart["points"]) << s.name;
+    }
+    const RunResult table = RunProgram(dir, Chart("40.45", {"--houses", s.name}));
+    ASSERT_EQ(table.status, 0) << table.err;
+    EXPECT_NE(table.out.find("\n" + s.title + " HOUSE CUSPS\n"), std::string::npos) << table.out;
+    // House 1 of the table shows the Ascendant for the five, as it always has, and cusp 1 for
+    // the others (for whole signs and Vehlow it is not the Ascendant).
+    const std::string first = s.custom != 0 ? chart["ascText"] : chart["cusps"][0]["text"];
+    EXPECT_NE(table.out.find("\n1  " + first + "    4  "), std::string::npos) << s.name << "\n"
+                                                                              << table.out;
+  }
+  EXPECT_TRUE(
+      SchemaAccepts(dir, "chart.json",
+                    RunProgram(dir, Chart("40.45", {"--houses", "whole-sign", "--json"})).out));
+}
+
+// Beyond the polar circle Placidus and Koch fail (exit 3) unless --polar-fallback porphyry asks
+// for Porphyry's cusps, which standard error and the JSON then name.
+TEST(HouseChoices, PolarFallbackGivesPorphyryCuspsAndSaysSo) {
+  ScratchDir dir;
+  const RunResult failing = RunProgram(dir, Chart("70.00", {}));
+  EXPECT_EQ(failing.status, 3);
+  EXPECT_NE(failing.err.find("LATITUDE GREATER THAN 66"), std::string::npos) << failing.err;
+
+  const json porphyry = Parsed(RunProgram(dir, Chart("70.00", {"--houses", "porphyry", "--json"})));
+  for (const auto& extra : std::vector<std::vector<std::string>>{
+           {}, {"--houses", "placidus"}, {"--custom", "2"}, {"--houses", "koch"}}) {
+    std::vector<std::string> args = extra;
+    args.insert(args.end(), {"--polar-fallback", "porphyry", "--json"});
+    const RunResult run = RunProgram(dir, Chart("70.00", args));
+    const json chart = Parsed(run);
+    const bool koch = extra.size() == 2 && (extra[1] == "2" || extra[1] == "koch");
+    EXPECT_EQ(chart["houseSystem"], "PORPHYRY");
+    EXPECT_EQ(chart["polarFallback"]["from"], koch ? "KOCH" : "PLACIDUS");
+    EXPECT_EQ(Cusps(chart), Cusps(porphyry));
+    EXPECT_NE(run.err.find(koch ? "KOCH cusps do not exist at latitude +70.00"
+                                : "PLACIDUS cusps do not exist at latitude +70.00"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("PORPHYRY cusps instead"), std::string::npos) << run.err;
+    EXPECT_TRUE(SchemaAccepts(dir, "chart.json", run.out));
+  }
+  // The table names Porphyry; where the cusps exist the option changes nothing.
+  const RunResult table = RunProgram(dir, Chart("70.00", {"--polar-fallback", "porphyry"}));
+  EXPECT_NE(table.out.find("\nPORPHYRY HOUSE CUSPS\n"), std::string::npos) << table.out;
+  const RunResult plain = RunProgram(dir, Chart("40.45", {}));
+  const RunResult fallback = RunProgram(dir, Chart("40.45", {"--polar-fallback", "porphyry"}));
+  EXPECT_EQ(fallback.out, plain.out);
+  EXPECT_EQ(fallback.err, "");
+}
+
+TEST(HouseChoices, BadValuesAreRefusedNamingTheOption) {
+  ScratchDir dir;
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {Chart("40.45", {"--houses", "equal"}), "bad value for --houses: 'equal'"},
+      {Chart("40.45", {"--houses", "PORPHYRY"}), "bad value for --houses: 'PORPHYRY'"},
+      {Chart("40.45", {"--polar-fallback", "equal"}), "bad value for --polar-fallback: 'equal'"},
+      {Chart("40.45", {"--houses"}), "missing value for --houses"},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = RunProgram(dir, c.args);
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace celestra::testing
