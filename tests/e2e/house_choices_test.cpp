@@ -134,6 +134,7 @@ TEST(HouseChoices, BadValuesAreRefusedNamingTheOption) {
       {Chart("40.45", {"--houses", "PORPHYRY"}), "bad value for --houses: 'PORPHYRY'"},
       {Chart("40.45", {"--polar-fallback", "equal"}), "bad value for --polar-fallback: 'equal'"},
       {Chart("40.45", {"--houses"}), "missing value for --houses"},
+      {Chart("40.45", {"--houses", "porphyry", "--save"}), "--houses does not go with --save"},
   };
   for (const auto& c : cases) {
     const RunResult run = RunProgram(dir, c.args);
