@@ -24,9 +24,19 @@ enum ExitStatus : int {
   // lock still held by another process when the wait ran out, a journal that cannot be
   // applied.
   kExitMissingData = 6,
-  // Ended by Ctrl-C, a hang-up or a termination signal.
-  kExitSignal = 130,
+  // Ended by a signal, as Unix programs are: 128 + the signal's number. A batch command or a key
+  // script is ended by the signal itself; the interactive program restores the terminal first
+  // and then exits with the same status (Ctrl-C typed counts as SIGINT, a terminal lost as
+  // SIGHUP).
+  kExitHangUp = 129,       // SIGHUP: the terminal hung up or went away
+  kExitInterrupted = 130,  // SIGINT: Ctrl-C
+  kExitTerminated = 143,   // SIGTERM
 };
+
+// The status of an end by `signal`.
+inline int ExitStatusForSignal(int signal) {
+  return 128 + signal;
+}
 
 // The statuses and their meanings as the help texts list them.
 inline std::string ExitStatusText() {
@@ -38,7 +48,9 @@ inline std::string ExitStatusText() {
          "  5    unexpected failure (out of memory, an internal error)\n"
          "  6    missing data: a file or record that is not there or cannot be used, the\n"
          "       database still in use when the lock wait ran out, an unusable journal\n"
-         "  130  ended by Ctrl-C or a signal\n";
+         "  129  ended by a hang-up (the terminal closed)\n"
+         "  130  ended by Ctrl-C\n"
+         "  143  ended by a termination signal; any signal N ends it with 128 + N\n";
 }
 
 }  // namespace celestra::app

@@ -126,9 +126,9 @@ int RunInteractive(platform::Frontend& frontend, std::unique_ptr<platform::Clock
       return app::kExitMissingData;
     }
     return app::kExitOk;
-  } catch (const platform::InputClosed&) {
+  } catch (const platform::InputClosed& closed) {
     pc.files().CloseAll();
-    return app::kExitSignal;
+    return app::ExitStatusForSignal(closed.signal);
   }
 }
 

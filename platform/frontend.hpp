@@ -10,8 +10,12 @@ class Canvas;
 
 // Thrown by a headless frontend when the program waits for a key and the script is used up.
 struct ScriptExhausted {};
-// Thrown when the keyboard is gone for good (end of input, lost terminal).
-struct InputClosed {};
+// Thrown when the keyboard is gone for good: a signal that ends the program, Ctrl-C typed
+// (SIGINT), or the terminal lost (SIGHUP, whether or not the signal came). `signal` is the
+// number of that signal; the program ends with status 128 + it.
+struct InputClosed {
+  int signal;
+};
 
 class Frontend {
  public:

@@ -44,10 +44,10 @@ void RestoreTerminal() {
 
 void OnSignal(int sig) {
   if (gSignal != 0) {
-    // A second signal while the program is busy: restore and leave at once, with the one
-    // status every end by a signal has.
+    // A second signal while the program is busy: restore and leave at once, with the status
+    // of an end by that signal.
     RestoreTerminal();
-    _exit(130);
+    _exit(128 + sig);
   }
   gSignal = sig;
 }
@@ -323,7 +323,7 @@ void TerminalFrontend::Stop() {
 
 void TerminalFrontend::Present(const Screen& screen, const Canvas& canvas) {
   if (!started_) return;
-  if (gSignal != 0) throw InputClosed{};
+  if (gSignal != 0) throw InputClosed{gSignal};
   shownScreen_ = &screen;
   shownCanvas_ = &canvas;
   if (TerminalTooSmall()) {
@@ -414,7 +414,7 @@ std::optional<std::string> TerminalFrontend::ReadKey(int timeoutMs) {
   timeout(timeoutMs);
   wint_t ch = 0;
   int kind = get_wch(&ch);
-  if (gSignal != 0) throw InputClosed{};
+  if (gSignal != 0) throw InputClosed{gSignal};
   if (kind == ERR) return std::nullopt;
   if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
     // New cell sizes: the screen is drawn again and the picture sent again at the new size.
@@ -426,7 +426,7 @@ std::optional<std::string> TerminalFrontend::ReadKey(int timeoutMs) {
     }
     return std::nullopt;
   }
-  if (kind != KEY_CODE_YES && ch == 3) throw InputClosed{};  // Ctrl-C ends the program
+  if (kind != KEY_CODE_YES && ch == 3) throw InputClosed{SIGINT};  // Ctrl-C ends the program
   // Keys typed while the screen cannot be seen would answer questions the user does not see.
   if (TerminalTooSmall()) return std::nullopt;
   std::string key = KeyFromCurses(ch, kind == KEY_CODE_YES);
@@ -437,8 +437,8 @@ std::optional<std::string> TerminalFrontend::ReadKey(int timeoutMs) {
 std::string TerminalFrontend::WaitKey() {
   for (;;) {
     if (auto key = ReadKey(100)) return *key;
-    if (getppid() == 1 && !isatty(0)) throw InputClosed{};
-    if (TerminalHungUp()) throw InputClosed{};
+    if (getppid() == 1 && !isatty(0)) throw InputClosed{SIGHUP};
+    if (TerminalHungUp()) throw InputClosed{SIGHUP};
   }
 }
 

@@ -198,7 +198,7 @@ TEST(ExitStatus, TheHelpListsEveryStatus) {
   const std::size_t section = help.find("\nexit status:\n");
   ASSERT_NE(section, std::string::npos) << help;
   const std::string statuses = help.substr(section);
-  for (const char* status : {"0", "1", "2", "3", "4", "5", "6", "130"})
+  for (const char* status : {"0", "1", "2", "3", "4", "5", "6", "129", "130", "143"})
     EXPECT_NE(statuses.find(std::string("\n  ") + status + " "), std::string::npos) << status;
 }
 

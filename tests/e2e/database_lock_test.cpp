@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -367,6 +368,33 @@ TEST(DatabaseLock, AChangeGetsInAmongSteadyReaders) {
   EXPECT_EQ(problems, std::vector<std::string>{});
   EXPECT_EQ(dir.Read("CHART.ZOD").size(),
             static_cast<std::size_t>(kCharts + 2) * database::kRecordLength);
+}
+
+// A batch command or a key script that a signal ends has the status 128 + the signal, as the
+// interactive program has (130 Ctrl-C, 129 hang-up, 143 termination); nothing is written.
+TEST(DatabaseLock, ASignalEndsAWaitingCommandWith128PlusTheSignal) {
+  ScratchDir dir;
+  ScratchDir io;
+  SaveThree(dir);
+  const std::string chart = dir.Read("CHART.ZOD");
+  HeldLock other(dir, LOCK_EX);
+  Environment timeout("CELESTRA_LOCK_TIMEOUT", "60");
+  io.Write("keys", "3\n1\n");
+  io.Write("one.csv", CsvRows(0, 1));
+  for (const int signal : {SIGINT, SIGHUP, SIGTERM}) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"db", "import", io.path() + "/one.csv"}, {"--keys", io.path() + "/keys"}}) {
+      const pid_t pid = Spawn(dir, args, io.path() + "/out");
+      // Well into the wait for the lock.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      kill(pid, signal);
+      int status = 0;
+      waitpid(pid, &status, 0);
+      const int seen = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      EXPECT_EQ(seen, 128 + signal) << Joined(args) << " signal " << signal;
+      EXPECT_EQ(dir.Read("CHART.ZOD"), chart);
+    }
+  }
 }
 
 // A directory in the lock file's place is named as the cause, whatever the command.

@@ -251,7 +251,8 @@ TEST_F(TerminalFaults, TerminalClosedUnderAShellThatIgnoresHangUps) {
   // A sanitizer build on a loaded machine can take a while to notice and to exit.
   ASSERT_TRUE(WaitFor([&] { return dir_.Exists("status.txt"); }, 60))
       << "still running after the terminal closed";
-  EXPECT_NE(dir_.Read("status.txt").find("status=130"), std::string::npos)
+  // A lost terminal is a hang-up: 128 + SIGHUP.
+  EXPECT_NE(dir_.Read("status.txt").find("status=129"), std::string::npos)
       << dir_.Read("status.txt");
   ExpectDatabaseAsBefore();
 }

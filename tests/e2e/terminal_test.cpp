@@ -61,6 +61,9 @@ TEST_F(TmuxSession, SigtermRestoresTheTerminal) {
   std::string modes = dir_.Read("stty.txt");
   EXPECT_NE(modes.find(" icanon"), std::string::npos) << modes;
   EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
+  // The status of an end by SIGTERM: 128 + 15.
+  EXPECT_NE(dir_.Read("status.txt").find("status=143"), std::string::npos)
+      << dir_.Read("status.txt");
 }
 
 // Whether a pane shows braille dots (the graphics page under the text).
