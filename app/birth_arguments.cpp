@@ -1,5 +1,6 @@
 #include "app/birth_arguments.hpp"
 
+#include "app/birth_ranges.hpp"
 #include "app/command_line.hpp"
 #include "chart/birth_data.hpp"
 #include "platform/program_text.hpp"
@@ -20,15 +21,13 @@ float NumberArgument(const ParsedArguments& parsed, const std::string& name) {
 std::string BirthFromArguments(const ParsedArguments& parsed, chart::BirthData& birth) {
   auto date = parsed.values.find("--date");
   if (date == parsed.values.end()) throw UsageError{"missing --date"};
+  CheckTypedBirth(parsed);
   float month = 0, day = 0, year = 0;
   if (!chart::ParseDateText(date->second, month, day, year))
     throw UsageError{"bad value for --date: '" + date->second + "' (expected MM.DD.YYYY)"};
   chart::StoreDate(birth, date->second, month, day, year, 0);
   auto ampm = parsed.values.find("--ampm");
   if (ampm == parsed.values.end()) throw UsageError{"missing --ampm"};
-  std::string upper = shell::UpperCase(ampm->second);
-  if (upper != "AM" && upper != "PM")
-    throw UsageError{"bad value for --ampm: '" + ampm->second + "' (expected AM or PM)"};
   birth.AmPm = chart::NormalizeAmPm(ampm->second);
   birth.TimeEntered = NumberArgument(parsed, "--time");
   birth.ZoneEntered = NumberArgument(parsed, "--zone");

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "app/birth_ranges.hpp"
 #include "app/command_line.hpp"
 #include "app/place_time.hpp"
 #include "chart/birth_data.hpp"
@@ -253,6 +254,7 @@ ResolvedBirth ResolveBirthOptions(ParsedArguments& parsed) {
     if (zoneName.empty()) zoneName = place.zone;
     resolved.place = std::move(place);
   }
+  CheckTypedBirth(parsed);
   if (!parsed.Has("--zone")) {
     if (zoneName.empty()) throw UsageError{"missing --zone (or --tz or --place)"};
     if (!IsTimeZone(zoneName))
@@ -282,12 +284,22 @@ std::string ResolutionNote(const ResolvedBirth& resolved, const ParsedArguments&
     return it == typed.values.end() ? std::string() : it->second;
   };
   std::string note;
+  // The birth's date and time as they were understood, so that a day and month taken the
+  // wrong way round show at once.
+  if (typed.Has("--date") && typed.Has("--time") && typed.Has("--ampm")) {
+    try {
+      note = DateText(TypedDate(typed)) + " " + ClockText(TypedMinutes(typed)) + " local time";
+    } catch (const UsageError&) {
+      note.clear();
+    }
+  }
   if (resolved.place) {
     const Place& p = *resolved.place;
     char coordinates[64];
     std::snprintf(coordinates, sizeof coordinates, "%.5f %c %.5f %c", std::fabs(p.latitude),
                   p.latitude < 0 ? 'S' : 'N', std::fabs(p.longitude), p.longitude < 0 ? 'W' : 'E');
-    note = PlaceTitle(p) + " (" + coordinates + "): --long " + value("--long");
+    note += (note.empty() ? "" : "; ") + PlaceTitle(p) + " (" + coordinates + "): --long " +
+            value("--long");
     if (typed.Has("--lat")) note += " --lat " + value("--lat");
   }
   if (!resolved.zoneName.empty()) {

@@ -64,8 +64,9 @@ std::string PlaceTitle(const Place& place);
 // (after ResolveBirthOptions) and, where they were resolved, the place and the time zone.
 std::string ResolvedBirthJson(const ResolvedBirth& resolved, const ParsedArguments& typed);
 
-// What was resolved, in one line for standard error: the place with its coordinates and the
-// typed --long and --lat it gave, the zone with its abbreviation, offset and typed --zone.
+// What was resolved, in one line for standard error: the date and time as understood
+// (YYYY-MM-DD HH:MM), the place with its coordinates and the typed --long and --lat it gave, the
+// zone with its abbreviation (or "local mean time of the place"), offset and typed --zone.
 std::string ResolutionNote(const ResolvedBirth& resolved, const ParsedArguments& typed);
 
 // `json` (an object) with one more member at its end.

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/birth_arguments.hpp"
+#include "app/birth_ranges.hpp"
 #include "app/birth_resolution.hpp"
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
@@ -133,6 +134,8 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
     float month = 0, day = 0, year = 0;
     if (!chart::ParseDateText(date, month, day, year))
       throw UsageError{"bad value for --start: '" + date + "' (expected MM.DD.YYYY)"};
+    CheckTypedDate("--start", date);
+    CheckTypedLongitude("--long", parsed);
     chart::StoreDate(start, date, month, day, year, 0);
     // Without --long or --place the list is for the saved chart's own longitude.
     longitudeGiven = parsed.Has("--long");

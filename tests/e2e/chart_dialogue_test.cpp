@@ -354,7 +354,9 @@ TEST(ChartBatch, BadInputNeverGivesNaN) {
   for (const auto& in : inputs) {
     auto run = RunProgram(dir, {"chart", "--date", in[0], "--time", in[1], "--ampm", "AM", "--zone",
                                 in[2], "--long", in[3], "--lat", in[4], "--json"});
-    EXPECT_TRUE(run.status == 0 || run.status == 3) << in[0] << run.err;
+    // Values out of their range are refused (2), the others give a chart or the program's
+    // calculation failure.
+    EXPECT_TRUE(run.status == 0 || run.status == 2 || run.status == 3) << in[0] << run.err;
     EXPECT_EQ(run.out.find("nan"), std::string::npos) << in[0];
     EXPECT_EQ(run.out.find("null"), std::string::npos) << in[0];
   }

@@ -110,8 +110,9 @@ TEST(ChartByPlace, NewYorkGivesTheChartOfTheTypedValues) {
   EXPECT_NE(byPlace.out.find("TIME ZONE: 5  LONG: 74  LAT: 40.43"), std::string::npos);
   // What the place and zone gave is said on standard error, unless --quiet.
   EXPECT_EQ(byPlace.err,
-            "celestra chart: New York City, New York, United States of America (40.71427 N "
-            "74.00597 W): --long 74.00 --lat 40.43; America/New_York EST UT-5: --zone 5.00\n");
+            "celestra chart: 1976-04-07 15:30 local time; New York City, New York, United States "
+            "of America (40.71427 N 74.00597 W): --long 74.00 --lat 40.43; America/New_York EST "
+            "UT-5: --zone 5.00\n");
   auto quiet = RunProgram(dir, Chart(kNewYorkByPlace, {"--quiet"}));
   EXPECT_EQ(quiet.out, byPlace.out);
   EXPECT_EQ(quiet.err, "");
