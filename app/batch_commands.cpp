@@ -4,6 +4,7 @@
 #include "app/compare_commands.hpp"
 #include "app/parmedit_command.hpp"
 #include "app/place_command.hpp"
+#include "app/row_resolution.hpp"
 #include "app/transits_command.hpp"
 #include "database/db_command.hpp"
 
@@ -37,7 +38,7 @@ const std::vector<BatchCommand>& BatchCommands() {
        "prints the names index, a saved chart as its table, or every saved chart as CSV "
        "(or each as JSON); saves the charts of a CSV or JSON-lines file; completes a change cut "
        "short",
-       database::RunDbCommand},
+       RunDbCommandWithPlaces},
       {"transits",
        "transits N --start MM.DD.YYYY|YYYY-MM-DD [--long DDD.MM|--place NAME [--pick N]] "
        "[--months M] [--major] [--start-planet P] "

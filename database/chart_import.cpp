@@ -1,5 +1,7 @@
 #include "database/chart_import.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include "database/db_command.hpp"
 #include "database/import_writer.hpp"
 #include "database/names_index.hpp"
+#include "database/row_errors.hpp"
 #include "engine/failure.hpp"
 #include "platform/checked_files.hpp"
 #include "platform/cp437.hpp"
@@ -38,386 +41,6 @@ namespace {
 constexpr const char* kCommand = "celestra db import";
 // The longest answer the dialogue's line input takes.
 constexpr std::size_t kMaxAnswerLength = 255;
-
-// The field names of a row, and the other names their columns go by in the exported CSV.
-const std::map<std::string, std::string>& FieldAliases() {
-  static const std::map<std::string, std::string> aliases = {
-      {"firstName", "firstName"}, {"lastName", "lastName"}, {"sex", "sex"},
-      {"date", "date"},           {"birthDate", "date"},    {"time", "time"},
-      {"birthTime", "time"},      {"ampm", "ampm"},         {"amPm", "ampm"},
-      {"zone", "zone"},           {"timeZone", "zone"},     {"longitude", "longitude"},
-      {"latitude", "latitude"},   {"remarks", "remarks"}};
-  return aliases;
-}
-
-const char* const kRequiredFields[] = {"date", "time", "ampm", "zone", "longitude", "latitude"};
-
-// Columns of the exported CSV that hold what the calculation gives; an import calculates them
-// again with the current parameters.
-bool IsCalculatedColumn(const std::string& name) {
-  static const std::set<std::string> calculated = [] {
-    std::set<std::string> names = {"record", "houseSystem", "zodiac", "siderealDelta"};
-    for (const char* point : {"SUN", "MOO", "MER", "VEN", "MAR", "JUP", "SAT", "URA", "NEP", "PLU",
-                              "ASC", "MID", "MNN", "MSN", "PF"})
-      names.insert(point);
-    for (int k = 1; k <= 12; ++k) names.insert("cusp" + std::to_string(k));
-    return names;
-  }();
-  return calculated.count(name) != 0;
-}
-
-// ---- CSV ----
-
-// Splits the text into rows of fields; a quoted field may hold commas, doubled quotes and line
-// ends. Each row keeps the line it starts on.
-struct CsvRow {
-  int line = 0;
-  std::vector<std::string> fields;
-  bool badQuote = false;  // text after a closing quote, or a quote left open
-};
-
-std::vector<CsvRow> SplitCsv(const std::string& text) {
-  std::vector<CsvRow> rows;
-  std::size_t pos = 0;
-  int line = 1;
-  while (pos < text.size()) {
-    CsvRow row;
-    row.line = line;
-    std::string field;
-    bool rowEnded = false;
-    while (!rowEnded) {
-      if (pos < text.size() && text[pos] == '"') {
-        ++pos;
-        for (;;) {
-          if (pos >= text.size()) {
-            row.badQuote = true;
-            break;
-          }
-          const char c = text[pos++];
-          if (c == '"') {
-            if (pos < text.size() && text[pos] == '"') {
-              field += '"';
-              ++pos;
-              continue;
-            }
-            break;
-          }
-          if (c == '\n') ++line;
-          field += c;
-        }
-        if (pos < text.size() && text[pos] != ',' && text[pos] != '\n' && text[pos] != '\r')
-          row.badQuote = true;
-      }
-      while (pos < text.size() && text[pos] != ',' && text[pos] != '\n') {
-        // The CR of a CR LF line end, or of the text's last line, is not part of the field.
-        if (!(text[pos] == '\r' && (pos + 1 == text.size() || text[pos + 1] == '\n')))
-          field += text[pos];
-        ++pos;
-      }
-      row.fields.push_back(std::move(field));
-      field.clear();
-      if (pos >= text.size()) {
-        rowEnded = true;
-      } else if (text[pos] == '\n') {
-        ++pos;
-        ++line;
-        rowEnded = true;
-      } else {
-        ++pos;  // the comma
-      }
-    }
-    if (row.fields.size() == 1 && row.fields[0].empty() && !row.badQuote) continue;  // blank
-    rows.push_back(std::move(row));
-  }
-  return rows;
-}
-
-ImportRows ReadCsv(const std::string& text) {
-  ImportRows result;
-  std::vector<CsvRow> rows = SplitCsv(text);
-  if (rows.empty()) return result;
-  const CsvRow& header = rows[0];
-  // For each column the field it fills; empty for a column passed over.
-  std::vector<std::string> columns;
-  std::set<std::string> given;
-  for (const std::string& name : header.fields) {
-    auto alias = FieldAliases().find(name);
-    if (alias != FieldAliases().end()) {
-      if (!given.insert(alias->second).second) {
-        result.problem = "line " + std::to_string(header.line) + ": column '" + name +
-                         "' gives the " + alias->second + " a second time";
-        return result;
-      }
-      columns.push_back(alias->second);
-    } else if (IsCalculatedColumn(name)) {
-      columns.emplace_back();
-    } else {
-      result.problem = "line " + std::to_string(header.line) + ": unknown column '" + name + "'";
-      return result;
-    }
-  }
-  for (const char* field : kRequiredFields) {
-    if (given.count(field) == 0) {
-      result.problem = "line " + std::to_string(header.line) + ": no column for the " +
-                       std::string(field) + " in the header";
-      return result;
-    }
-  }
-  for (std::size_t r = 1; r < rows.size(); ++r) {
-    const CsvRow& row = rows[r];
-    if (row.badQuote) {
-      result.rejected.push_back({row.line, "a quoted field is not closed properly"});
-      continue;
-    }
-    if (row.fields.size() != columns.size()) {
-      result.rejected.push_back({row.line, "it has " + std::to_string(row.fields.size()) +
-                                               " fields, the header " +
-                                               std::to_string(columns.size())});
-      continue;
-    }
-    ImportRow imported;
-    imported.line = row.line;
-    for (std::size_t c = 0; c < columns.size(); ++c)
-      if (!columns[c].empty()) imported.values[columns[c]] = row.fields[c];
-    result.rows.push_back(std::move(imported));
-  }
-  return result;
-}
-
-// ---- JSON lines ----
-
-// Reads one JSON object of a line; the values of the field names are kept as text (a number as
-// written, a string decoded), other keys and nested values are passed over.
-class JsonLine {
- public:
-  explicit JsonLine(const std::string& text) : text_(text) {}
-
-  // Empty on success, else what is wrong.
-  std::string Read(std::map<std::string, std::string>& values) {
-    try {
-      Blank();
-      Members(values, true);
-      Blank();
-      if (pos_ != text_.size()) throw std::string("text after the object");
-      return "";
-    } catch (const std::string& problem) {
-      return "not a JSON object of birth fields: " + problem;
-    }
-  }
-
- private:
-  // An object's members: the birth fields by any of their names; at the top, a "birth" object
-  // (as a chart object holds them) is read for them too.
-  void Members(std::map<std::string, std::string>& values, bool top) {
-    Expect('{');
-    Blank();
-    if (Peek() == '}') {
-      ++pos_;
-      return;
-    }
-    for (;;) {
-      Blank();
-      if (Peek() != '"') throw std::string("a key in double quotes expected");
-      const std::string key = String();
-      Blank();
-      Expect(':');
-      Blank();
-      auto alias = FieldAliases().find(key);
-      if (alias != FieldAliases().end()) {
-        std::string value;
-        if (Scalar(value)) {
-          if (values.count(alias->second) != 0)
-            throw "the " + alias->second + " is given twice ('" + key + "')";
-          values[alias->second] = value;
-        }
-      } else if (top && key == "birth" && Peek() == '{') {
-        Members(values, false);
-      } else {
-        Skip(0);
-      }
-      Blank();
-      if (Peek() == ',') {
-        ++pos_;
-        continue;
-      }
-      Expect('}');
-      return;
-    }
-  }
-  char Peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
-  void Blank() {
-    while (pos_ < text_.size() && std::strchr(" \t\r\n", text_[pos_]) != nullptr) ++pos_;
-  }
-  void Expect(char c) {
-    if (Peek() != c) throw std::string("'") + c + "' expected";
-    ++pos_;
-  }
-  unsigned Hex4() {
-    if (text_.size() - pos_ < 4) throw std::string("a bad \\u escape");
-    unsigned value = 0;
-    for (int i = 0; i < 4; ++i) {
-      const char c = text_[pos_++];
-      value <<= 4;
-      if (c >= '0' && c <= '9') {
-        value |= static_cast<unsigned>(c - '0');
-      } else if (c >= 'a' && c <= 'f') {
-        value |= static_cast<unsigned>(c - 'a' + 10);
-      } else if (c >= 'A' && c <= 'F') {
-        value |= static_cast<unsigned>(c - 'A' + 10);
-      } else {
-        throw std::string("a bad \\u escape");
-      }
-    }
-    return value;
-  }
-  std::string String() {
-    Expect('"');
-    std::string out;
-    for (;;) {
-      if (pos_ >= text_.size()) throw std::string("a string is not closed");
-      const char c = text_[pos_++];
-      if (c == '"') return out;
-      if (static_cast<unsigned char>(c) < 0x20)
-        throw std::string("a control character in a string");
-      if (c != '\\') {
-        out += c;
-        continue;
-      }
-      const char e = Peek();
-      ++pos_;
-      switch (e) {
-        case '"':
-        case '\\':
-        case '/':
-          out += e;
-          break;
-        case 'b':
-          out += '\b';
-          break;
-        case 'f':
-          out += '\f';
-          break;
-        case 'n':
-          out += '\n';
-          break;
-        case 'r':
-          out += '\r';
-          break;
-        case 't':
-          out += '\t';
-          break;
-        case 'u': {
-          char32_t cp = Hex4();
-          if (cp >= 0xD800 && cp < 0xDC00) {
-            if (Peek() != '\\' || pos_ + 1 >= text_.size() || text_[pos_ + 1] != 'u')
-              throw std::string("a lone surrogate in \\u escapes");
-            pos_ += 2;
-            const unsigned low = Hex4();
-            if (low < 0xDC00 || low >= 0xE000) throw std::string("a lone surrogate in \\u escapes");
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-          } else if (cp >= 0xDC00 && cp < 0xE000) {
-            throw std::string("a lone surrogate in \\u escapes");
-          }
-          platform::AppendUtf8(out, cp);
-          break;
-        }
-        default:
-          throw std::string("a bad escape in a string");
-      }
-    }
-  }
-  std::string Number() {
-    const std::size_t start = pos_;
-    if (Peek() == '-') ++pos_;
-    while (pos_ < text_.size() && std::strchr("0123456789.eE+-", text_[pos_]) != nullptr) ++pos_;
-    const std::string number = text_.substr(start, pos_ - start);
-    char* end = nullptr;
-    errno = 0;
-    std::strtod(number.c_str(), &end);
-    if (number.empty() || end != number.c_str() + number.size()) throw std::string("a bad value");
-    return number;
-  }
-  bool Word(const char* word) {
-    const std::size_t length = std::strlen(word);
-    if (text_.compare(pos_, length, word) != 0) return false;
-    pos_ += length;
-    return true;
-  }
-  // A string or a number as text; false for null (the field is not given).
-  bool Scalar(std::string& value) {
-    const char c = Peek();
-    if (c == '"') {
-      value = String();
-      return true;
-    }
-    if (c == '-' || (c >= '0' && c <= '9')) {
-      value = Number();
-      return true;
-    }
-    if (Word("null")) return false;
-    throw std::string("a birth field must be a string or a number");
-  }
-  void Skip(int depth) {
-    if (depth > 64) throw std::string("values nested too deep");
-    const char c = Peek();
-    if (c == '"') {
-      String();
-    } else if (c == '{' || c == '[') {
-      const char close = c == '{' ? '}' : ']';
-      ++pos_;
-      Blank();
-      if (Peek() == close) {
-        ++pos_;
-        return;
-      }
-      for (;;) {
-        Blank();
-        if (close == '}') {
-          String();
-          Blank();
-          Expect(':');
-          Blank();
-        }
-        Skip(depth + 1);
-        Blank();
-        if (Peek() == ',') {
-          ++pos_;
-          continue;
-        }
-        Expect(close);
-        return;
-      }
-    } else if (!Word("true") && !Word("false") && !Word("null")) {
-      Number();
-    }
-  }
-
-  const std::string& text_;
-  std::size_t pos_ = 0;
-};
-
-ImportRows ReadJsonLines(const std::string& text) {
-  ImportRows result;
-  std::size_t start = 0;
-  int line = 0;
-  while (start < text.size()) {
-    ++line;
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string content = text.substr(start, end - start);
-    start = end + 1;
-    if (content.find_first_not_of(" \t\r") == std::string::npos) continue;
-    ImportRow row;
-    row.line = line;
-    const std::string problem = JsonLine(content).Read(row.values);
-    if (!problem.empty()) {
-      result.rejected.push_back({line, problem});
-      continue;
-    }
-    result.rows.push_back(std::move(row));
-  }
-  return result;
-}
 
 // ---- checks of the values ----
 
@@ -465,6 +88,17 @@ std::string TypedNumber(const ImportRow& row, const char* field, const char* for
 std::string Value(const ImportRow& row, const char* field) {
   auto it = row.values.find(field);
   return it == row.values.end() ? "" : it->second;
+}
+
+// Whether the row gives its birth by place or time zone, or its date or time in the ISO or
+// 24-hour form, which the resolver turns into the typed values.
+bool NeedsResolution(const ImportRow& row) {
+  for (const char* field : {"place", "pick", "tz", "fold"})
+    if (row.values.count(field) != 0) return true;
+  // As the chart command tells an ISO date from a typed one.
+  const std::string date = Trimmed(Value(row, "date"));
+  const bool iso = date.find('.') == std::string::npos && date.find('-', 1) != std::string::npos;
+  return iso || Value(row, "time").find(':') != std::string::npos;
 }
 
 // The digits of the year as written after the second dot of a date.
@@ -532,19 +166,20 @@ std::string NamesOfRow(const ImportRow& row, chart::BirthData& birth, bool stric
 
 }  // namespace
 
-ImportRows ReadImportRows(const std::string& input) {
-  std::string text = input;
-  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return text[first] == '{' ? ReadJsonLines(text) : ReadCsv(text);
-}
-
-std::string ChartOfRow(const ImportRow& row, const shell::Settings& settings, ImportedChart& out,
-                       bool strictNames, std::vector<std::string>* notes) {
+std::string ChartOfRow(const ImportRow& given, const shell::Settings& settings, ImportedChart& out,
+                       bool strictNames, std::vector<std::string>* notes,
+                       const BirthResolver& resolver) {
+  ImportRow resolved;
+  const ImportRow* row = &given;
+  if (resolver && NeedsResolution(given)) {
+    resolved = given;
+    const std::string problem = resolver(resolved);
+    if (!problem.empty()) return problem;
+    row = &resolved;
+  }
   auto chart = std::make_unique<chart::ChartData>();
-  std::string problem = BirthOfRow(row, chart->birth);
-  if (problem.empty()) problem = NamesOfRow(row, chart->birth, strictNames, notes);
+  std::string problem = BirthOfRow(*row, chart->birth);
+  if (problem.empty()) problem = NamesOfRow(*row, chart->birth, strictNames, notes);
   if (!problem.empty()) return problem;
   // As a first display of a run from the main menu computes it.
   chart->ChartSlot = 0;
@@ -562,13 +197,13 @@ std::string ChartOfRow(const ImportRow& row, const shell::Settings& settings, Im
   } catch (const Failure&) {
     return "a value is too large for the chart file";
   }
-  out.line = row.line;
+  out.line = row->line;
   out.firstName = chart->birth.FirstName;
   out.lastName = chart->birth.LastName;
   return "";
 }
 
-int RunImport(const std::vector<std::string>& args) {
+int RunImport(const std::vector<std::string>& args, const BirthResolver& resolver) {
   std::string source;
   std::string custom;
   bool skipBad = false;
@@ -601,68 +236,92 @@ int RunImport(const std::vector<std::string>& args) {
   shell::DeriveSettings(settings);
 
   const long limit = static_cast<long>(kImportTextLimit);
-  platform::InputFile input = source == "-" ? platform::ReadInputDescriptor(STDIN_FILENO, limit)
-                                            : platform::ReadInputFile(source, limit);
+  const std::string shown = source == "-" ? "standard input" : source;
+  platform::CheckedFile input{STDIN_FILENO};
+  if (source != "-")
+    input = platform::OpenChecked(source, O_RDONLY, platform::Devices::kRefused, limit);
   if (input.problem != platform::FileProblem::kNone) {
-    std::cerr << kCommand << ": cannot read " << (source == "-" ? "standard input" : source) << ": "
+    std::cerr << kCommand << ": cannot read " << shown << ": "
               << platform::FileProblemText(input.problem, input.err, limit) << "\n";
     return app::kExitMissingData;
   }
-  const std::string text = std::move(input.text);
-
-  ImportRows read = ReadImportRows(text);
-  if (!read.problem.empty()) {
-    std::cerr << kCommand << ": " << read.problem << "\nNothing was imported.\n";
-    return app::kExitMissingData;
-  }
-  std::vector<ImportedChart> charts;
-  charts.reserve(read.rows.size());
-  std::vector<RejectedRow> rejected = std::move(read.rejected);
-  // Each name written otherwise is said once, at the first row that has it.
-  std::vector<RejectedRow> notes;
-  std::set<std::string> notesSaid;
-  {
-    auto progress =
-        platform::ProgressMeter::OnStandardError("import", "charts", read.rows.size(), quiet);
-    for (std::size_t k = 0; k < read.rows.size(); ++k) {
-      ImportedChart chart;
-      std::vector<std::string> rowNotes;
-      const std::string problem = ChartOfRow(read.rows[k], settings, chart, strictNames, &rowNotes);
-      for (const auto& note : rowNotes)
-        if (notesSaid.insert(note).second) notes.push_back({read.rows[k].line, note});
-      if (problem.empty()) {
-        charts.push_back(std::move(chart));
-      } else {
-        rejected.push_back({read.rows[k].line, problem});
-      }
-      progress.Update(k + 1);
-    }
-  }
-  for (const auto& note : notes)
-    std::cerr << kCommand << ": line " << note.line << ": " << note.reason << "\n";
-  std::sort(rejected.begin(), rejected.end(),
-            [](const RejectedRow& a, const RejectedRow& b) { return a.line < b.line; });
-  for (const auto& row : rejected)
-    std::cerr << kCommand << ": line " << row.line << ": " << row.reason
-              << (skipBad ? " (skipped)" : "") << "\n";
-  if (!rejected.empty() && !skipBad) {
-    std::cerr << kCommand << ": nothing was imported (--skip-bad imports the other rows)\n";
-    return app::kExitMissingData;
-  }
-  if (charts.empty()) {
-    shell::WriteStandardOutput("No charts imported.\n");
-    return app::kExitOk;
-  }
+  // Closes the file named (standard input stays).
+  const std::unique_ptr<int, void (*)(int*)> closer(source == "-" ? nullptr : &input.fd,
+                                                    [](int* fd) { ::close(*fd); });
+  struct stat st {};
+  const std::uint64_t size = ::fstat(input.fd, &st) == 0 && S_ISREG(st.st_mode)
+                                 ? static_cast<std::uint64_t>(st.st_size)
+                                 : 0;
+  RowText text(input.fd);
 
   platform::Screen screen;
   platform::Printer printer;
   platform::Files files(screen, printer);
   platform::FaultPlanFromEnvironment faults(files);
   shell::FailureFlags flags;
-  std::int32_t first = 0;
+  // Started with the first good chart: the database is held from then on, and each chart goes
+  // to the journal as it is made. Dropped (nothing changed) at the first bad row unless they are
+  // skipped.
+  std::unique_ptr<ImportWriter> writer;
+  bool writing = true;
+  RowErrors errors(kCommand, std::cerr, skipBad ? " (skipped)" : "");
+  std::size_t rows = 0;
+  // Each name written otherwise is said once, at the first row that has it.
+  std::set<std::string> notesSaid;
+  auto bad = [&](const RejectedRow& row) {
+    errors.Add(row);
+    if (!skipBad) {
+      writing = false;
+      writer.reset();
+    }
+  };
   try {
-    first = SaveImportedCharts(files, flags, charts);
+    std::string problem;
+    {
+      auto progress =
+          platform::ProgressMeter::OnStandardError("import", "bytes", size, quiet || size == 0);
+      RowSink sink{[&](ImportRow&& row) {
+                     ++rows;
+                     ImportedChart chart;
+                     std::vector<std::string> rowNotes;
+                     const std::string reason =
+                         ChartOfRow(row, settings, chart, strictNames, &rowNotes, resolver);
+                     for (const auto& note : rowNotes)
+                       if (notesSaid.insert(note).second)
+                         std::cerr << kCommand << ": line " << row.line << ": " << note << "\n";
+                     if (!reason.empty()) {
+                       bad({row.line, reason});
+                     } else if (writing) {
+                       if (!writer) writer = std::make_unique<ImportWriter>(files, flags);
+                       writer->Add(chart);
+                     }
+                     progress.Update(text.consumed());
+                   },
+                   [&](RejectedRow&& row) {
+                     ++rows;
+                     bad(row);
+                   }};
+      problem = ReadRows(text, sink);
+    }
+    if (!problem.empty()) {
+      writer.reset();
+      errors.Finish(rows);
+      std::cerr << kCommand << ": " << (source == "-" ? "" : source + ": ") << problem
+                << "\nNothing was imported.\n";
+      return app::kExitMissingData;
+    }
+    errors.Finish(rows);
+    if (errors.count() != 0 && !skipBad) {
+      std::cerr << kCommand << ": nothing was imported (--skip-bad imports the other rows)\n";
+      return app::kExitMissingData;
+    }
+    if (!writer) {
+      shell::WriteStandardOutput("No charts imported.\n");
+      return app::kExitOk;
+    }
+    writer->Commit();
   } catch (const ImportRefused& refused) {
+    writer.reset();
     std::cerr << kCommand << ": " << refused.reason << ".\nNothing was imported.\n";
     return app::kExitMissingData;
   } catch (const ImportPending& pending) {
@@ -680,17 +339,19 @@ int RunImport(const std::vector<std::string>& args) {
               << "'celestra db recover --discard' sets the journal aside (a copy is kept).\n";
     return app::kExitMissingData;
   } catch (const Failure& failure) {
+    writer.reset();
     std::cerr << kCommand << ": cannot save: " << FileErrorText(failure.code) << " (error "
               << failure.code << ").\nNothing was imported.\n";
     return app::kExitOutputFailure;
   }
-  const auto last = first + static_cast<std::int32_t>(charts.size()) - 1;
-  std::string said = charts.size() == 1
+  const std::int64_t count = writer->added();
+  const std::int64_t first = writer->first();
+  std::string said = count == 1
                          ? "Imported 1 chart as record " + std::to_string(first)
-                         : "Imported " + std::to_string(charts.size()) + " charts as records " +
-                               std::to_string(first) + " to " + std::to_string(last);
-  if (skipBad && !rejected.empty())
-    said += "; " + std::to_string(rejected.size()) + (rejected.size() == 1 ? " row" : " rows") +
+                         : "Imported " + std::to_string(count) + " charts as records " +
+                               std::to_string(first) + " to " + std::to_string(first + count - 1);
+  if (skipBad && errors.count() != 0)
+    said += "; " + std::to_string(errors.count()) + (errors.count() == 1 ? " row" : " rows") +
             " skipped";
   shell::WriteStandardOutput(said + ".\n");
   return app::kExitOk;

@@ -335,13 +335,14 @@ std::string ExportJson(const std::string& bytes) {
   return chart::JsonListWriter::Document("charts", charts);
 }
 
-int RunDbCommand(const std::vector<std::string>& args, const std::string&) {
+int RunDbCommand(const std::vector<std::string>& args, const std::string&,
+                 const BirthResolver& resolver) {
   if (args.empty()) {
     std::cerr << kUsage;
     return app::kExitBadArguments;
   }
   const std::string& verb = args[0];
-  if (verb == "import") return RunImport({args.begin() + 1, args.end()});
+  if (verb == "import") return RunImport({args.begin() + 1, args.end()}, resolver);
   if (verb != "list" && verb != "show" && verb != "export" && verb != "recover") {
     std::cerr << "celestra db: unknown command '" << verb << "'\n" << kUsage;
     return app::kExitBadArguments;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "database/chart_import.hpp"
 #include "shell/custom_parameters.hpp"
 
 namespace celestra::database {
@@ -13,7 +14,9 @@ namespace celestra::database {
 // Returns the exit status (app/exit_status.hpp): bad arguments, or missing data when the files
 // cannot be read, a record holds no saved chart, the lock wait timed out or a journal cannot be
 // applied.
-int RunDbCommand(const std::vector<std::string>& args, const std::string& printer);
+// `resolver` reads the birth data of import rows given by place and time zone.
+int RunDbCommand(const std::vector<std::string>& args, const std::string& printer,
+                 const BirthResolver& resolver = {});
 
 // Runs `body` while the database is held for reading, after any change cut short has been
 // completed. Returns body's status, or the missing-data status with a message on standard error

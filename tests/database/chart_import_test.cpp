@@ -98,18 +98,67 @@ TEST(ImportRows, JsonLines) {
   EXPECT_EQ(read.rows[0].values.count("sex"), 0u);  // null: not given
   EXPECT_EQ(read.rows[0].values.count("points"), 0u);
   EXPECT_EQ(read.rows[1].line, 3);
-  ASSERT_EQ(read.rejected.size(), 5u);
+  ASSERT_EQ(read.rejected.size(), 6u);
   const std::pair<int, std::string> rejected[] = {
       {4, "the date is given twice ('birthDate')"},
       {5, "a birth field must be a string or a number"},
       {6, "text after the object"},
-      {7, "'{' expected"},
-      {8, "a lone surrogate in \\u escapes"},
+      // An array of two items, neither a chart object.
+      {7, "an item of the array that is not an object"},
+      {7, "an item of the array that is not an object"},
+      {8,
+       "syntax error while parsing value - invalid string: surrogate U+D800..U+DBFF must be "
+       "followed by U+DC00..U+DFFF; last read: '\"\\ud83d\"'"},
   };
-  for (std::size_t k = 0; k < 5; ++k) {
+  for (std::size_t k = 0; k < 6; ++k) {
     EXPECT_EQ(read.rejected[k].line, rejected[k].first);
     EXPECT_EQ(read.rejected[k].reason, "not a JSON object of birth fields: " + rejected[k].second);
   }
+}
+
+TEST(ImportRows, JsonDocuments) {
+  // The birth fields of each chart object: at its top or in its "birth" member, where the typed
+  // strings of "typed" win over the numbers.
+  const std::string birth =
+      "{\"birthDate\": \"7.4.1976\", \"birthTime\": 3.3, \"longitude\": 74, \"typed\": "
+      "{\"birthTime\": \"3.30\"}}";
+  const std::string chart = "{\"record\": 1, \"birth\": " + birth +
+                            ", \"points\": [{\"index\": 1, \"longitude\": 102.9}]}";
+  const std::map<std::string, std::string> values = {
+      {"date", "7.4.1976"}, {"time", "3.30"}, {"longitude", "74"}};
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<int> lines;  // of the rows read, each with `values`
+    std::string problem;
+  } cases[] = {
+      {"an export", "{\"charts\": [\n" + chart + ",\n" + chart + "\n]}\n", {2, 3}, ""},
+      {"an array over lines", "[\n  " + chart + ",\n\n  " + chart + "]", {2, 4}, ""},
+      {"one chart object, pretty", "{\n  \"birth\": " + birth + ",\n  \"cusps\": []\n}\n", {1}, ""},
+      {"two objects on a line each", chart + "\n" + chart + "\n", {1, 2}, ""},
+      {"an empty export", "{\"charts\": []}", {}, ""},
+      {"a broken export",
+       "{\"charts\": [\n" + chart + ",\n{\"date\": }]}",
+       {2},
+       "line 3: not a JSON document: syntax error while parsing value - unexpected '}'; "
+       "expected '[', '{', or a literal"},
+  };
+  for (const auto& c : cases) {
+    const ImportRows read = ReadImportRows(c.text);
+    EXPECT_EQ(read.problem, c.problem) << c.name;
+    EXPECT_TRUE(read.rejected.empty()) << c.name << ": " << read.rejected[0].reason;
+    ASSERT_EQ(read.rows.size(), c.lines.size()) << c.name;
+    for (std::size_t k = 0; k < c.lines.size(); ++k) {
+      EXPECT_EQ(read.rows[k].line, c.lines[k]) << c.name;
+      EXPECT_EQ(read.rows[k].values, values) << c.name;
+    }
+  }
+  // A JSON line broken inside a string: the next line is read as its own.
+  const ImportRows read = ReadImportRows("{\"date\": \"7.4.\n{\"date\": \"1.1.1901\"}\n");
+  ASSERT_EQ(read.rejected.size(), 1u);
+  EXPECT_EQ(read.rejected[0].line, 1);
+  ASSERT_EQ(read.rows.size(), 1u);
+  EXPECT_EQ(read.rows[0].line, 2);
 }
 
 ImportRow Row(std::map<std::string, std::string> changes) {

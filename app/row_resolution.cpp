@@ -1,0 +1,82 @@
+#include "app/row_resolution.hpp"
+
+#include <cctype>
+
+#include "app/birth_resolution.hpp"
+#include "database/db_command.hpp"
+#include "shell/argument_parser.hpp"
+
+namespace celestra::app {
+namespace {
+
+// The row's fields and the options of the chart command that give them.
+constexpr struct {
+  const char* field;
+  const char* option;
+} kOptions[] = {{"date", "--date"},   {"time", "--time"},      {"ampm", "--ampm"},
+                {"zone", "--zone"},   {"longitude", "--long"}, {"latitude", "--lat"},
+                {"place", "--place"}, {"pick", "--pick"},      {"tz", "--tz"},
+                {"fold", "--fold"}};
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string::npos) return "";
+  return text.substr(start, text.find_last_not_of(' ') - start + 1);
+}
+
+// A message of the option resolution, with the options named as the row's columns.
+std::string InColumns(std::string message) {
+  for (const auto& o : kOptions) {
+    const std::string option = o.option;
+    for (std::size_t at = message.find(option); at != std::string::npos;
+         at = message.find(option, at)) {
+      const std::size_t end = at + option.size();
+      // Whole option names only ("--date" is not the start of "--dates").
+      if (end < message.size() &&
+          (std::isalnum(static_cast<unsigned char>(message[end])) || message[end] == '-')) {
+        at = end;
+        continue;
+      }
+      message.replace(at, option.size(), o.field);
+      at += std::string(o.field).size();
+    }
+  }
+  return message;
+}
+
+}  // namespace
+
+std::string ResolveRowBirth(database::ImportRow& row) {
+  ParsedArguments parsed;
+  for (const auto& o : kOptions) {
+    auto it = row.values.find(o.field);
+    if (it == row.values.end()) continue;
+    // An empty cell gives nothing, so that a column of places can stand beside typed ones.
+    const std::string value = Trimmed(it->second);
+    if (!value.empty()) parsed.values[o.option] = value;
+  }
+  try {
+    ResolveBirthOptions(parsed);
+  } catch (const shell::UsageError& error) {
+    return InColumns(error.message);
+  } catch (const DataError& error) {
+    return error.message;
+  }
+  for (const auto& o : kOptions) {
+    auto it = parsed.values.find(o.option);
+    const bool typed = std::string(o.option) != "--place" && std::string(o.option) != "--pick" &&
+                       std::string(o.option) != "--tz" && std::string(o.option) != "--fold";
+    if (typed && it != parsed.values.end()) {
+      row.values[o.field] = it->second;
+    } else if (!typed) {
+      row.values.erase(o.field);
+    }
+  }
+  return "";
+}
+
+int RunDbCommandWithPlaces(const std::vector<std::string>& args, const std::string& printer) {
+  return database::RunDbCommand(args, printer, ResolveRowBirth);
+}
+
+}  // namespace celestra::app

@@ -1,0 +1,20 @@
+#pragma once
+// Rows of birth data (an import, a batch of charts) given by place and time zone, ISO date or
+// 24-hour time, resolved by the same code as the chart command's --place, --pick, --tz, --fold,
+// --date YYYY-MM-DD and --time HH:MM.
+#include <string>
+#include <vector>
+
+#include "database/import_rows.hpp"
+
+namespace celestra::app {
+
+// Rewrites the row's place, pick, tz, fold, ISO date and 24-hour time into the typed date, time,
+// ampm, zone, longitude and latitude (typed values given beside them win, as on the command
+// line); returns why it cannot, naming the column, or an empty string.
+std::string ResolveRowBirth(database::ImportRow& row);
+
+// `celestra db ...` with imports that take such rows.
+int RunDbCommandWithPlaces(const std::vector<std::string>& args, const std::string& printer);
+
+}  // namespace celestra::app
