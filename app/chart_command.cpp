@@ -7,12 +7,12 @@
 #include "app/chart_choice_arguments.hpp"
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
+#include "app/picture_options.hpp"
 #include "chart/chart_json.hpp"
 #include "chart/chart_reports.hpp"
 #include "chart/compute_chart.hpp"
 #include "database/command_save.hpp"
 #include "engine/failure.hpp"
-#include "graphics/wheel.hpp"
 #include "platform/cp437.hpp"
 #include "platform/program_text.hpp"
 #include "shell/failure_handler.hpp"
@@ -79,17 +79,18 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
   shell::Settings settings;
   std::string report = "table";
   bool json = false;
-  std::string wheelFile;
+  PictureRequest wheel;
+  PictureRequest grid;
   ResolvedBirth resolved;
   ParsedArguments parsed;
   bool save = false;
   chart::ChartChoices choices;
   try {
-    std::set<std::string> valued = {"--date",   "--time",  "--ampm", "--zone",
-                                    "--long",   "--lat",   "--name", "--custom",
-                                    "--report", "--wheel", "--sex",  "--remarks"};
+    std::set<std::string> valued = {"--date", "--time",   "--ampm",   "--zone", "--long",   "--lat",
+                                    "--name", "--custom", "--report", "--sex",  "--remarks"};
     valued.insert(BirthLookupOptions().begin(), BirthLookupOptions().end());
     valued.insert(ChartChoiceOptions().begin(), ChartChoiceOptions().end());
+    for (const auto& name : PictureOptionNames(true)) valued.insert(name);
     parsed = ParseArguments(args, valued, {"--json", "--quiet", "--save", "--strict-names"});
     if (!parsed.positional.empty())
       throw UsageError{"unexpected argument '" + parsed.positional[0] + "'"};
@@ -100,16 +101,13 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
     if (!nameNote.empty()) std::cerr << "celestra chart: " << nameNote << "\n";
     settings = SettingsFromArguments(parsed);
     choices = ChartChoicesFromArguments(parsed);
-    if (parsed.Has("--report")) report = parsed.values["--report"];
+    if (parsed.Has("--report")) report = parsed.values.at("--report");
     bool known = false;
     for (const auto& name : chart::ChartReportNames()) known = known || name == report;
     if (!known) throw UsageError{"bad value for --report: '" + report + "'"};
     json = parsed.flags.count("--json") != 0;
-    if (parsed.Has("--wheel")) {
-      wheelFile = parsed.values["--wheel"];
-      if (wheelFile.empty()) throw UsageError{"--wheel needs a file name"};
-      RefuseDatabaseFile("--wheel", wheelFile);
-    }
+    wheel = PictureRequestFrom(parsed, "--wheel", true);
+    grid = PictureRequestFrom(parsed, "--grid", false);
     save = parsed.Flag("--save");
     // A saved chart is made as the dialogue makes it, in CUSTOM.ZOD's house system and zodiac.
     for (const std::string& option : ChartChoiceOptions())
@@ -140,10 +138,11 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
   if (const std::string note = PolarFallbackNote(chart); !note.empty())
     std::cerr << "celestra chart: " << note << "\n";
   settings.houseSystemName = chart::ChosenHouseSystemName(chart, settings, choices);
-  if (!wheelFile.empty() &&
-      !graphics::WriteWheelPng(chart, graphics::WheelOptionsFor(chart, settings), wheelFile)) {
-    std::cerr << "celestra chart: cannot write " << wheelFile << "\n";
-    return kExitOutputFailure;
+  if (wheel.Wanted()) {
+    if (const int status = WriteChartWheel(kCommand, wheel, chart, settings)) return status;
+  }
+  if (grid.Wanted()) {
+    if (const int status = WriteAspectGrid(kCommand, grid, chart, settings)) return status;
   }
   if (json) {
     std::string text = chart::JsonDocument(chart::ChartReportJson(report, chart, settings));

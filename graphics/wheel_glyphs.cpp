@@ -1,5 +1,7 @@
 #include "graphics/wheel_glyphs.hpp"
 
+#include <cctype>
+#include <cmath>
 #include <initializer_list>
 #include <numbers>
 #include <optional>
@@ -125,7 +127,122 @@ const std::vector<Glyph>& Glyphs() {
   return glyphs;
 }
 
+const Glyph* FindGlyph(std::string_view name) {
+  for (const Glyph& glyph : Glyphs())
+    if (glyph.name == name) return &glyph;
+  return nullptr;
+}
+
+// Follows a glyph's program with a pen of no width, as the page's drawing operations move.
+class StrokeTracer {
+ public:
+  Strokes Trace(const Glyph& glyph) {
+    for (const Step& s : glyph.steps) {
+      switch (s.kind) {
+        case Step::Kind::kCircle:
+          TraceArc(s);
+          break;
+        case Step::Kind::kLine:
+          Begin(s.x, s.y);
+          Continue(s.x2, s.y2);
+          break;
+        case Step::Kind::kLineTo:
+          if (!open_) Begin(lastX_, lastY_);
+          Continue(s.x, s.y);
+          break;
+        case Step::Kind::kPoint:
+          Begin(s.x, s.y);
+          open_ = false;
+          break;
+        case Step::Kind::kTurtle:
+          TraceTurtle(s.turtle);
+          break;
+      }
+    }
+    return std::move(strokes_);
+  }
+
+ private:
+  void Begin(double x, double y) {
+    strokes_.push_back({{x, y * kPcPixelShape}});
+    open_ = true;
+    lastX_ = x;
+    lastY_ = y;
+  }
+  void Continue(double x, double y) {
+    strokes_.back().push_back({x, y * kPcPixelShape});
+    lastX_ = x;
+    lastY_ = y;
+  }
+  // An arc counter-clockwise from start to end; the default aspect is that of the 640x200
+  // page, an aspect below 1 narrows the vertical radius, above 1 the horizontal one.
+  void TraceArc(const Step& s) {
+    const double aspect = std::abs(s.aspect.value_or(5.0 / 12.0));
+    const double rx = aspect <= 1 ? s.radius : s.radius / aspect;
+    const double ry = aspect <= 1 ? s.radius * aspect : s.radius;
+    const double start = std::abs(s.start);
+    double end = std::abs(s.end);
+    if (end < start) end += 2 * std::numbers::pi;
+    const int steps = std::max(4, static_cast<int>(std::ceil((end - start) * 12)));
+    for (int i = 0; i <= steps; ++i) {
+      const double t = start + (end - start) * i / steps;
+      const double x = s.x + rx * std::cos(t);
+      const double y = s.y - ry * std::sin(t);
+      if (i == 0)
+        Begin(x, y);
+      else
+        Continue(x, y);
+    }
+    open_ = false;
+    lastX_ = s.x;
+    lastY_ = s.y;
+  }
+  void TraceTurtle(std::string_view commands) {
+    static constexpr std::string_view kMoves = "UDLREFGH";
+    static constexpr int kStepX[] = {0, 0, -1, 1, 1, 1, -1, -1};
+    static constexpr int kStepY[] = {-1, 1, 0, 0, -1, 1, 1, -1};
+    open_ = false;
+    bool blank = false;
+    for (std::size_t pos = 0; pos < commands.size();) {
+      const char command = commands[pos++];
+      if (command == ' ') continue;
+      if (command == 'B') {
+        blank = true;
+        continue;
+      }
+      int n = 0;
+      while (pos < commands.size() && std::isdigit(static_cast<unsigned char>(commands[pos])))
+        n = n * 10 + (commands[pos++] - '0');
+      const std::size_t move = kMoves.find(command);
+      if (move == std::string_view::npos) continue;
+      if (n == 0) n = 1;
+      const double x = lastX_ + kStepX[move] * n;
+      const double y = lastY_ + kStepY[move] * n;
+      if (blank) {
+        open_ = false;
+        lastX_ = x;
+        lastY_ = y;
+      } else {
+        if (!open_) Begin(lastX_, lastY_);
+        Continue(x, y);
+      }
+      blank = false;
+    }
+    open_ = false;
+  }
+
+  Strokes strokes_;
+  bool open_ = false;
+  double lastX_ = 0, lastY_ = 0;
+};
+
 }  // namespace
+
+Strokes GlyphStrokes(std::string_view name) {
+  const Glyph* glyph = FindGlyph(name);
+  if (glyph == nullptr) return {};
+  return StrokeTracer().Trace(*glyph);
+}
 
 bool DrawGlyph(platform::Canvas& canvas, std::string_view name) {
   for (const Glyph& glyph : Glyphs()) {
