@@ -3,6 +3,7 @@
 #include "app/chart_command.hpp"
 #include "app/compare_commands.hpp"
 #include "app/parmedit_command.hpp"
+#include "app/picture_options.hpp"
 #include "app/place_command.hpp"
 #include "app/row_resolution.hpp"
 #include "app/transits_command.hpp"
@@ -15,8 +16,9 @@ const std::vector<BatchCommand>& BatchCommands() {
       {"chart",
        "chart --date MM.DD.YYYY --time HH.MM --ampm AM|PM --zone HH.MM --long DDD.MM "
        "--lat DD.MM [--name \"FIRST LAST\" [--strict-names]] [--custom P1,P2,...] "
-       "[--report table|aspects|midpoints|supplemental] [--json] [--wheel FILE.png] "
-       "[--save [--sex M|F] [--remarks TEXT]] [--houses NAME] [--polar-fallback porphyry]",
+       "[--report table|aspects|midpoints|supplemental] [--json] [--wheel FILE] [--grid FILE] "
+       "[--size PX] [--theme light|dark] [--save [--sex M|F] [--remarks TEXT]] [--houses NAME] "
+       "[--polar-fallback porphyry]",
        "prints a chart report (or the chart and the report's values as JSON) without any "
        "dialogue; birth data may also "
        "be given as --place \"NAME[, REGION|COUNTRY]\" [--pick N] --tz AREA/CITY "
@@ -25,30 +27,37 @@ const std::vector<BatchCommand>& BatchCommands() {
        "--houses chooses the house system (placidus koch equal-west equal-east campanus "
        "porphyry whole-sign regiomontanus alcabitius morinus topocentric meridian vehlow "
        "horizontal krusinski carter sripati apc), --polar-fallback porphyry gives Porphyry "
-       "cusps where Placidus or Koch cannot exist",
+       "cusps where Placidus or Koch cannot exist; "
+       "--wheel writes the chart wheel (FILE.svg, FILE.pdf, or FILE.png with --size PX; FILE.png "
+       "alone is the program's own 640x200 page) and --grid the aspect grid",
        RunChartCommand},
       {"place", "place QUERY [--json] [--limit N]",
        "lists the places of the gazetteer that QUERY (\"NAME[, REGION|COUNTRY]\") names, best "
        "first, with coordinates, population and time zone",
        RunPlaceCommand},
       {"db",
-       "db list [--json] | db show N [--custom P1,P2,...] [--json] | db export [--json] | "
+       "db list [--json] | db show N [--custom P1,P2,...] [--json] [--wheel FILE [--size PX] "
+       "[--theme light|dark]] | db export [--json] | "
        "db import FILE|- [--skip-bad] [--strict-names] [--custom P1,P2,...] [--quiet] | db recover "
        "[--discard]",
        "prints the names index, a saved chart as its table, or every saved chart as CSV "
        "(or each as JSON); saves the charts of a CSV or JSON-lines file; completes a change cut "
        "short",
-       RunDbCommandWithPlaces},
+       RunDbCommandWithPictures},
       {"transits",
        "transits N --start MM.DD.YYYY|YYYY-MM-DD [--long DDD.MM|--place NAME [--pick N]] "
        "[--months M] [--major] [--start-planet P] "
-       "[--custom P1,P2,...] [--json] [--quiet]",
+       "[--custom P1,P2,...] [--json] [--quiet] | transits N --wheel FILE --on YYYY-MM-DD "
+       "[--size PX] [--theme light|dark] [--custom P1,P2,...]",
        "prints the transits list of saved chart N as a file would hold it (or as JSON), for the "
-       "longitude of --long or --place, else the chart's own",
+       "longitude of --long or --place, else the chart's own; --wheel --on draws the transit "
+       "bi-wheel of that day (12:00 universal time) around the chart",
        RunTransitsCommand},
-      {"compare", "compare A B [--synastry|--transits] [--custom P1,P2,...] [--json]",
+      {"compare",
+       "compare A B [--synastry|--transits] [--custom P1,P2,...] [--json] [--wheel FILE "
+       "[--size PX] [--theme light|dark]]",
        "prints the comparison listing of saved chart B against saved chart A as chart #1 "
-       "(or as JSON)",
+       "(or as JSON); --wheel also draws the bi-wheel, A inside, B's points outside",
        RunCompareCommand},
       {"search",
        "search --all | --records N,N,... --among|--against-all [--opposite-sex] "

@@ -12,6 +12,7 @@
 #include "app/birth_arguments.hpp"
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
+#include "app/picture_options.hpp"
 #include "app/search_merge.hpp"
 #include "app/search_shards.hpp"
 #include "chart/aspect_table.hpp"
@@ -254,8 +255,11 @@ int RunCompareCommand(const std::vector<std::string>& args, const std::string&) 
   auto mode = listings::ComparisonMode::kSynastry;
   bool json = false;
   shell::Settings settings;
+  PictureRequest wheel;
   try {
-    auto parsed = ParseArguments(args, {"--custom"}, {"--synastry", "--transits", "--json"});
+    std::set<std::string> valued = PictureOptionNames(false);
+    valued.insert("--custom");
+    auto parsed = ParseArguments(args, valued, {"--synastry", "--transits", "--json"});
     if (parsed.positional.size() != 2)
       throw UsageError{"expected two record numbers, the first chart and the one compared"};
     first = WholeNumber(parsed.positional[0], "the first record");
@@ -265,6 +269,7 @@ int RunCompareCommand(const std::vector<std::string>& args, const std::string&) 
     if (parsed.flags.count("--transits") != 0) mode = listings::ComparisonMode::kTransits;
     json = parsed.flags.count("--json") != 0;
     settings = SettingsFromArguments(parsed);
+    wheel = PictureRequestFrom(parsed, "--wheel", false);
   } catch (const UsageError& error) {
     return ReportUsageError("compare", error.message);
   }
@@ -274,6 +279,8 @@ int RunCompareCommand(const std::vector<std::string>& args, const std::string&) 
   chart->SavedChartMode = 1;
   int slot = 0;
   std::array<chart::BirthData, 2> births;
+  // Each chart whole, for the bi-wheel: chart A inside, B outside.
+  std::array<std::unique_ptr<chart::ChartData>, 2> whole;
   for (std::int32_t n : {first, second}) {
     const bool saved = n >= 1 && n <= RecordCount(*bytes) &&
                        !database::IsBlankHead(RecordAt(*bytes, n)) &&
@@ -285,12 +292,31 @@ int RunCompareCommand(const std::vector<std::string>& args, const std::string&) 
     chart->ChartSlot = slot++;
     database::LoadChartFromRecord(RecordAt(*bytes, n), *chart, settings);
     births[static_cast<std::size_t>(slot - 1)] = chart->birth;
+    if (wheel.Wanted()) {
+      auto& one = whole[static_cast<std::size_t>(slot - 1)];
+      one = std::make_unique<chart::ChartData>();
+      one->SavedChartMode = 1;
+      database::LoadChartFromRecord(RecordAt(*bytes, n), *one, settings);
+    }
   }
   // A saved chart keeps no motion values, but its retrograde marks give their direction; the
   // Sun, the Moon and the angles always move forward.
   for (int i = 1; i <= 12; ++i)
     chart->MotionIndicator[static_cast<std::size_t>(i)] =
         chart->RetroMark[static_cast<std::size_t>(i)] == " R" ? -1.0f : 1.0f;
+  if (wheel.Wanted()) {
+    // The names and dates of both charts (the inner first) fit in the bi-wheel's centre.
+    std::vector<std::string> centre;
+    for (const auto& birth : births) {
+      const std::vector<std::string> lines = graphics::BirthLines(birth);
+      centre.insert(centre.end(), lines.begin(),
+                    lines.begin() + std::min<long>(2, std::ssize(lines)));
+    }
+    const int status =
+        WriteBiWheel("celestra compare", wheel, *whole[0], *whole[1], *chart, settings,
+                     mode == listings::ComparisonMode::kTransits, std::move(centre));
+    if (status != kExitOk) return status;
+  }
   if (json) {
     shell::WriteStandardOutput(chart::JsonDocument(
         ComparisonJson(first, births[0], second, births[1], *chart, settings, mode)));

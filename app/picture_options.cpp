@@ -5,7 +5,9 @@
 
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
+#include "app/row_resolution.hpp"
 #include "chart/aspects.hpp"
+#include "database/db_command.hpp"
 #include "graphics/aspect_grid.hpp"
 #include "graphics/wheel.hpp"
 #include "listings/comparison_listing.hpp"
@@ -105,8 +107,8 @@ int WriteChartWheel(const std::string& command, const PictureRequest& request,
   wheel.centre = graphics::BirthLines(chart.birth);
   wheel.theme = request.theme;
   return Report(command, request,
-                graphics::WritePicture(graphics::WheelPicture(wheel), request.format,
-                                       request.width, request.file));
+                graphics::WritePicture(graphics::WheelPicture(wheel), request.format, request.width,
+                                       request.file));
 }
 
 int WriteBiWheel(const std::string& command, const PictureRequest& request,
@@ -120,9 +122,9 @@ int WriteBiWheel(const std::string& command, const PictureRequest& request,
   wheel.outer = graphics::WheelChartOf(outer, outerOptions);
   // The listing's point counts are set as its text sets them.
   chart::ChartData counted = pair;
-  listings::ComparisonHardcopyText(counted, settings,
-                                   transits ? listings::ComparisonMode::kTransits
-                                            : listings::ComparisonMode::kSynastry);
+  listings::ComparisonHardcopyText(
+      counted, settings,
+      transits ? listings::ComparisonMode::kTransits : listings::ComparisonMode::kSynastry);
   const listings::ComparisonListing listing = listings::BuildComparisonListing(
       counted, settings,
       transits ? listings::ComparisonMode::kTransits : listings::ComparisonMode::kSynastry);
@@ -136,8 +138,21 @@ int WriteBiWheel(const std::string& command, const PictureRequest& request,
   wheel.centre = std::move(centre);
   wheel.theme = request.theme;
   return Report(command, request,
-                graphics::WritePicture(graphics::WheelPicture(wheel), request.format,
-                                       request.width, request.file));
+                graphics::WritePicture(graphics::WheelPicture(wheel), request.format, request.width,
+                                       request.file));
+}
+
+int RunDbCommandWithPictures(const std::vector<std::string>& args, const std::string& printer) {
+  PictureRequest wheel;
+  database::ShownChartOptions shown;
+  shown.valued = PictureOptionNames(false);
+  shown.check = [&](const ParsedArguments& parsed) {
+    wheel = PictureRequestFrom(parsed, "--wheel", true);
+  };
+  shown.use = [&](const chart::ChartData& chart, const shell::Settings& settings) {
+    return wheel.Wanted() ? WriteChartWheel("celestra db show", wheel, chart, settings) : kExitOk;
+  };
+  return database::RunDbCommand(args, printer, ResolveRowBirth, shown);
 }
 
 int WriteAspectGrid(const std::string& command, const PictureRequest& request,

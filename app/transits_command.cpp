@@ -7,8 +7,10 @@
 #include "app/birth_resolution.hpp"
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
+#include "app/picture_options.hpp"
 #include "chart/birth_data.hpp"
 #include "chart/chart_json.hpp"
+#include "chart/compute_chart.hpp"
 #include "database/chart_file.hpp"
 #include "database/db_command.hpp"
 #include "engine/calendar.hpp"
@@ -96,6 +98,58 @@ chart::Json TransitsJson(int record, const chart::ChartData& natal, const shell:
   return out;
 }
 
+// The day of --on, YYYY-MM-DD, as the dialogue's date text MM.DD.YYYY.
+std::string OnDateText(const std::string& text) {
+  const bool shaped = text.size() == 10 && text[4] == '-' && text[7] == '-' &&
+                      text.find_first_not_of("0123456789-") == std::string::npos;
+  float month = 0, day = 0, year = 0;
+  const std::string typed =
+      shaped ? text.substr(5, 2) + "." + text.substr(8, 2) + "." + text.substr(0, 4) : "";
+  if (!shaped || !chart::ParseDateText(typed, month, day, year) || month < 1 || month > 12 ||
+      day < 1 || day > 31)
+    throw UsageError{"bad value for --on: '" + text + "' (expected YYYY-MM-DD)"};
+  try {
+    CheckTypedDate("--on", typed);  // a day the month has, in the program's calendar
+  } catch (const UsageError&) {
+    throw UsageError{"bad value for --on: '" + text +
+                     "' (expected YYYY-MM-DD, a day of the calendar)"};
+  }
+  return typed;
+}
+
+// The transit bi-wheel: the natal chart inside, the planets of 12:00 universal time on `date`
+// (at the chart's own place) outside, with the aspects the transits make to the chart.
+int WriteTransitWheel(const PictureRequest& wheel, const std::string& date,
+                      const chart::ChartData& natal, const shell::Settings& settings) {
+  chart::ChartData sky = natal;  // its first chart is the natal one
+  chart::BirthData& at = sky.birth;
+  at = chart::BirthData{};
+  float month = 0, day = 0, year = 0;
+  chart::ParseDateText(date, month, day, year);
+  chart::StoreDate(at, date, month, day, year, 0);
+  at.TimeEntered = 12;
+  at.AmPm = "PM";
+  at.ZoneEntered = 0;
+  at.LongitudeEntered = natal.birth.LongitudeEntered;
+  at.LatitudeEntered = natal.birth.LatitudeEntered;
+  chart::ConvertBirthData(at, false);
+  sky.ChartSlot = 1;
+  sky.SavedChartMode = 0;
+  sky.FreshChartFlag = 1;
+  sky.PointCount = settings.pointCountDefault;
+  try {
+    chart::ComputeChart(sky, settings);
+  } catch (const Failure& failure) {
+    std::cerr << shell::CalculationFailureMessage(failure) << "\n";
+    return kExitCalculationFailure;
+  }
+  std::vector<std::string> centre = graphics::BirthLines(natal.birth);
+  centre.resize(std::min<std::size_t>(centre.size(), 2));
+  centre.push_back("transits");
+  centre.push_back(date + " 12:00 UT");
+  return WriteBiWheel(kCommand, wheel, natal, sky, sky, settings, true, std::move(centre));
+}
+
 }  // namespace
 
 int RunTransitsCommand(const std::vector<std::string>& args, const std::string&) {
@@ -107,10 +161,14 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
   bool quiet = false;
   chart::BirthData start;
   bool longitudeGiven = false;
+  PictureRequest wheel;
+  std::string wheelDate;
+  bool list = true;
   try {
-    auto parsed = ParseArguments(
-        args, {"--start", "--long", "--months", "--start-planet", "--custom", "--place", "--pick"},
-        {"--major", "--quiet", "--json"});
+    std::set<std::string> valued = PictureOptionNames(false);
+    valued.insert({"--start", "--long", "--months", "--start-planet", "--custom", "--place",
+                   "--pick", "--on"});
+    auto parsed = ParseArguments(args, valued, {"--major", "--quiet", "--json"});
     if (parsed.positional.size() != 1)
       throw UsageError{parsed.positional.empty()
                            ? "missing record number N"
@@ -126,20 +184,34 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
     majorOnly = parsed.flags.count("--major") != 0;
     json = parsed.flags.count("--json") != 0;
     quiet = parsed.flags.count("--quiet") != 0;
-    if (!parsed.Has("--start")) throw UsageError{"missing --start"};
-    ResolvedBirth resolved = ResolveStartOptions(parsed);
-    if (resolved.Used() && parsed.flags.count("--quiet") == 0)
-      std::cerr << "celestra transits: " << ResolutionNote(resolved, parsed) << "\n";
-    const std::string date = parsed.values["--start"];
-    float month = 0, day = 0, year = 0;
-    if (!chart::ParseDateText(date, month, day, year))
-      throw UsageError{"bad value for --start: '" + date + "' (expected MM.DD.YYYY)"};
-    CheckTypedDate("--start", date);
-    CheckTypedLongitude("--long", parsed);
-    chart::StoreDate(start, date, month, day, year, 0);
-    // Without --long or --place the list is for the saved chart's own longitude.
-    longitudeGiven = parsed.Has("--long");
-    if (longitudeGiven) start.LongitudeEntered = NumberArgument(parsed, "--long");
+    // With --wheel and --on the bi-wheel is drawn; the list comes too when --start asks for it.
+    wheel = PictureRequestFrom(parsed, "--wheel", false);
+    if (wheel.Wanted() != parsed.Has("--on"))
+      throw UsageError{wheel.Wanted() ? "--wheel needs --on YYYY-MM-DD, the day of the transits"
+                                      : "--on goes with --wheel FILE"};
+    if (wheel.Wanted()) wheelDate = OnDateText(parsed.values.at("--on"));
+    list = !wheel.Wanted() || parsed.Has("--start");
+    if (!list) {
+      for (const char* option : {"--long", "--place", "--months", "--start-planet"})
+        if (parsed.Has(option)) throw UsageError{std::string(option) + " goes with --start"};
+      if (json) throw UsageError{"--json goes with --start"};
+    }
+    if (list) {
+      if (!parsed.Has("--start")) throw UsageError{"missing --start"};
+      ResolvedBirth resolved = ResolveStartOptions(parsed);
+      if (resolved.Used() && parsed.flags.count("--quiet") == 0)
+        std::cerr << "celestra transits: " << ResolutionNote(resolved, parsed) << "\n";
+      const std::string date = parsed.values["--start"];
+      float month = 0, day = 0, year = 0;
+      if (!chart::ParseDateText(date, month, day, year))
+        throw UsageError{"bad value for --start: '" + date + "' (expected MM.DD.YYYY)"};
+      CheckTypedDate("--start", date);
+      CheckTypedLongitude("--long", parsed);
+      chart::StoreDate(start, date, month, day, year, 0);
+      // Without --long or --place the list is for the saved chart's own longitude.
+      longitudeGiven = parsed.Has("--long");
+      if (longitudeGiven) start.LongitudeEntered = NumberArgument(parsed, "--long");
+    }
   } catch (const UsageError& error) {
     return ReportUsageError("transits", error.message);
   } catch (const DataError& error) {
@@ -182,6 +254,10 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
   chart.SavedChartMode = 1;
   chart.ChartSlot = 0;
   database::LoadChartFromRecord(*saved, chart, settings);
+  if (wheel.Wanted()) {
+    if (const int status = WriteTransitWheel(wheel, wheelDate, chart, settings)) return status;
+    if (!list) return kExitOk;
+  }
   if (!longitudeGiven) start.LongitudeEntered = chart.birth.LongitudeEntered;
   chart::ConvertBirthData(start, true);
 

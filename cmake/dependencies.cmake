@@ -41,6 +41,16 @@ find_package(nlohmann_json 3 QUIET)
 celestra_need(nlohmann_json_FOUND build nlohmann-json3-dev "nlohmann-json")
 find_package(CLI11 CONFIG QUIET)
 celestra_need(CLI11_FOUND build libcli11-dev "CLI11, for the command line")
+# The vector pictures: cairo's headers to build (the library is loaded when a picture is
+# written), and the DejaVu Sans font their text is set in.
+find_package(PkgConfig QUIET)
+celestra_need(PKG_CONFIG_FOUND build pkg-config "pkg-config, to find cairo")
+if(PKG_CONFIG_FOUND)
+  pkg_check_modules(CAIRO QUIET cairo>=1.16)
+endif()
+celestra_need(CAIRO_FOUND build libcairo2-dev "cairo 1.16 or later, for SVG, PDF and PNG pictures")
+find_file(CELESTRA_DEJAVU_SANS DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH)
+celestra_need(CELESTRA_DEJAVU_SANS build fonts-dejavu-core "DejaVu Sans, the pictures' font")
 find_file(CELESTRA_ZONEINFO UTC PATHS /usr/share/zoneinfo NO_DEFAULT_PATH)
 celestra_need(CELESTRA_ZONEINFO build tzdata "the tz database in /usr/share/zoneinfo")
 
@@ -72,6 +82,9 @@ if(CELESTRA_TESTS)
   celestra_need_program(xterm test xterm)
   celestra_need_program(xdotool test xdotool)
   celestra_need_program(xwd test x11-apps)
+  # The pictures are rendered by other programs than the one that wrote them.
+  celestra_need_program(rsvg-convert test librsvg2-bin)
+  celestra_need_program(pdftoppm test poppler-utils)
 endif()
 
 if(CELESTRA_MISSING_PACKAGES)

@@ -34,7 +34,7 @@ namespace celestra::database {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: celestra db list [--json] | db show N [--custom P1,P2,...] [--json] | "
+    "usage: celestra db list [--json] | db show N [--custom P1,P2,...] [--json] [--wheel FILE] | "
     "db export [--json] | db import FILE|- [--skip-bad] [--custom P1,P2,...] [--quiet] | "
     "db recover [--discard]\n";
 constexpr const char* kCommand = "celestra db";
@@ -165,13 +165,13 @@ int List(bool json, std::string& out) {
   return 0;
 }
 
-int Show(const std::string& numberText, const std::string& custom, bool json, std::string& out) {
+int Show(const std::string& numberText, const std::string& custom, bool json, std::string& out,
+         chart::ChartData& chart, shell::Settings& settings) {
   double value = 0;
   if (!shell::ParseNumber(numberText, value) || !shell::IsInt32(value) || value < 1) {
     std::cerr << "celestra db show: bad record number '" << numberText << "'\n";
     return app::kExitBadArguments;
   }
-  shell::Settings settings;
   try {
     settings = SettingsFor(custom);
   } catch (const shell::CustomValueError& error) {
@@ -193,7 +193,6 @@ int Show(const std::string& numberText, const std::string& custom, bool json, st
     std::cerr << "celestra db show: record " << n << " is not a saved chart\n";
     return app::kExitMissingData;
   }
-  chart::ChartData chart;
   chart.SavedChartMode = 1;
   chart.ChartSlot = 0;
   LoadChartFromRecord(*record, chart, settings);
@@ -336,7 +335,7 @@ std::string ExportJson(const std::string& bytes) {
 }
 
 int RunDbCommand(const std::vector<std::string>& args, const std::string&,
-                 const BirthResolver& resolver) {
+                 const BirthResolver& resolver, const ShownChartOptions& shown) {
   if (args.empty()) {
     std::cerr << kUsage;
     return app::kExitBadArguments;
@@ -353,10 +352,14 @@ int RunDbCommand(const std::vector<std::string>& args, const std::string&,
   std::vector<std::string> rest;
   try {
     std::set<std::string> valued, flags;
-    if (verb == "show") valued.insert("--custom");
+    if (verb == "show") {
+      valued.insert("--custom");
+      valued.insert(shown.valued.begin(), shown.valued.end());
+    }
     flags.insert(verb == "recover" ? "--discard" : "--json");
     const shell::ParsedArguments parsed =
         shell::ParseArguments({args.begin() + 1, args.end()}, valued, flags);
+    if (verb == "show" && shown.check) shown.check(parsed);
     rest = parsed.positional;
     const std::size_t wanted = verb == "show" ? 1 : 0;
     if (rest.size() < wanted) throw shell::UsageError{"missing record number N"};
@@ -372,12 +375,15 @@ int RunDbCommand(const std::vector<std::string>& args, const std::string&,
   // The report is made while the database is held and printed after, so that a slow reader
   // of the output keeps no one waiting.
   std::string out;
+  chart::ChartData chart;
+  shell::Settings settings;
   const int status = WithDatabaseHeld(kCommand, [&] {
     if (verb == "list") return List(json, out);
-    if (verb == "show") return Show(rest[0], custom, json, out);
+    if (verb == "show") return Show(rest[0], custom, json, out, chart, settings);
     return Export(json, out);
   });
   shell::WriteStandardOutput(out);
+  if (status == app::kExitOk && verb == "show" && shown.use) return shown.use(chart, settings);
   return status;
 }
 

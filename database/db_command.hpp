@@ -3,10 +3,13 @@
 // standard output, and the completion of a change cut short. Also what every batch command that
 // reads the database shares: the lock held while it reads, and the messages for its files.
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "chart/chart_data.hpp"
 #include "database/chart_import.hpp"
+#include "shell/argument_parser.hpp"
 #include "shell/custom_parameters.hpp"
 
 namespace celestra::database {
@@ -14,9 +17,19 @@ namespace celestra::database {
 // Returns the exit status (app/exit_status.hpp): bad arguments, or missing data when the files
 // cannot be read, a record holds no saved chart, the lock wait timed out or a journal cannot be
 // applied.
-// `resolver` reads the birth data of import rows given by place and time zone.
+// Options of `db show` that a layer above handles (the pictures of the chart shown): their
+// names (each takes a value), a check of the options before anything is read (it throws
+// shell::UsageError), and what is done with the chart once it is printed and the database is
+// released (it returns an exit status).
+struct ShownChartOptions {
+  std::set<std::string> valued;
+  std::function<void(const shell::ParsedArguments&)> check;
+  std::function<int(const chart::ChartData&, const shell::Settings&)> use;
+};
+// `resolver` reads the birth data of import rows given by place and time zone; `shown` takes
+// the options of db show it names.
 int RunDbCommand(const std::vector<std::string>& args, const std::string& printer,
-                 const BirthResolver& resolver = {});
+                 const BirthResolver& resolver = {}, const ShownChartOptions& shown = {});
 
 // Runs `body` while the database is held for reading, after any change cut short has been
 // completed. Returns body's status, or the missing-data status with a message on standard error

@@ -26,10 +26,9 @@ class GridDrawer {
 
   Picture Draw() {
     for (std::size_t i = 0; i < request_.title.size(); ++i)
-      picture_.shapes.push_back(TextShape{picture_.width / 2,
-                                          kMargin + kTitleLine * (static_cast<double>(i) + 0.5),
-                                          request_.title[i], i == 0 ? 20.0 : 16.0, palette_.ink,
-                                          i == 0});
+      picture_.shapes.push_back(
+          TextShape{picture_.width / 2, kMargin + kTitleLine * (static_cast<double>(i) + 0.5),
+                    request_.title[i], i == 0 ? 20.0 : 16.0, palette_.ink, i == 0});
     const std::size_t n = request_.points.size();
     for (std::size_t row = 0; row < n; ++row) {
       // The point itself on the diagonal, the cells of its aspects to the left.
@@ -42,8 +41,7 @@ class GridDrawer {
         for (auto& stroke : placed.strokes)
           picture_.shapes.push_back(StrokeShape{std::move(stroke), palette_.ink, 2.6, false});
       } else {
-        picture_.shapes.push_back(
-            TextShape{centre.x, centre.y, name, 17, palette_.ink, true});
+        picture_.shapes.push_back(TextShape{centre.x, centre.y, name, 17, palette_.ink, true});
       }
       for (std::size_t column = 0; column < row; ++column) Cell(row, column, palette_.faint, 0.8);
     }

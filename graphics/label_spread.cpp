@@ -75,8 +75,7 @@ std::vector<double> SpreadLabels(std::span<const double> angles, double separati
     }
     // Across the cut the first and last groups may still crowd each other: then the whole line
     // is one group, evenly spaced, which fits by the test above.
-    const double wrapGap =
-        groups.front().Start(separation) + 360.0 - groups.back().End(separation);
+    const double wrapGap = groups.front().Start(separation) + 360.0 - groups.back().End(separation);
     if (groups.size() > 1 && wrapGap < separation - 1e-9) {
       Group all{0, n, std::accumulate(line.begin(), line.end(), 0.0)};
       groups.assign(1, all);

@@ -79,7 +79,8 @@ PlacedGlyph PlaceGlyph(const Strokes& strokes, double x, double y, double size, 
   const double mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
   for (const auto& stroke : strokes) {
     std::vector<StrokePoint> moved;
-    for (const StrokePoint& p : stroke) moved.push_back({x + (p.x - mx) * scale, y + (p.y - my) * scale});
+    for (const StrokePoint& p : stroke)
+      moved.push_back({x + (p.x - mx) * scale, y + (p.y - my) * scale});
     placed.strokes.push_back(std::move(moved));
   }
   placed.box = {x + (x0 - mx) * scale - pen / 2, y + (y0 - my) * scale - pen / 2,

@@ -20,41 +20,41 @@ namespace celestra::graphics {
 namespace {
 
 // The cairo functions the drawing uses, looked up in the library at run time.
-#define CELESTRA_CAIRO_FUNCTIONS(F)                                                          \
-  F(cairo_create)                                                                          \
-  F(cairo_destroy)                                                                         \
-  F(cairo_status)                                                                          \
-  F(cairo_scale)                                                                           \
-  F(cairo_set_source_rgba)                                                                 \
-  F(cairo_set_line_width)                                                                  \
-  F(cairo_set_line_cap)                                                                    \
-  F(cairo_set_line_join)                                                                   \
-  F(cairo_set_dash)                                                                        \
-  F(cairo_new_path)                                                                        \
-  F(cairo_new_sub_path)                                                                    \
-  F(cairo_move_to)                                                                         \
-  F(cairo_line_to)                                                                         \
-  F(cairo_arc)                                                                             \
-  F(cairo_arc_negative)                                                                    \
-  F(cairo_close_path)                                                                      \
-  F(cairo_rectangle)                                                                       \
-  F(cairo_stroke)                                                                          \
-  F(cairo_fill)                                                                            \
-  F(cairo_paint)                                                                           \
-  F(cairo_select_font_face)                                                                \
-  F(cairo_set_font_size)                                                                   \
-  F(cairo_text_extents)                                                                    \
-  F(cairo_show_text)                                                                       \
-  F(cairo_surface_destroy)                                                                 \
-  F(cairo_surface_finish)                                                                  \
-  F(cairo_surface_flush)                                                                   \
-  F(cairo_surface_status)                                                                  \
-  F(cairo_image_surface_create)                                                            \
-  F(cairo_image_surface_get_data)                                                          \
-  F(cairo_image_surface_get_stride)                                                        \
-  F(cairo_svg_surface_create_for_stream)                                                   \
-  F(cairo_svg_surface_set_document_unit)                                                   \
-  F(cairo_pdf_surface_create_for_stream)                                                   \
+#define CELESTRA_CAIRO_FUNCTIONS(F)      \
+  F(cairo_create)                        \
+  F(cairo_destroy)                       \
+  F(cairo_status)                        \
+  F(cairo_scale)                         \
+  F(cairo_set_source_rgba)               \
+  F(cairo_set_line_width)                \
+  F(cairo_set_line_cap)                  \
+  F(cairo_set_line_join)                 \
+  F(cairo_set_dash)                      \
+  F(cairo_new_path)                      \
+  F(cairo_new_sub_path)                  \
+  F(cairo_move_to)                       \
+  F(cairo_line_to)                       \
+  F(cairo_arc)                           \
+  F(cairo_arc_negative)                  \
+  F(cairo_close_path)                    \
+  F(cairo_rectangle)                     \
+  F(cairo_stroke)                        \
+  F(cairo_fill)                          \
+  F(cairo_paint)                         \
+  F(cairo_select_font_face)              \
+  F(cairo_set_font_size)                 \
+  F(cairo_text_extents)                  \
+  F(cairo_show_text)                     \
+  F(cairo_surface_destroy)               \
+  F(cairo_surface_finish)                \
+  F(cairo_surface_flush)                 \
+  F(cairo_surface_status)                \
+  F(cairo_image_surface_create)          \
+  F(cairo_image_surface_get_data)        \
+  F(cairo_image_surface_get_stride)      \
+  F(cairo_svg_surface_create_for_stream) \
+  F(cairo_svg_surface_set_document_unit) \
+  F(cairo_pdf_surface_create_for_stream) \
   F(cairo_status_to_string)
 
 struct Cairo {
@@ -75,10 +75,10 @@ const Cairo& LoadCairo() {
                 (why != nullptr ? why : "not found");
       return c;
     }
-#define CELESTRA_CAIRO_LOOKUP(name)                                      \
-  if (void* symbol = dlsym(library, #name); symbol != nullptr)          \
-    std::memcpy(&c.name, &symbol, sizeof symbol);                       \
-  else if (c.error.empty())                                             \
+#define CELESTRA_CAIRO_LOOKUP(name)                            \
+  if (void* symbol = dlsym(library, #name); symbol != nullptr) \
+    std::memcpy(&c.name, &symbol, sizeof symbol);              \
+  else if (c.error.empty())                                    \
     c.error = "the cairo library has no " #name " (cairo 1.16 or later is needed)";
     CELESTRA_CAIRO_FUNCTIONS(CELESTRA_CAIRO_LOOKUP)
 #undef CELESTRA_CAIRO_LOOKUP
@@ -183,8 +183,8 @@ std::string PaintOnto(const Cairo& c, cairo_surface_t* surface, const Picture& p
 
 // The whole of `bytes` into `path`, which must be a regular file or a new one.
 std::string WriteBytes(const std::string& path, const std::string& bytes) {
-  const platform::CheckedFile file = platform::OpenChecked(
-      path, O_WRONLY | O_CREAT | O_TRUNC, platform::Devices::kRefused);
+  const platform::CheckedFile file =
+      platform::OpenChecked(path, O_WRONLY | O_CREAT | O_TRUNC, platform::Devices::kRefused);
   if (file.fd < 0) return platform::FileProblemText(file.problem, file.err, 0);
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -218,7 +218,8 @@ std::string WritePicture(const Picture& picture, PictureFormat format, int width
                          const std::string& path) {
   const Cairo& c = LoadCairo();
   if (!c.error.empty()) return c.error;
-  const int height = std::max(1, static_cast<int>(std::lround(width * picture.height / picture.width)));
+  const int height =
+      std::max(1, static_cast<int>(std::lround(width * picture.height / picture.width)));
   if (format == PictureFormat::kPng) {
     cairo_surface_t* surface = c.cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     if (c.cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -251,7 +252,8 @@ std::string WritePicture(const Picture& picture, PictureFormat format, int width
       format == PictureFormat::kSvg
           ? c.cairo_svg_surface_create_for_stream(AppendBytes, &bytes, width, height)
           : c.cairo_pdf_surface_create_for_stream(AppendBytes, &bytes, width, height);
-  if (format == PictureFormat::kSvg) c.cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+  if (format == PictureFormat::kSvg)
+    c.cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
   std::string why = PaintOnto(c, surface, picture, width, height);
   c.cairo_surface_finish(surface);
   if (why.empty() && c.cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)

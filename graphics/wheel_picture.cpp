@@ -44,16 +44,35 @@ struct Geometry {
 };
 
 const Geometry& SingleGeometry() {
-  static const Geometry g{470, 16, 20, 0, 447, 397, 422,
+  static const Geometry g{470,
+                          16,
+                          20,
+                          0,
+                          447,
+                          397,
+                          422,
                           PointRing{{368, 337, 311, 286, 265}, 26, 17, 397, 387, 383},
-                          std::nullopt, 200, 170, 15, 17};
+                          std::nullopt,
+                          200,
+                          170,
+                          15,
+                          17};
   return g;
 }
 const Geometry& DoubleGeometry() {
-  static const Geometry g{483, 14, 17, 467, 338, 296, 317,
+  static const Geometry g{483,
+                          14,
+                          17,
+                          467,
+                          338,
+                          296,
+                          317,
                           PointRing{{272, 248, 227, 208, 192}, 22, 14, 296, 288, 285},
                           PointRing{{362, 390, 413, 434, 452}, 24, 15, 338, 344, 348},
-                          172, 148, 13, 14};
+                          172,
+                          148,
+                          13,
+                          14};
   return g;
 }
 
@@ -121,8 +140,8 @@ class WheelDrawer {
       picture_.shapes.push_back(RingSegment{kCentre, kCentre, g_.zodiacInner, g_.zodiacOuter, a1,
                                             a2, WithAlpha(SignColour(kSigns[s]), 0.13)});
       Line(At(g_.zodiacInner, a1), At(g_.zodiacOuter, a1), palette_.rule, 1.2);
-      Glyph(kSigns[s], At(g_.signGlyph, Angle(30.0 * s + 15)), g_.zodiacOuter - g_.zodiacInner > 45 ? 30 : 24,
-            SignColour(kSigns[s]));
+      Glyph(kSigns[s], At(g_.signGlyph, Angle(30.0 * s + 15)),
+            g_.zodiacOuter - g_.zodiacInner > 45 ? 30 : 24, SignColour(kSigns[s]));
     }
     // A tick for each degree on the zodiac's inner edge, longer every five and ten.
     for (int d = 0; d < 360; ++d) {
@@ -149,8 +168,9 @@ class WheelDrawer {
       // The house number halfway to the next cusp.
       const WheelCusp& next = chart.cusps[static_cast<std::size_t>(h % 12 + 1)];
       double span = std::fmod(next.longitude - cusp.longitude + 720.0, 360.0);
-      Text(std::to_string(h), At((g_.houseInner + g_.houseOuter) / 2, Angle(cusp.longitude + span / 2)),
-           g_.houseFont, palette_.faint);
+      Text(std::to_string(h),
+           At((g_.houseInner + g_.houseOuter) / 2, Angle(cusp.longitude + span / 2)), g_.houseFont,
+           palette_.faint);
       places.push_back(cusp.longitude);
     }
     // The Ascendant and Midheaven as axes of their own where the house system puts the first
@@ -163,7 +183,8 @@ class WheelDrawer {
     // where cusps crowd each other.
     const double labelWidth =
         TextWidth("00°", g_.cuspFont) + g_.cuspGlyph + TextWidth("00'", g_.cuspFont) + 10;
-    const double separation = 2 * std::asin(std::min(1.0, labelWidth / (2 * g_.cuspLabel))) / kDegree;
+    const double separation =
+        2 * std::asin(std::min(1.0, labelWidth / (2 * g_.cuspLabel))) / kDegree;
     const std::vector<double> spread = SpreadLabels(places, separation);
     for (int h = 1; h <= 12; ++h) {
       const WheelCusp& cusp = chart.cusps[static_cast<std::size_t>(h)];
@@ -177,8 +198,8 @@ class WheelDrawer {
       const bool across = std::fabs(first.x - last.x) >= std::fabs(first.y - last.y);
       if (across ? first.x > last.x : first.y > last.y) std::swap(first, last);
       Label(owner, Text(cusp.degrees + "°", first, g_.cuspFont, palette_.ink));
-      Label(owner, Glyph(cusp.sign, At(g_.cuspLabel, Angle(centre)), g_.cuspGlyph,
-                         SignColour(cusp.sign)));
+      Label(owner,
+            Glyph(cusp.sign, At(g_.cuspLabel, Angle(centre)), g_.cuspGlyph, SignColour(cusp.sign)));
       Label(owner, Text(cusp.minutes + "'", last, g_.cuspFont, palette_.ink));
       const double gap = std::fabs(std::remainder(centre - cusp.longitude, 360.0));
       if (gap > 0.5)
@@ -290,12 +311,22 @@ std::string TypedAngle(float typed, const char* positive, const char* negative) 
 }  // namespace
 
 const Palette& PaletteOf(Theme theme) {
-  static const Palette light{Rgb(0xffffff), Rgb(0x1d1d1f), Rgb(0x55555a), Rgb(0x8a8a90),
+  static const Palette light{Rgb(0xffffff),
+                             Rgb(0x1d1d1f),
+                             Rgb(0x55555a),
+                             Rgb(0x8a8a90),
                              {Rgb(0xc0392b), Rgb(0x2e7d32), Rgb(0xb7860b), Rgb(0x1f5fa8)},
-                             Rgb(0xc62828), Rgb(0x1565c0), Rgb(0x2e7d32)};
-  static const Palette dark{Rgb(0x15171c), Rgb(0xeceff4), Rgb(0xa0a4ad), Rgb(0x6d727c),
+                             Rgb(0xc62828),
+                             Rgb(0x1565c0),
+                             Rgb(0x2e7d32)};
+  static const Palette dark{Rgb(0x15171c),
+                            Rgb(0xeceff4),
+                            Rgb(0xa0a4ad),
+                            Rgb(0x6d727c),
                             {Rgb(0xff7a6b), Rgb(0x7cc47f), Rgb(0xf2c94c), Rgb(0x6fa8ff)},
-                            Rgb(0xff6b6b), Rgb(0x64b5f6), Rgb(0x81c784)};
+                            Rgb(0xff6b6b),
+                            Rgb(0x64b5f6),
+                            Rgb(0x81c784)};
   return theme == Theme::kDark ? dark : light;
 }
 
