@@ -29,7 +29,7 @@ const std::vector<BatchCommand>& BatchCommands() {
        "horizontal krusinski carter sripati apc), --polar-fallback porphyry gives Porphyry "
        "cusps where Placidus or Koch cannot exist; "
        "--wheel writes the chart wheel (FILE.svg, FILE.pdf, or FILE.png with --size PX; FILE.png "
-       "alone is the program's own 640x200 page) and --grid the aspect grid",
+       "alone is the program's own graphics page, 640x480) and --grid the aspect grid",
        RunChartCommand},
       {"place", "place QUERY [--json] [--limit N]",
        "lists the places of the gazetteer that QUERY (\"NAME[, REGION|COUNTRY]\") names, best "

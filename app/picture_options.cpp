@@ -71,6 +71,7 @@ PictureRequest PictureRequestFrom(const ParsedArguments& parsed, const std::stri
   if (!parsed.Has(option)) return request;
   request.file = parsed.values.at(option);
   if (request.file.empty()) throw UsageError{option + " needs a file name"};
+  RefuseDatabaseFile(option, request.file);
   const auto format = graphics::PictureFormatOf(request.file);
   if (!format)
     throw UsageError{"bad value for " + option + ": '" + request.file +
@@ -78,7 +79,6 @@ PictureRequest PictureRequestFrom(const ParsedArguments& parsed, const std::stri
   request.format = *format;
   request.programPage =
       programPage && *format == graphics::PictureFormat::kPng && !parsed.Has("--size");
-  RefuseDatabaseFile(option, request.file);
   return request;
 }
 

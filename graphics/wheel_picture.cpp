@@ -340,6 +340,8 @@ int ElementOf(const std::string& sign) {
 
 Colour AspectColour(const Palette& palette, int aspect) {
   switch (aspect) {
+    case 1:
+      return palette.ink;
     case 2:
     case 4:
     case 6:

@@ -27,8 +27,8 @@ struct Palette {
 const Palette& PaletteOf(Theme theme);
 // Fire, earth, air or water (0..3) of the sign "Ari".."Pis"; -1 for another text.
 int ElementOf(const std::string& sign);
-// The colour of an aspect's line: hard for the opposition, the square and the eighth
-// aspects, soft for the trine and the sextile, minor for the others.
+// The colour of an aspect: the ink for the conjunction, hard for the opposition, the square
+// and the eighth aspects, soft for the trine and the sextile, minor for the others.
 Colour AspectColour(const Palette& palette, int aspect);
 
 // A point on the wheel as the chart's table shows it.
