@@ -223,6 +223,7 @@ TEST(Pictures, BiWheelsOfTwoChartsAndOfTransitsDifferFromTheWheel) {
       {{"transits", "1", "--on", "2027-01-03", "--start", "01.01.2027"}, "--on"},
       {{"transits", "1", "--wheel", "t.svg", "--on", "03.01.2027"}, "YYYY-MM-DD"},
       {{"transits", "1", "--wheel", "t.svg", "--on", "2027-13-01"}, "YYYY-MM-DD"},
+      {{"transits", "1", "--wheel", "t.svg", "--on", "2027-02-30"}, "YYYY-MM-DD"},
       {{"compare", "1", "2", "--wheel", "t.bmp"}, "--wheel"},
       {{"db", "show", "1", "--wheel", "t.svg", "--theme", "grey"}, "--theme"},
   };
