@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/failure.hpp"
 #include "platform/checked_files.hpp"
@@ -249,6 +250,11 @@ void Files::OpenData(int number, const std::string& name, int step, long maxByte
   OpenInput(number, FindData(name), step, maxBytes);
 }
 
+void Files::OpenDataLines(int number, const std::string& name, int step, std::size_t maxLine) {
+  OpenInput(number, FindData(name), step, std::numeric_limits<long>::max());
+  open_.at(number).maxLine = maxLine;
+}
+
 void Files::Consume(OpenFile& f, long bytes, int step) {
   if (f.mode != FileMode::kInput) return;
   f.unread -= bytes;
@@ -305,6 +311,13 @@ std::string Files::ReadLine(int number, int step) {
   while (c != EOF && c != '\n' && c != '\r' && c != kEndOfTextMark) {
     line += static_cast<char>(c);
     c = next();
+    // A line at its limit ends here unless its line end comes next; the rest is the next line.
+    if (f.maxLine != 0 && line.size() == f.maxLine && c != EOF && c != '\n' && c != '\r' &&
+        c != kEndOfTextMark) {
+      std::ungetc(c, f.file);
+      ++f.unread;
+      return line;
+    }
   }
   if (c == kEndOfTextMark) f.textEnded = true;
   if (c == '\r') {

@@ -96,6 +96,10 @@ class Files {
   void OpenInput(int number, const std::string& name, int step, long maxBytes);
   // Opens a read-only data file (help texts, maps, city lists) for input.
   void OpenData(int number, const std::string& name, int step, long maxBytes = kDefaultInputLimit);
+  // Opens a read-only text file that is read line by line and never held whole, so that its
+  // length is not limited: instead ReadLine returns at most `maxLine` characters at a time (the
+  // rest of a longer line comes as the next lines).
+  void OpenDataLines(int number, const std::string& name, int step, std::size_t maxLine);
   bool IsOpen(int number) const { return open_.count(number) != 0; }
   // The lowest file number not in use (FREEFILE).
   int FreeNumber() const;
@@ -154,8 +158,9 @@ class Files {
     bool readOnly = false;  // a random-access file that could only be opened for reading
     enum class Kind { kFile, kScreen, kPrinter } kind = Kind::kFile;
     std::FILE* file = nullptr;
-    bool textEnded = false;  // an end-of-file mark was read
-    long unread = 0;         // what an input may still read under its limit
+    bool textEnded = false;   // an end-of-file mark was read
+    long unread = 0;          // what an input may still read under its limit
+    std::size_t maxLine = 0;  // the most ReadLine returns at once (0: no limit)
   };
   void OpenLimited(int number, const std::string& name, FileMode mode, int step, int recordLength,
                    long maxBytes);

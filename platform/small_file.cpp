@@ -4,11 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
-#include "platform/interrupted.hpp"
 #include "platform/checked_files.hpp"
+#include "platform/interrupted.hpp"
 
 namespace celestra::platform {
 namespace {
@@ -53,6 +54,41 @@ int ReadSmallFile(const std::string& path, std::size_t limit, std::string& text)
       break;
   }
   return input.err;
+}
+
+int ReadFileStart(const std::string& path, std::size_t count, std::string& text, bool& more) {
+  text.clear();
+  more = false;
+  const CheckedFile file = OpenChecked(path, O_RDONLY, Devices::kRefused, 0);
+  switch (file.problem) {
+    case FileProblem::kNone:
+      break;
+    case FileProblem::kNotRegular:
+      return EINVAL;
+    case FileProblem::kTooLarge:
+      return EFBIG;
+    case FileProblem::kSystem:
+      return file.err;
+  }
+  // One byte beyond the start tells whether more follow.
+  std::vector<char> buffer(count + 1);
+  std::size_t got = 0;
+  int err = 0;
+  while (got < buffer.size()) {
+    const ssize_t n = ::read(file.fd, buffer.data() + got, buffer.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      err = errno;
+      break;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(file.fd);
+  if (err != 0) return err;
+  more = got > count;
+  text.assign(buffer.data(), std::min(got, count));
+  return 0;
 }
 
 int ReplaceFileAtomically(const std::string& path, const std::string& bytes) {

@@ -1,9 +1,11 @@
 #include "shell/custom_parameters.hpp"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
+#include "platform/small_file.hpp"
 #include "shell/format.hpp"
 
 namespace celestra::shell {
@@ -70,6 +72,32 @@ CustomParameters ReadParameters(std::string_view text, CustomValueError* refused
   return params;
 }
 }  // namespace
+
+std::size_t CustomValuesLength(std::string_view text) {
+  int values = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == 0x1A) return i;
+    if (c == ',' || c == '\n' || c == '\r') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      if (++values == 11) return i + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+int ReadCustomText(const std::string& path, std::size_t limit, std::string& text) {
+  bool more = false;
+  const int err = platform::ReadFileStart(path, limit, text, more);
+  if (err != 0 || !more) return err;
+  const std::size_t length = CustomValuesLength(text);
+  if (length == std::string_view::npos) {
+    text.clear();
+    return EFBIG;
+  }
+  text.resize(length);
+  return 0;
+}
 
 CustomParameters ParseCustomParameters(std::string_view text) {
   return ReadParameters(text, nullptr);

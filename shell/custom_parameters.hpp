@@ -1,6 +1,7 @@
 #pragma once
 // The user's standing preferences from CUSTOM.ZOD and the settings derived from them.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,6 +50,16 @@ CustomParameters ParseCustomParameters(std::string_view text);
 // counts as 0, and the first one is reported in `refused` (whose parameter stays 0 when there is
 // none).
 CustomParameters ParseCustomParameters(std::string_view text, CustomValueError& refused);
+
+// The length of the start of a parameter file's text that holds its eleven values (to the end
+// of the eleventh, or to an end-of-file mark before it), which is all the reader reads;
+// std::string_view::npos when the text ends before.
+std::size_t CustomValuesLength(std::string_view text);
+// The text of the parameter file at `path` as far as its eleven values: the file is read up to
+// `limit` bytes, and a longer one is used when its values lie within them. Returns 0 or an errno
+// value: ENOENT when there is no file, EINVAL when it is not a regular file, EFBIG when its
+// values go on beyond `limit` bytes, or the error of the failing call.
+int ReadCustomText(const std::string& path, std::size_t limit, std::string& text);
 
 // Colours, paper-change setting and the derived settings from the parameters.
 void ApplyCustomParameters(Settings& settings, const CustomParameters& params);

@@ -125,7 +125,7 @@ void ShowHelpFile(Console& console, FailureHandler& handler, int topic, int mono
   auto& files = console.pc().files();
   handler.flags().helpFileName = HelpFileName(topic);
   RunRetrying(handler, [&] {
-    files.OpenData(1, handler.flags().helpFileName, steps::kHelpFileOpen, kHelpFileLimit);
+    files.OpenDataLines(1, handler.flags().helpFileName, steps::kHelpFileOpen, kHelpLineLimit);
   });
   HelpPager(console, monochromeFlag, foreground, background).Page();
   files.Close(1, steps::kHelpFileRead);

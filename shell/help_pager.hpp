@@ -1,6 +1,7 @@
 #pragma once
 // Program assistance: a menu of help topics, each a plain text file (HELP1.ZOD to HELP12.ZOD)
 // paged on the screen 24 lines at a time.
+#include <cstddef>
 #include <string>
 
 #include "shell/console.hpp"
@@ -10,8 +11,9 @@ namespace celestra::shell {
 
 // The help file of a topic: "HELP" + the number + ".ZOD".
 std::string HelpFileName(int topic);
-// The longest help file that is paged; a longer one is refused as a bad file.
-inline constexpr long kHelpFileLimit = 256L << 10;
+// A help file is paged line by line and never held whole, so its length is not limited; a line
+// longer than this is shown as several lines of at most this many characters.
+inline constexpr std::size_t kHelpLineLimit = 64 << 10;
 
 // The topic menu; returns when the user picks topic 13. A help file that cannot be opened is
 // reported by the failure handler, which abandons the menu item (BackToMainMenu). With the

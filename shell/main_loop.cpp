@@ -1,6 +1,8 @@
 #include "shell/main_loop.hpp"
 
+#include <cerrno>
 #include <cmath>
+#include <limits>
 #include <new>
 
 #include "platform/checked_files.hpp"
@@ -15,10 +17,19 @@ void LoadCustomParameters(Program& program) {
   auto& files = program.console.pc().files();
   CustomParameters params;
   try {
-    files.OpenInput(1, kCustomFileName, steps::kCustomFileOpen,
-                    static_cast<long>(kCustomFileLimit));
-    std::string text = files.ReadAll(1, steps::kCustomFileRead);
+    // Only the start of the file that holds the eleven values is read: a file that goes on
+    // beyond them (blank lines, notes) keeps its settings however long it is, and one whose
+    // values do not fit within kCustomFileLimit is refused as too long.
+    files.OpenInput(1, kCustomFileName, steps::kCustomFileOpen, std::numeric_limits<long>::max());
+    std::string text = files.ReadBytes(1, kCustomFileLimit, steps::kCustomFileRead);
+    const bool more = !files.AtEnd(1);
     files.Close(1, steps::kCustomFileRead);
+    if (more) {
+      const std::size_t length = CustomValuesLength(text);
+      if (length == std::string_view::npos)
+        throw Failure{platform::errors::kPathFileAccess, steps::kCustomFileOpen};
+      text.resize(length);
+    }
     try {
       params = ParseCustomParameters(text);
     } catch (const CustomValueError&) {
@@ -40,9 +51,14 @@ Settings BatchSettings(const std::string* customArgument) {
   std::string text;
   if (customArgument != nullptr) {
     text = *customArgument;
-  } else if (auto file = platform::ReadOptionalInput(kCustomFileName,
-                                                     static_cast<long>(kCustomFileLimit))) {
-    text = std::move(*file);
+  } else if (const int err = ReadCustomText(kCustomFileName, kCustomFileLimit, text);
+             err != 0 && err != ENOENT) {
+    const platform::FileProblem problem = err == EINVAL  ? platform::FileProblem::kNotRegular
+                                          : err == EFBIG ? platform::FileProblem::kTooLarge
+                                                         : platform::FileProblem::kSystem;
+    throw platform::UnusableInput{
+        std::string(kCustomFileName) + ": " +
+        platform::FileProblemText(problem, err, static_cast<long>(kCustomFileLimit))};
   }
   Settings settings;
   ApplyCustomParameters(settings, ParseCustomParameters(text));

@@ -194,7 +194,7 @@ class Editor {
 LoadedCustomFile ReadCustomFile(const std::string& path) {
   LoadedCustomFile file;
   std::string text;
-  int err = platform::ReadSmallFile(path, kCustomFileLimit, text);
+  int err = ReadCustomText(path, kCustomFileLimit, text);
   if (err == ENOENT) {
     file.state = "missing";
     file.message = "No " + std::string(kCustomFileName) +

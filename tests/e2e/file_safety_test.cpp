@@ -254,8 +254,8 @@ TEST(UnusableFiles, InputsLongerThanTheirFormatAllowsAreRefused) {
     std::string keys;
     const char* report;
   } cases[] = {
+      // 64 KiB without the eleven values in them.
       {"CUSTOM.ZOD", 64L << 10, "", "Error line =  110"},
-      {"HELP2.ZOD", 256L << 10, "1\n2\n", "Error line =  1010"},
       {"WORLDCIT.ZOD", 256L << 10, "7\n4\n", "Error line =  1110"},
       {"JOURNAL.ZOD", database::kJournalLimit, "3\n", "longer than any journal of this program"},
       {"POINTER.ZOD", 64L << 20, "3\n", "ERROR =  75"},
@@ -272,6 +272,20 @@ TEST(UnusableFiles, InputsLongerThanTheirFormatAllowsAreRefused) {
     EXPECT_NE(run.out.find(c.report), std::string::npos) << c.name << "\n" << run.out;
   }
 
+  // A help text is paged line by line: its length is not limited (its lines are).
+  {
+    ScratchDir dir;
+    std::string text;
+    for (int n = 1; text.size() <= (288L << 10); ++n)
+      text += "HELP LINE " + std::to_string(n) + "\r\n";
+    dir.Write("HELP2.ZOD", text);
+    const RunResult run = RunProgram(dir, {"--keys", "-"}, "1\n2\n", kWithin);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.find("ERROR"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("     HELP LINE 24"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Any key to continue"), std::string::npos) << run.out;
+  }
+
   ScratchDir dir;
   Sparse(dir, "POINTER.ZOD", (64L << 20) + 1);
   const RunResult list = RunProgram(dir, {"db", "list"});
@@ -281,6 +295,40 @@ TEST(UnusableFiles, InputsLongerThanTheirFormatAllowsAreRefused) {
   const RunResult keys = RunProgram(dir, {"--keys", "-"}, std::string((4L << 20) + 1, ' '));
   EXPECT_EQ(keys.status, 2);
   EXPECT_NE(keys.err.find("larger than 4194304 bytes"), std::string::npos) << keys.err;
+}
+
+// The program reads CUSTOM.ZOD only as far as its eleven values: a file that goes on beyond
+// them (here 40,000 blank lines, 80 KB) keeps its settings in the program, the batch commands
+// and the editor. Values that begin beyond the first 64 KiB are not read: refused as before.
+TEST(UnusableFiles, ACustomFileLongerThanItsValuesKeepsItsSettings) {
+  ScratchDir dir;
+  std::string blankLines;
+  for (int n = 0; n < 40000; ++n) blankLines += "\r\n";
+  dir.Write("CUSTOM.ZOD", "2,2,1,30,11111,0,0,0,0,0,0\r\n" + blankLines);
+  const RunResult setup = RunProgram(dir, {"--keys", "-"}, "5\n", kWithin);
+  ASSERT_EQ(setup.status, 0);
+  EXPECT_EQ(setup.out.find("ERROR"), std::string::npos) << setup.out;
+  EXPECT_NE(setup.out.find("House System: KOCH"), std::string::npos) << setup.out;
+  EXPECT_NE(setup.out.find("Zodiac: SIDEREAL"), std::string::npos) << setup.out;
+  const RunResult show = RunProgram(dir, {"parmedit", "--show", "--json"});
+  ASSERT_EQ(show.status, 0) << show.err;
+  EXPECT_NE(show.out.find("\"parameters\":[2,2,1,30,11111,0,0,0,0,0,0]"), std::string::npos)
+      << show.out;
+  EXPECT_NE(show.out.find("\"state\":\"read\""), std::string::npos) << show.out;
+  const RunResult chart =
+      RunProgram(dir, {"chart", "--date", "7.4.1976", "--time", "3.30", "--ampm", "PM", "--zone",
+                       "5", "--long", "74.00", "--lat", "40.45"});
+  ASSERT_EQ(chart.status, 0) << chart.err;
+  EXPECT_NE(chart.out.find("KOCH HOUSE CUSPS"), std::string::npos) << chart.out;
+
+  // The values after 64 KiB of blanks inside the first one.
+  dir.Write("CUSTOM.ZOD", std::string(64L << 10, ' ') + "2,2,1,30,11111\r\n");
+  const RunResult refused = RunProgram(dir, {"--keys", "-"}, "", kWithin);
+  EXPECT_NE(refused.out.find("ERROR =  75"), std::string::npos) << refused.out;
+  EXPECT_EQ(RunProgram(dir, {"chart", "--date", "7.4.1976", "--time", "3.30", "--ampm", "PM",
+                             "--zone", "5", "--long", "74.00", "--lat", "40.45"})
+                .status,
+            6);
 }
 
 // The exit status of `celestra ARGS` in `dir` with standard output on /dev/full, and what it

@@ -215,6 +215,50 @@ TEST(Pager, LinesAreShownUnchanged) {
   EXPECT_EQ(run.Row(3), "     last line without end");
 }
 
+// A help text is read line by line, so its length has no limit: a file far longer than any
+// delivered one is paged to its last line. A line longer than kHelpLineLimit is shown in pieces
+// of that length, the line end after a piece that fills the limit ending no further line.
+TEST(Pager, ALongFileIsPagedToItsEndAndAnOverlongLineInPieces) {
+  {
+    WorkingDirectory dir;
+    dir.Write("HELP3.ZOD", Lines(30001));  // about 350 KB
+    HelpRun run("3\n" + std::string(1250, ' '));
+    EXPECT_FALSE(run.Run());
+    EXPECT_EQ(run.Row(1), "     LINE 30001");
+    EXPECT_EQ(run.At(25, 60, 21), " Any key to continue ");
+  }
+  const std::size_t limit = kHelpLineLimit;
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lastRows;  // the rows above the status line, in order
+  } cases[] = {
+      {"ten over the limit",
+       std::string(limit + 10, 'A') + "\r\nEND\r\n",
+       {"     AAAAAAAAAA", "     END"}},
+      {"exactly the limit",
+       std::string(limit, 'B') + "\r\nNEXT\r\n",
+       {std::string((limit + 5) % 80, 'B'), "     NEXT"}},
+      {"twice the limit, no line end",
+       std::string(2 * limit, 'C'),
+       {std::string(80, 'C'), std::string((limit + 5) % 80, 'C')}},
+  };
+  for (const auto& c : cases) {
+    WorkingDirectory dir;
+    dir.Write("HELP5.ZOD", c.text);
+    HelpRun run("5\n");
+    EXPECT_FALSE(run.Run()) << c.name;
+    EXPECT_EQ(run.At(25, 60, 21), " Any key to continue ") << c.name;
+    std::vector<std::string> rows;
+    for (int row = 1; row <= 24; ++row) rows.push_back(run.Row(row));
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    ASSERT_GE(rows.size(), c.lastRows.size()) << c.name;
+    const std::vector<std::string> last(rows.end() - static_cast<long>(c.lastRows.size()),
+                                        rows.end());
+    EXPECT_EQ(last, c.lastRows) << c.name;
+  }
+}
+
 TEST(Pager, EndOfFileMarkEndsTheText) {
   // A DOS editor's Ctrl-Z ends the text: neither it nor anything after it is shown, and a file
   // of whole pages does not get another page for it.
