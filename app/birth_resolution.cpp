@@ -262,6 +262,12 @@ ResolvedBirth ResolveBirthOptions(ParsedArguments& parsed) {
                       "database"};
     resolved.offset = ZoneAt(parsed, zoneName);
     resolved.zoneName = zoneName;
+    const long long universal =
+        ClockSeconds(TypedDate(parsed), TypedMinutes(parsed)) - resolved.offset.seconds;
+    const std::string country =
+        resolved.place ? resolved.place->countryCode : ZoneCountry(zoneName);
+    resolved.uncertainRules = universal < 0 && !resolved.offset.placeMeanTime && !country.empty() &&
+                              !WellDocumentedBefore1970(country);
     parsed.values["--zone"] = TypedZone(resolved.offset.seconds);
   }
   return resolved;
@@ -306,6 +312,10 @@ std::string ResolutionNote(const ResolvedBirth& resolved, const ParsedArguments&
     note += (note.empty() ? "" : "; ") + resolved.zoneName + " " + OffsetName(resolved.offset) +
             " " + OffsetText(resolved.offset.seconds) +
             (resolved.offset.summer ? " summer time" : "") + ": --zone " + value("--zone");
+    if (resolved.uncertainRules)
+      note +=
+          "; the tz database's rules before 1970 are uncertain outside well-documented "
+          "countries (a typed --zone overrides them)";
   }
   return note;
 }

@@ -30,6 +30,9 @@ struct ResolvedBirth {
   std::optional<Place> place;  // when --place chose one
   std::string zoneName;        // when the zone was computed from a time-zone name
   ZoneOffset offset;
+  // The offset is the tz database's, before 1970, for a country whose clock history it does not
+  // know well (WellDocumentedBefore1970).
+  bool uncertainRules = false;
   bool Used() const { return place.has_value() || !zoneName.empty(); }
 };
 

@@ -11,6 +11,15 @@ int MeanTimeSeconds(double degreesEast) {
   return static_cast<int>(std::lround(degreesEast * 4)) * 60;
 }
 
+bool WellDocumentedBefore1970(const std::string& countryCode) {
+  static constexpr const char* kCountries[] = {"AT", "AU", "BE", "CA", "CH", "DE", "DK",
+                                               "ES", "FI", "FR", "GB", "IE", "IS", "IT",
+                                               "LU", "NL", "NO", "NZ", "PT", "SE", "US"};
+  for (const char* code : kCountries)
+    if (countryCode == code) return true;
+  return false;
+}
+
 LocalTimeZone ResolvePlaceTime(const std::string& name, const CivilDate& date, int minutes,
                                int meanTimeSeconds) {
   LocalTimeZone zone = ResolveLocalTime(name, date, minutes);

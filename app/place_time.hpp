@@ -20,4 +20,10 @@ int MeanTimeSeconds(double degreesEast);
 LocalTimeZone ResolvePlaceTime(const std::string& name, const CivilDate& date, int minutes,
                                int meanTimeSeconds);
 
+// Whether the tz database's clock history before 1970 is well documented for a country (ISO
+// 3166 code): the United States and Canada, Australia and New Zealand, and western, central and
+// northern Europe. Elsewhere its rules for the years before are often the best guess of its
+// editors, as the database itself says.
+bool WellDocumentedBefore1970(const std::string& countryCode);
+
 }  // namespace celestra::app

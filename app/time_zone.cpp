@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include "app/tzif.hpp"
 #include "platform/small_file.hpp"
@@ -120,6 +121,28 @@ std::optional<MeanTimePeriod> FirstMeanTimePeriod(const std::string& name) {
   const TzifPeriod next = zone->AtUniversal(first.end);
   if (first.abbreviation != "LMT" || next.begin != first.end) return std::nullopt;
   return MeanTimePeriod{first.offset, first.end, OffsetOf(next)};
+}
+
+std::string ZoneCountry(const std::string& name) {
+  std::string table;
+  if (!WellFormedName(name) ||
+      platform::ReadSmallFile(std::string(kZoneDirectory) + "/zone.tab", kMaxZoneFile, table) != 0)
+    return "";
+  // Lines of "CODE<TAB>COORDINATES<TAB>ZONE[<TAB>COMMENT]".
+  for (std::size_t start = 0; start < table.size();) {
+    std::size_t end = table.find('\n', start);
+    if (end == std::string::npos) end = table.size();
+    const std::string_view line(table.data() + start, end - start);
+    start = end + 1;
+    const std::size_t first = line.find('\t');
+    const std::size_t second = first == std::string_view::npos ? first : line.find('\t', first + 1);
+    if (line.empty() || line[0] == '#' || second == std::string_view::npos) continue;
+    const std::size_t third = line.find('\t', second + 1);
+    if (line.substr(second + 1, third == std::string_view::npos ? third : third - second - 1) ==
+        name)
+      return std::string(line.substr(0, first));
+  }
+  return "";
 }
 
 }  // namespace celestra::app

@@ -55,4 +55,8 @@ struct MeanTimePeriod {
 // be read.
 std::optional<MeanTimePeriod> FirstMeanTimePeriod(const std::string& name);
 
+// The country (ISO 3166 code) of a zone as the database's zone.tab lists it; "" when it lists
+// none (UTC, the fixed offsets) or cannot be read.
+std::string ZoneCountry(const std::string& name);
+
 }  // namespace celestra::app

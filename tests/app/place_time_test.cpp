@@ -61,5 +61,17 @@ TEST(PlaceTime, TheZonesFirstPeriodIsFoundOnlyWhereItIsLocalMeanTime) {
   EXPECT_THROW(FirstMeanTimePeriod("Nowhere/City"), std::runtime_error);
 }
 
+TEST(PlaceTime, ZonesHaveTheirCountryAndSomeCountriesAWellKnownHistory) {
+  EXPECT_EQ(ZoneCountry("Europe/Berlin"), "DE");
+  EXPECT_EQ(ZoneCountry("America/New_York"), "US");
+  EXPECT_EQ(ZoneCountry("Asia/Kolkata"), "IN");
+  EXPECT_EQ(ZoneCountry("UTC"), "");
+  EXPECT_EQ(ZoneCountry("../zone.tab"), "");
+  for (const char* known : {"US", "CA", "GB", "DE", "FR", "AU", "NZ"})
+    EXPECT_TRUE(WellDocumentedBefore1970(known)) << known;
+  for (const char* guessed : {"IN", "NG", "CN", "BR", "", "us"})
+    EXPECT_FALSE(WellDocumentedBefore1970(guessed)) << guessed;
+}
+
 }  // namespace
 }  // namespace celestra::app

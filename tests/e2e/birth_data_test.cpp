@@ -196,6 +196,27 @@ TEST(BatchBirthData, TheSummaryShowsTheDateAsUnderstood) {
       RunProgram(dir, {"chart", "--place", "Ulm, DE", "--date", "1879-03-14", "--time", "00:05"});
   ASSERT_EQ(iso.status, 0) << iso.err;
   EXPECT_EQ(iso.err.rfind("celestra chart: 1879-03-14 00:05 local time; Ulm, ", 0), 0u) << iso.err;
+
+  // Before 1970, outside the countries whose clock history is well known, the zone's rules are
+  // said to be uncertain; the place's own mean time is not.
+  const std::pair<std::vector<std::string>, bool> uncertain[] = {
+      {{"--place", "Mumbai", "--date", "1950-06-01"}, true},
+      {{"--tz", "Asia/Kolkata", "--long", "-72.53", "--lat", "19.04", "--date", "1950-06-01"},
+       true},
+      {{"--place", "Mumbai", "--date", "1980-06-01"}, false},
+      {{"--place", "Mumbai", "--date", "1850-06-01"}, false},
+      {{"--place", "Ulm, DE", "--date", "1950-06-01"}, false},
+  };
+  for (const auto& [birth, said] : uncertain) {
+    std::vector<std::string> args = {"chart", "--time", "12:00"};
+    args.insert(args.end(), birth.begin(), birth.end());
+    auto note = RunProgram(dir, args);
+    ASSERT_EQ(note.status, 0) << note.err;
+    EXPECT_EQ(note.err.find("rules before 1970 are uncertain outside well-documented countries") !=
+                  std::string::npos,
+              said)
+        << note.err;
+  }
 }
 
 }  // namespace
