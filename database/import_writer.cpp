@@ -11,23 +11,23 @@ constexpr std::size_t kIndexPieceBytes = 1u << 20;
 }  // namespace
 
 ImportWriter::ImportWriter(platform::Files& files, shell::FailureFlags& flags)
-    : files_(files),
-      flags_(flags),
-      hold_(files, flags, steps::kIndexRecovery),
-      chartFile_(files, files.FreeNumber()) {
+    : files_(files), flags_(flags), hold_(files, flags, steps::kIndexRecovery) {
   const bool chartPresent = files_.Exists(kChartFileName);
   const bool indexPresent = files_.Exists(kIndexFileName);
   if (!chartPresent && indexPresent)
     throw ImportRefused{"POINTER.ZOD file present, but no CHART.ZOD file"};
   try {
-    chartFile_.Open(steps::kChartFileOpen);
-    count_ = chartFile_.RecordCount(steps::kChartFileRead);
+    // A chart file that does not exist yet is made only when the change is.
+    if (chartPresent) {
+      OpenChartFile();
+      count_ = chartFile_->RecordCount(steps::kChartFileRead);
+    }
     if (count_ == 0 && indexPresent)
       throw ImportRefused{"POINTER.ZOD file present, but no chart in CHART.ZOD"};
     if (count_ > 0 && !indexPresent)
       throw ImportRefused{
           "CHART.ZOD present, but POINTER.ZOD file missing (the file utilities rebuild it)"};
-    first_ = count_ == 0 ? 1 : chartFile_.NextFreeRecord(steps::kChartFileRead);
+    first_ = count_ == 0 ? 1 : chartFile_->NextFreeRecord(steps::kChartFileRead);
 
     const int number = files_.FreeNumber();
     files_.Open(number, kIndexTempName, platform::FileMode::kOutput, steps::kSaveOpen);
@@ -46,6 +46,11 @@ ImportWriter::ImportWriter(platform::Files& files, shell::FailureFlags& flags)
     RemoveWorkingFiles();
     throw;
   }
+}
+
+void ImportWriter::OpenChartFile() {
+  chartFile_ = std::make_unique<ChartFile>(files_, files_.FreeNumber());
+  chartFile_->Open(steps::kChartFileOpen);
 }
 
 ImportWriter::~ImportWriter() {
@@ -87,8 +92,9 @@ void ImportWriter::Commit() {
     files_.Close(index_, steps::kSaveClose);
     // Room for every new record is set aside first: once the change is journaled, making it
     // cannot run out of space.
-    chartFile_.Reserve(first_ - 1 + added_, steps::kSaveWrite);
-    journal_->Commit(flags_, &chartFile_, steps::kSaveWrite);
+    if (!chartFile_) OpenChartFile();
+    chartFile_->Reserve(first_ - 1 + added_, steps::kSaveWrite);
+    journal_->Commit(flags_, chartFile_.get(), steps::kSaveWrite);
   } catch (const Failure& failure) {
     done_ = true;
     files_.CloseAll();

@@ -66,6 +66,7 @@ class ImportWriter {
   void Abandon();
 
  private:
+  void OpenChartFile();
   void WriteIndex(const std::string& text, bool force);
   // Called from a catch block of a failure before the change was journaled.
   void RemoveWorkingFiles();
@@ -73,7 +74,7 @@ class ImportWriter {
   platform::Files& files_;
   shell::FailureFlags& flags_;
   ChangeHold hold_;
-  ChartFile chartFile_;
+  std::unique_ptr<ChartFile> chartFile_;
   std::int32_t count_ = 0;  // records in the chart file before the import
   std::int32_t first_ = 0;
   std::int64_t added_ = 0;

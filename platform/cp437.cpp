@@ -109,6 +109,10 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& pos) {
     if (pos >= text.size() || (byte(pos) & 0xC0) != 0x80) return 0xFFFD;
     cp = (cp << 6) | (byte(pos++) & 0x3F);
   }
+  // A longer form than the character needs (C0 AF for "/"), a surrogate half or a value past
+  // U+10FFFF is not UTF-8.
+  static constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kShortest[extra] || (cp >= 0xD800 && cp < 0xE000) || cp > 0x10FFFF) return 0xFFFD;
   return cp;
 }
 

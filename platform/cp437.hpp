@@ -22,7 +22,8 @@ std::uint8_t UnicodeToCp437(char32_t cp);
 // return and tab stay as they are).
 std::string Cp437ToUtf8(std::string_view text);
 
-// Decodes one UTF-8 sequence at text[pos], advancing pos; malformed bytes decode as U+FFFD.
+// Decodes one UTF-8 sequence at text[pos], advancing pos; malformed bytes, and sequences longer
+// than their character needs, surrogate halves and values past U+10FFFF, decode as U+FFFD.
 char32_t DecodeUtf8(std::string_view text, std::size_t& pos);
 
 // Appends the UTF-8 encoding of cp to out.

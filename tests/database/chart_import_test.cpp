@@ -194,6 +194,7 @@ TEST(ImportRows, RowsTheDialogueWouldNotTake) {
       {{{"firstName", "\xE4\xB8\xAD"}}, "the first name holds a character the program cannot show"},
       {{{"lastName", "DO\tE"}}, "the last name holds a control character"},
       {{{"lastName", "\xFF"}}, "the last name is not valid UTF-8"},
+      {{{"firstName", "J\xC0\xAFN"}}, "the first name is not valid UTF-8"},  // "/" overlong
       {{{"remarks", std::string(256, 'R')}}, "the remarks is longer than 255 characters"},
       {{{"remarks", std::string(255, 'R')}}, ""},
       {{{"date", "<none>"}}, "no date"},

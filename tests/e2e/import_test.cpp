@@ -70,19 +70,125 @@ TEST(DbImport, ExportedChartsComeBackByteForByte) {
   }
 }
 
-TEST(DbImport, ChartObjectsOfTheJsonExportComeBackByteForByte) {
+TEST(DbImport, TheJsonOutputComesBackByteForByte) {
   ScratchDir saved;
   SaveThroughDialogue(saved);
   const RunResult exported = RunProgram(saved, {"db", "export", "--json"});
   ASSERT_EQ(exported.status, 0) << exported.err;
-  std::string lines;
   const chart::Json document = chart::Json::parse(exported.out);
-  for (const auto& item : document.at("charts")) lines += item.dump() + "\n";
-  ScratchDir empty;
-  const RunResult imported = RunProgram(empty, {"db", "import", "-"}, lines);
+  std::string lines;
+  chart::Json array = chart::Json::array();
+  for (const auto& item : document.at("charts")) {
+    lines += item.dump() + "\n";
+    array.push_back(item);
+  }
+  // The export as written, its chart objects a line each, and an array of them, pretty.
+  for (const std::string& text : {exported.out, lines, array.dump(2)}) {
+    ScratchDir empty;
+    const RunResult imported = RunProgram(empty, {"db", "import", "-"}, text);
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(imported.out, "Imported 3 charts as records 1 to 3.\n");
+    EXPECT_EQ(empty.Read("CHART.ZOD"), saved.Read("CHART.ZOD"));
+    EXPECT_EQ(RunProgram(empty, {"db", "export", "--json"}).out, exported.out);
+  }
+  // A chart as the chart command prints it, pretty.
+  const std::vector<std::string> birth = {
+      "--date", "7.4.1976", "--time", "3.30",  "--ampm", "pm",     "--zone",
+      "5",      "--long",   "74.00",  "--lat", "40.45",  "--name", "Maximiliana Doe"};
+  std::vector<std::string> args = {"chart"};
+  args.insert(args.end(), birth.begin(), birth.end());
+  args.push_back("--json");
+  const RunResult chart = RunProgram(saved, args);
+  ASSERT_EQ(chart.status, 0) << chart.err;
+  ScratchDir one;
+  const RunResult imported = RunProgram(one, {"db", "import", "-"}, chart.out);
   EXPECT_EQ(imported.status, 0) << imported.err;
-  EXPECT_EQ(imported.out, "Imported 3 charts as records 1 to 3.\n");
-  EXPECT_EQ(empty.Read("CHART.ZOD"), saved.Read("CHART.ZOD"));
+  EXPECT_EQ(one.Read("POINTER.ZOD"), "DOE,MAXIMILIANA, 1 \r\n");
+  // The record of the dialogue's save but for the sex, which the chart command does not give.
+  std::string record = saved.Read("CHART.ZOD").substr(0, 256);
+  record[22] = ' ';
+  EXPECT_EQ(one.Read("CHART.ZOD").substr(0, 206), record.substr(0, 206));
+}
+
+// Rows by place, ISO date and 24-hour time make the charts that `chart --place ... --save` makes;
+// a row that cannot be resolved is named with the resolution's own words.
+TEST(DbImport, RowsByPlaceAreTheChartsOfTheChartCommand) {
+  ScratchDir direct;
+  const std::vector<std::vector<std::string>> charts = {
+      {"--place", "Springfield, Illinois", "--date", "1990-06-15", "--time", "14:30", "--name",
+       "Ann Alpha", "--sex", "F"},
+      {"--place", "Paris", "--pick", "1", "--date", "1969-07-20", "--time", "02:56", "--name",
+       "Bob Beta", "--sex", "M"},
+      {"--tz", "America/New_York", "--long", "74.00", "--lat", "40.45", "--date", "2021-11-07",
+       "--time", "01:30", "--fold", "later", "--name", "Cat Gamma"},
+  };
+  for (const auto& options : charts) {
+    std::vector<std::string> args = {"chart"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {"--save", "--quiet"});
+    const RunResult saved = RunProgram(direct, args);
+    ASSERT_EQ(saved.status, 0) << saved.err;
+  }
+  ScratchDir imported;
+  imported.Write("clients.csv",
+                 "firstName,lastName,sex,date,time,place,pick,tz,fold,longitude,latitude\n"
+                 "Ann,Alpha,F,1990-06-15,14:30,\"Springfield, Illinois\",,,,,\n"
+                 "Bob,Beta,M,1969-07-20,02:56,Paris,1,,,,\n"
+                 "Cat,Gamma,,2021-11-07,01:30,,,America/New_York,later,74.00,40.45\n");
+  const RunResult run = RunProgram(imported, {"db", "import", "clients.csv"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(imported.Read("CHART.ZOD"), direct.Read("CHART.ZOD"));
+  EXPECT_EQ(imported.Read("POINTER.ZOD"), direct.Read("POINTER.ZOD"));
+
+  imported.Write("bad.csv",
+                 "firstName,lastName,date,time,place\n"
+                 "Dan,Delta,1990-02-30,14:30,Paris\n"
+                 "Eve,Eps,1990-06-15,14:30,Paris\n"
+                 "Fay,Zeta,1990-06-15,25:00,\"Springfield, Illinois\"\n");
+  const RunResult bad = RunProgram(imported, {"db", "import", "bad.csv"});
+  EXPECT_EQ(bad.status, 6);
+  EXPECT_NE(bad.err.find("line 2: bad value for date: '1990-02-30' is not a date"),
+            std::string::npos)
+      << bad.err;
+  EXPECT_NE(bad.err.find("line 3: place 'Paris' is ambiguous"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("choose one with pick N"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("line 4: bad value for time: '25:00' is not a time of day"),
+            std::string::npos)
+      << bad.err;
+  EXPECT_EQ(imported.Read("CHART.ZOD"), direct.Read("CHART.ZOD"));
+}
+
+// Many bad rows: the first twenty are listed, then how many more and the totals.
+TEST(DbImport, ManyBadRowsAreListedUpToTwenty) {
+  std::string rows = kHeader + "ann,alpha,f,1.1.1901,10.30,am,5,74.00,40.45,\n";
+  for (int n = 0; n < 500; ++n) rows += "bad,row,m,1901,10.30,am,5,74.00,40.45,\n";
+  rows += "cat,gamma,f,3.3.1903,10.30,pm,5,74.00,40.45,\n";
+  for (const bool skip : {false, true}) {
+    ScratchDir dir;
+    dir.Write("rows.csv", rows);
+    std::vector<std::string> args = {"db", "import", "rows.csv"};
+    if (skip) args.push_back("--skip-bad");
+    const RunResult run = RunProgram(dir, args);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = run.err.find('\n', start)) != std::string::npos;
+         start = end + 1)
+      lines.push_back(run.err.substr(start, end - start));
+    ASSERT_EQ(lines.size(), skip ? 22u : 23u) << run.err;
+    EXPECT_EQ(lines[0], "celestra db import: line 3: bad date '1901' (expected MM.DD.YYYY)" +
+                            std::string(skip ? " (skipped)" : ""));
+    EXPECT_EQ(lines[19].substr(0, 28), "celestra db import: line 22:");
+    EXPECT_EQ(lines[20], "celestra db import: ... and 480 more rows with errors");
+    EXPECT_EQ(lines[21], "celestra db import: 500 of 502 rows have errors, 2 are good");
+    if (skip) {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.out, "Imported 2 charts as records 1 to 2; 500 rows skipped.\n");
+    } else {
+      EXPECT_EQ(run.status, 6);
+      EXPECT_EQ(lines[22],
+                "celestra db import: nothing was imported (--skip-bad imports the other rows)");
+      EXPECT_FALSE(dir.Exists("CHART.ZOD"));
+    }
+  }
 }
 
 TEST(DbImport, JsonLinesFromStandardInputAsTheDialogueSavesThem) {

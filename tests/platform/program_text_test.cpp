@@ -50,6 +50,12 @@ TEST(ProgramText, TextThatCannotBeTakenIsRefusedWithItsReason) {
   const std::pair<const char*, const char*> cases[] = {
       {"Jos\xC3", "the name is not valid UTF-8"},
       {"Jos\xE9", "the name is not valid UTF-8"},  // Latin-1, not UTF-8
+      // Longer forms than the character needs: "/" as C0 AF, "A" in three bytes, U+07FF in four.
+      {"J\xC0\xAFN", "the name is not valid UTF-8"},
+      {"\xE0\x81\x81", "the name is not valid UTF-8"},
+      {"\xF0\x80\x9F\xBF", "the name is not valid UTF-8"},
+      {"\xED\xA0\x80", "the name is not valid UTF-8"},      // a surrogate half
+      {"\xF4\x90\x80\x80", "the name is not valid UTF-8"},  // past U+10FFFF
       {"Jo\tse", "the name holds a control character"},
       {"Jo\xC2\x85se", "the name holds a control character"},
       {"\xE4\xB8\xAD", "the name holds a character the program cannot show"},
