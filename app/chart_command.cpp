@@ -139,7 +139,12 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
     std::cerr << "celestra chart: " << note << "\n";
   settings.houseSystemName = chart::ChosenHouseSystemName(chart, settings, choices);
   if (wheel.Wanted()) {
-    if (const int status = WriteChartWheel(kCommand, wheel, chart, settings)) return status;
+    const std::string place =
+        resolved.place
+            ? resolved.place->name +
+                  (resolved.place->countryCode.empty() ? "" : ", " + resolved.place->countryCode)
+            : "";
+    if (const int status = WriteChartWheel(kCommand, wheel, chart, settings, place)) return status;
   }
   if (grid.Wanted()) {
     if (const int status = WriteAspectGrid(kCommand, grid, chart, settings)) return status;

@@ -96,15 +96,19 @@ std::vector<graphics::WheelAspect> WheelAspectsOf(const chart::ChartData& chart,
 }
 
 int WriteChartWheel(const std::string& command, const PictureRequest& request,
-                    const chart::ChartData& chart, const shell::Settings& settings) {
+                    const chart::ChartData& chart, const shell::Settings& settings,
+                    const std::string& place) {
   const graphics::WheelOptions options = graphics::WheelOptionsFor(chart, settings);
   if (request.programPage)
     return Report(command, request,
-                  graphics::WriteWheelPng(chart, options, request.file) ? "" : "not written");
+                  graphics::WriteWheelPng(chart, options, request.file)
+                      ? ""
+                      : "the PNG file cannot be written");
   graphics::WheelRequest wheel;
   wheel.inner = graphics::WheelChartOf(chart, options);
   wheel.aspects = WheelAspectsOf(chart, settings);
   wheel.centre = graphics::BirthLines(chart.birth);
+  if (!place.empty()) wheel.centre.push_back(place);
   wheel.theme = request.theme;
   return Report(command, request,
                 graphics::WritePicture(graphics::WheelPicture(wheel), request.format, request.width,

@@ -36,8 +36,10 @@ PictureRequest PictureRequestFrom(const ParsedArguments& parsed, const std::stri
 
 // The writers; each returns an exit status and says on standard error why a picture could not
 // be written (`command` begins the message).
+// `place`, when given, is added to the birth data in the centre (the name --place chose).
 int WriteChartWheel(const std::string& command, const PictureRequest& request,
-                    const chart::ChartData& chart, const shell::Settings& settings);
+                    const chart::ChartData& chart, const shell::Settings& settings,
+                    const std::string& place = "");
 // Chart `inner` with its cusps inside, `outer`'s points in the ring outside the zodiac, and the
 // cross aspects of the comparison listing of `pair` (the outer chart in memory, the inner as
 // its first chart).
