@@ -18,7 +18,7 @@ const std::vector<BatchCommand>& BatchCommands() {
        "--lat DD.MM [--name \"FIRST LAST\" [--strict-names]] [--custom P1,P2,...] "
        "[--report table|aspects|midpoints|supplemental] [--json] [--wheel FILE] [--grid FILE] "
        "[--size PX] [--theme light|dark] [--save [--sex M|F] [--remarks TEXT]] [--houses NAME] "
-       "[--polar-fallback porphyry]",
+       "[--polar-fallback porphyry] [--ayanamsa NAME]",
        "prints a chart report (or the chart and the report's values as JSON) without any "
        "dialogue; birth data may also "
        "be given as --place \"NAME[, REGION|COUNTRY]\" [--pick N] --tz AREA/CITY "
@@ -27,7 +27,9 @@ const std::vector<BatchCommand>& BatchCommands() {
        "--houses chooses the house system (placidus koch equal-west equal-east campanus "
        "porphyry whole-sign regiomontanus alcabitius morinus topocentric meridian vehlow "
        "horizontal krusinski carter sripati apc), --polar-fallback porphyry gives Porphyry "
-       "cusps where Placidus or Koch cannot exist; "
+       "cusps where Placidus or Koch cannot exist, --ayanamsa makes the chart sidereal by a "
+       "named mean ayanamsa (fagan-bradley lahiri deluce raman krishnamurti djwhal-khul "
+       "yukteshwar jn-bhasin sassanian galactic-center); "
        "--wheel writes the chart wheel (FILE.svg, FILE.pdf, or FILE.png with --size PX; FILE.png "
        "alone is the program's own graphics page, 640x480) and --grid the aspect grid",
        RunChartCommand},

@@ -6,7 +6,7 @@
 namespace celestra::app {
 
 const std::set<std::string>& ChartChoiceOptions() {
-  static const std::set<std::string> options = {"--houses", "--polar-fallback"};
+  static const std::set<std::string> options = {"--houses", "--polar-fallback", "--ayanamsa"};
   return options;
 }
 
@@ -22,6 +22,12 @@ chart::ChartChoices ChartChoicesFromArguments(const ParsedArguments& parsed) {
     if (it->second != "porphyry")
       throw UsageError{"bad value for --polar-fallback: '" + it->second + "' (expected porphyry)"};
     choices.polarFallback = true;
+  }
+  if (auto it = parsed.values.find("--ayanamsa"); it != parsed.values.end()) {
+    choices.ayanamsa = chart::AyanamsaNamed(it->second);
+    if (!choices.ayanamsa)
+      throw UsageError{"bad value for --ayanamsa: '" + it->second + "' (expected one of " +
+                       chart::AyanamsaNameList() + ")"};
   }
   return choices;
 }

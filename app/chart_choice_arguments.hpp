@@ -1,6 +1,6 @@
 #pragma once
 // The options that choose a chart's house system and zodiac beside the custom parameters:
-// --houses NAME, --polar-fallback porphyry.
+// --houses NAME, --polar-fallback porphyry, --ayanamsa NAME.
 #include <set>
 #include <string>
 

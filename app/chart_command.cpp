@@ -138,6 +138,7 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
   if (const std::string note = PolarFallbackNote(chart); !note.empty())
     std::cerr << "celestra chart: " << note << "\n";
   settings.houseSystemName = chart::ChosenHouseSystemName(chart, settings, choices);
+  if (choices.ayanamsa) settings.zodiacName = "SIDEREAL";
   if (wheel.Wanted()) {
     const std::string place =
         resolved.place

@@ -48,6 +48,41 @@ std::string HouseSystemTitle(HouseMethod method) {
   return "";
 }
 
+const std::vector<std::pair<std::string, engine::Ayanamsa>>& AyanamsaNames() {
+  using engine::Ayanamsa;
+  static const std::vector<std::pair<std::string, Ayanamsa>> names = {
+      {"fagan-bradley", Ayanamsa::kFaganBradley},
+      {"lahiri", Ayanamsa::kLahiri},
+      {"deluce", Ayanamsa::kDeLuce},
+      {"raman", Ayanamsa::kRaman},
+      {"krishnamurti", Ayanamsa::kKrishnamurti},
+      {"djwhal-khul", Ayanamsa::kDjwhalKhul},
+      {"yukteshwar", Ayanamsa::kYukteshwar},
+      {"jn-bhasin", Ayanamsa::kJnBhasin},
+      {"sassanian", Ayanamsa::kSassanian},
+      {"galactic-center", Ayanamsa::kGalacticCenter},
+  };
+  return names;
+}
+
+std::optional<engine::Ayanamsa> AyanamsaNamed(const std::string& name) {
+  for (const auto& [text, ayanamsa] : AyanamsaNames())
+    if (text == name) return ayanamsa;
+  return std::nullopt;
+}
+
+std::string AyanamsaNameList() {
+  std::string list;
+  for (const auto& entry : AyanamsaNames()) list += (list.empty() ? "" : " ") + entry.first;
+  return list;
+}
+
+std::string AyanamsaName(engine::Ayanamsa ayanamsa) {
+  for (const auto& [text, a] : AyanamsaNames())
+    if (a == ayanamsa) return text;
+  return "";
+}
+
 std::string ChosenHouseSystemName(const ChartData& chart, const shell::Settings& settings,
                                   const ChartChoices& choices) {
   if (chart.PolarFallbackFrom != 0) return HouseSystemTitle(HouseMethod::kPorphyry);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chart/chart_data.hpp"
+#include "engine/ayanamsa.hpp"
 #include "engine/house_methods.hpp"
 #include "shell/custom_parameters.hpp"
 
@@ -15,6 +16,7 @@ namespace celestra::chart {
 struct ChartChoices {
   std::optional<engine::HouseMethod> houses;  // none: the custom parameters' system
   bool polarFallback = false;                 // Porphyry where Placidus or Koch fail
+  std::optional<engine::Ayanamsa> ayanamsa;   // none: the custom parameters' zodiac
 };
 
 // The house systems by their command-line names ("placidus", "whole-sign", ...), in the order
@@ -26,6 +28,12 @@ std::string HouseSystemNameList();
 // The name as the chart prints it: the command-line name in upper case with blanks for hyphens
 // ("WHOLE SIGN", "EQUAL EAST").
 std::string HouseSystemTitle(engine::HouseMethod method);
+
+// The ayanamsas by their command-line names ("fagan-bradley", "lahiri", ...).
+const std::vector<std::pair<std::string, engine::Ayanamsa>>& AyanamsaNames();
+std::optional<engine::Ayanamsa> AyanamsaNamed(const std::string& name);
+std::string AyanamsaNameList();
+std::string AyanamsaName(engine::Ayanamsa ayanamsa);
 
 // The house system's name for the table's title and the JSON's houseSystem: the custom
 // parameters' name, unless the choices or the polar fallback chose another.

@@ -46,6 +46,11 @@ struct ChartData {
   float Ramc = 0;
   double SiderealOffset = 0;
   float DeltaDegMin = 0;
+  // The named ayanamsa a batch command chose instead of CUSTOM.ZOD's zodiac (its command-line
+  // name, empty otherwise) and its value in degrees at the birth instant: SiderealOffset is
+  // its negative.
+  std::string AyanamsaName;
+  double AyanamsaDegrees = 0;
 
   // Indexed by chart point 1..15 (index 0 unused).
   std::array<float, kPointCount + 1> EngineLongitude{};

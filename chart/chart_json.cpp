@@ -127,6 +127,9 @@ void AddFrame(Json& out, const ChartData& chart, const shell::Settings& settings
     out["polarFallback"] =
         Json{{"from", chart.PolarFallbackFrom == 2 ? "KOCH" : "PLACIDUS"}, {"to", "PORPHYRY"}};
   out["zodiac"] = JsonText(settings.zodiacName);
+  if (!chart.AyanamsaName.empty())
+    out["ayanamsa"] =
+        Json{{"name", chart.AyanamsaName}, {"degrees", JsonNumber(chart.AyanamsaDegrees)}};
   out["motionUnit"] = kMotionUnit;
 }
 

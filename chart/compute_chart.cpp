@@ -4,6 +4,7 @@
 
 #include "chart/format_position.hpp"
 #include "engine/angles.hpp"
+#include "engine/ayanamsa.hpp"
 #include "engine/chart_point.hpp"
 #include "engine/failure.hpp"
 #include "engine/house_cusps.hpp"
@@ -109,9 +110,18 @@ void ComputeChart(ChartData& chart, const shell::Settings& settings, const Chart
   chart.Ramc = time.ramc;
   if (chart.TimeOnlyFlag == 1) return;
 
-  auto zodiac = engine::ComputeZodiacOffset(chart.Centuries, p[2], p[3], p[4]);
-  chart.SiderealOffset = zodiac.siderealOffset;
-  chart.DeltaDegMin = zodiac.deltaDegMin;
+  if (choices.ayanamsa) {
+    // The mean ayanamsa at the birth instant replaces the custom zodiac and its adjustment.
+    chart.AyanamsaName = AyanamsaName(*choices.ayanamsa);
+    chart.AyanamsaDegrees =
+        engine::AyanamsaDegrees(*choices.ayanamsa, chart.JulianDay + b.UniversalHours / 24.0);
+    chart.SiderealOffset = -chart.AyanamsaDegrees;
+    chart.DeltaDegMin = 0;
+  } else {
+    auto zodiac = engine::ComputeZodiacOffset(chart.Centuries, p[2], p[3], p[4]);
+    chart.SiderealOffset = zodiac.siderealOffset;
+    chart.DeltaDegMin = zodiac.deltaDegMin;
+  }
 
   if (chart.BodyIndex == 2 && chart.TransitStartMode == 1) {
     MoonAndNodes(chart);

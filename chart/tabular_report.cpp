@@ -1,5 +1,7 @@
 #include "chart/tabular_report.hpp"
 
+#include <cctype>
+
 #include "shell/format.hpp"
 #include "shell/output.hpp"
 #include "shell/steps.hpp"
@@ -70,6 +72,10 @@ std::string TableBody(const ChartData& chart, const shell::Settings& settings,
   std::string title = "POSITIONS OF SUN, MOON, AND PLANETS   " + settings.zodiacName + " ZODIAC";
   if (chart.DeltaDegMin != 0)
     title += " DELTA=" + shell::FormatUsing("+##.##", chart.DeltaDegMin) + " DEG.MIN.";
+  if (!chart.AyanamsaName.empty()) {
+    title += ", AYANAMSA ";
+    for (char c : chart.AyanamsaName) title += c == '-' ? ' ' : static_cast<char>(std::toupper(c));
+  }
   return crlf + title + crlf + planets + crlf + crlf + cuspsTitle + crlf + cusps + crlf;
 }
 

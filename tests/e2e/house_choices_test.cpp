@@ -1,6 +1,8 @@
-// --houses and --polar-fallback on chart and db show, through the real program.
+// --houses, --polar-fallback and --ayanamsa on chart (and --houses on db show), through the real
+// program.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -124,6 +126,52 @@ TEST(HouseChoices, PolarFallbackGivesPorphyryCuspsAndSaysSo) {
   EXPECT_EQ(fallback.err, "");
 }
 
+// --ayanamsa makes the chart sidereal by the named ayanamsa at the birth instant, in place of
+// CUSTOM.ZOD's zodiac and adjustment: every longitude is the tropical one less the ayanamsa.
+TEST(HouseChoices, AyanamsaMakesTheChartSidereal) {
+  ScratchDir dir;
+  // The independent library's mean ayanamsas at this chart's birth instant (JD 2442963.958333).
+  const struct {
+    std::string name, title;
+    double degrees;
+  } ayanamsas[] = {
+      {"fagan-bradley", "FAGAN BRADLEY", 24.412138},
+      {"lahiri", "LAHIRI", 23.528930},
+      {"deluce", "DELUCE", 27.487593},
+      {"raman", "RAMAN", 22.082629},
+      {"krishnamurti", "KRISHNAMURTI", 23.432078},
+      {"djwhal-khul", "DJWHAL KHUL", 28.031516},
+      {"yukteshwar", "YUKTESHWAR", 22.150641},
+      {"jn-bhasin", "JN BHASIN", 22.433975},
+      {"sassanian", "SASSANIAN", 19.664798},
+      {"galactic-center", "GALACTIC CENTER", 26.528959},
+  };
+  const json tropical = Parsed(RunProgram(dir, Chart("40.45", {"--json"})));
+  for (const auto& a : ayanamsas) {
+    // A sidereal CUSTOM.ZOD with an adjustment of its own is replaced, not added to.
+    const RunResult run =
+        RunProgram(dir, Chart("40.45", {"--ayanamsa", a.name, "--custom", "1,2,1,30", "--json"}));
+    const json chart = Parsed(run);
+    ASSERT_TRUE(chart.contains("ayanamsa")) << a.name;
+    EXPECT_EQ(chart["ayanamsa"]["name"], a.name);
+    const double degrees = chart["ayanamsa"]["degrees"].get<double>();
+    EXPECT_NEAR(degrees, a.degrees, 0.0005) << a.name;
+    EXPECT_EQ(chart["siderealOffset"].get<double>(), -degrees);
+    EXPECT_EQ(chart["deltaDegMin"].get<double>(), 0.0);
+    EXPECT_EQ(chart["zodiac"], "SIDEREAL");
+    for (int i = 0; i < 12; ++i) {
+      const double shift = tropical["points"][i]["longitude"].get<double>() -
+                           chart["points"][i]["longitude"].get<double>();
+      EXPECT_NEAR(std::remainder(shift - degrees, 360.0), 0.0, 1e-4) << a.name << " point " << i;
+    }
+    EXPECT_TRUE(SchemaAccepts(dir, "chart.json", run.out));
+    const RunResult table = RunProgram(dir, Chart("40.45", {"--ayanamsa", a.name}));
+    EXPECT_NE(table.out.find("SIDEREAL ZODIAC, AYANAMSA " + a.title + "\n"), std::string::npos)
+        << table.out;
+    EXPECT_EQ(table.out.find("DELTA="), std::string::npos);
+  }
+}
+
 TEST(HouseChoices, BadValuesAreRefusedNamingTheOption) {
   ScratchDir dir;
   const struct {
@@ -134,6 +182,8 @@ TEST(HouseChoices, BadValuesAreRefusedNamingTheOption) {
       {Chart("40.45", {"--houses", "PORPHYRY"}), "bad value for --houses: 'PORPHYRY'"},
       {Chart("40.45", {"--polar-fallback", "equal"}), "bad value for --polar-fallback: 'equal'"},
       {Chart("40.45", {"--houses"}), "missing value for --houses"},
+      {Chart("40.45", {"--ayanamsa", "tropical"}), "bad value for --ayanamsa: 'tropical'"},
+      {Chart("40.45", {"--ayanamsa", "lahiri", "--save"}), "--ayanamsa does not go with --save"},
       {Chart("40.45", {"--houses", "porphyry", "--save"}), "--houses does not go with --save"},
   };
   for (const auto& c : cases) {
