@@ -2,7 +2,11 @@
 // byte from their export, bad rows save nothing (or are skipped when asked), the database is
 // changed all at once or not at all whatever fails or is killed, and imported charts can be
 // searched.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -373,6 +377,50 @@ TEST(DbImport, AllOrNothingAtEveryFault) {
   }
   // Some kill left the whole change in a journal for the listing to complete.
   EXPECT_GT(longestJournal, std::size_t{kCharts} * 256);
+}
+
+// The exit status of `celestra <args>` run in `dir` (output to /dev/null) with at most
+// `dataBytes` of data memory (the heap and every private writable mapping).
+int StatusWithin(const ScratchDir& dir, const std::vector<std::string>& args, rlim_t dataBytes) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    const struct rlimit limit = {dataBytes, dataBytes};
+    if (setrlimit(RLIMIT_DATA, &limit) != 0) _exit(126);
+    ExecProgram(args);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// An import reads its rows and writes its journal piece by piece: its memory does not grow
+// with the number of charts (the limits are far below what the text would take whole), for a CSV of
+// 100,000 rows or a JSON export read as one document.
+TEST(DbImport, MemoryStaysSmallWhateverTheNumberOfCharts) {
+  ScratchDir dir;
+  std::string csv = kHeader;
+  for (int n = 0; n < 100000; ++n)
+    csv += "F" + std::to_string(n) + ",L,M," + std::to_string(n % 12 + 1) + "." +
+           std::to_string(n % 28 + 1) + "." + std::to_string(1900 + n % 120) +
+           ",10.30,AM,5,74.00,40.45,\n";
+  dir.Write("big.csv", csv);
+  EXPECT_EQ(StatusWithin(dir, {"db", "import", "big.csv", "--quiet"}, 64 << 20), 0);
+  EXPECT_EQ(dir.Read("CHART.ZOD").size(), 100000u * 256);
+
+  // The export of 10,000 charts, some 27 MB of JSON in one document.
+  ScratchDir other;
+  other.Write("CHART.ZOD",
+              compare::testing::ChartFileBytes(compare::testing::GeneratedChartRecords(10000, 3)));
+  const std::string json = database::ExportJson(other.Read("CHART.ZOD"));
+  ASSERT_GT(json.size(), 20u << 20);
+  ScratchDir empty;
+  empty.Write("charts.json", json);
+  EXPECT_EQ(StatusWithin(empty, {"db", "import", "charts.json", "--quiet"}, 20 << 20), 0);
+  EXPECT_EQ(empty.Read("CHART.ZOD"), other.Read("CHART.ZOD"));
 }
 
 TEST(DbImport, ImportedChartsAreSearched) {
