@@ -55,12 +55,15 @@ namespace {
   F(cairo_svg_surface_create_for_stream) \
   F(cairo_svg_surface_set_document_unit) \
   F(cairo_pdf_surface_create_for_stream) \
-  F(cairo_status_to_string)
+  F(cairo_status_to_string)              \
+  F(cairo_debug_reset_static_data)
 
 struct Cairo {
 #define CELESTRA_CAIRO_MEMBER(name) decltype(&::name) name = nullptr;
   CELESTRA_CAIRO_FUNCTIONS(CELESTRA_CAIRO_MEMBER)
 #undef CELESTRA_CAIRO_MEMBER
+  // fontconfig's FcFini, from the library cairo brings in (null without it).
+  void (*fcFini)() = nullptr;
   std::string error;  // why the library cannot be used; empty when it can
 };
 
@@ -82,6 +85,8 @@ const Cairo& LoadCairo() {
     c.error = "the cairo library has no " #name " (cairo 1.16 or later is needed)";
     CELESTRA_CAIRO_FUNCTIONS(CELESTRA_CAIRO_LOOKUP)
 #undef CELESTRA_CAIRO_LOOKUP
+    if (void* symbol = dlsym(library, "FcFini"); symbol != nullptr)
+      std::memcpy(&c.fcFini, &symbol, sizeof symbol);
     return c;
   }();
   return cairo;
@@ -214,10 +219,10 @@ std::optional<PictureFormat> PictureFormatOf(const std::string& path) {
   return std::nullopt;
 }
 
-std::string WritePicture(const Picture& picture, PictureFormat format, int width,
-                         const std::string& path) {
-  const Cairo& c = LoadCairo();
-  if (!c.error.empty()) return c.error;
+namespace {
+
+std::string Render(const Cairo& c, const Picture& picture, PictureFormat format, int width,
+                   const std::string& path) {
   const int height =
       std::max(1, static_cast<int>(std::lround(width * picture.height / picture.width)));
   if (format == PictureFormat::kPng) {
@@ -261,6 +266,20 @@ std::string WritePicture(const Picture& picture, PictureFormat format, int width
   c.cairo_surface_destroy(surface);
   if (!why.empty()) return why;
   return WriteBytes(path, bytes);
+}
+
+}  // namespace
+
+std::string WritePicture(const Picture& picture, PictureFormat format, int width,
+                         const std::string& path) {
+  const Cairo& c = LoadCairo();
+  if (!c.error.empty()) return c.error;
+  const std::string why = Render(c, picture, format, width, path);
+  // Every cairo object is gone: the font caches of cairo and fontconfig are given back, so that
+  // a picture leaves no memory behind (the next one fills them again).
+  c.cairo_debug_reset_static_data();
+  if (c.fcFini != nullptr) c.fcFini();
+  return why;
 }
 
 }  // namespace celestra::graphics
