@@ -18,7 +18,8 @@ const std::vector<BatchCommand>& BatchCommands() {
        "--lat DD.MM [--name \"FIRST LAST\" [--strict-names]] [--custom P1,P2,...] "
        "[--report table|aspects|midpoints|supplemental] [--json] [--wheel FILE] [--grid FILE] "
        "[--size PX] [--theme light|dark] [--save [--sex M|F] [--remarks TEXT]] [--houses NAME] "
-       "[--polar-fallback porphyry] [--ayanamsa NAME]",
+       "[--polar-fallback porphyry] [--ayanamsa NAME] | chart --batch FILE|- [--custom P1,P2,...] "
+       "[--houses NAME] [--polar-fallback porphyry] [--ayanamsa NAME] [--report NAME] [--json]",
        "prints a chart report (or the chart and the report's values as JSON) without any "
        "dialogue; birth data may also "
        "be given as --place \"NAME[, REGION|COUNTRY]\" [--pick N] --tz AREA/CITY "
@@ -31,7 +32,9 @@ const std::vector<BatchCommand>& BatchCommands() {
        "named mean ayanamsa (fagan-bradley lahiri deluce raman krishnamurti djwhal-khul "
        "yukteshwar jn-bhasin sassanian galactic-center); "
        "--wheel writes the chart wheel (FILE.svg, FILE.pdf, or FILE.png with --size PX; FILE.png "
-       "alone is the program's own graphics page, 640x480) and --grid the aspect grid",
+       "alone is the program's own graphics page, 640x480) and --grid the aspect grid; --batch "
+       "makes the chart of each row of a file as db import "
+       "reads it, one report (or JSON object a line) per row in their order",
        RunChartCommand},
       {"place", "place QUERY [--json] [--limit N]",
        "lists the places of the gazetteer that QUERY (\"NAME[, REGION|COUNTRY]\") names, best "

@@ -1,19 +1,18 @@
 #include "app/chart_command.hpp"
 
 #include <iostream>
+#include <memory>
 
 #include "app/birth_arguments.hpp"
 #include "app/birth_resolution.hpp"
+#include "app/chart_batch.hpp"
 #include "app/chart_choice_arguments.hpp"
+#include "app/chart_maker.hpp"
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
 #include "app/picture_options.hpp"
-#include "chart/chart_json.hpp"
-#include "chart/chart_reports.hpp"
-#include "chart/compute_chart.hpp"
 #include "database/command_save.hpp"
 #include "engine/failure.hpp"
-#include "platform/cp437.hpp"
 #include "platform/program_text.hpp"
 #include "shell/failure_handler.hpp"
 #include "shell/format.hpp"
@@ -75,37 +74,28 @@ database::ImportRow TypedRow(const ParsedArguments& parsed) {
 }  // namespace
 
 int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
-  chart::ChartData chart;
-  shell::Settings settings;
-  std::string report = "table";
-  bool json = false;
+  ChartOutput output;
+  auto made = std::make_unique<MadeChart>();
+  ParsedArguments parsed;
   PictureRequest wheel;
   PictureRequest grid;
-  ResolvedBirth resolved;
-  ParsedArguments parsed;
   bool save = false;
-  chart::ChartChoices choices;
   try {
-    std::set<std::string> valued = {"--date", "--time",   "--ampm",   "--zone", "--long",   "--lat",
-                                    "--name", "--custom", "--report", "--sex",  "--remarks"};
-    valued.insert(BirthLookupOptions().begin(), BirthLookupOptions().end());
-    valued.insert(ChartChoiceOptions().begin(), ChartChoiceOptions().end());
+    std::set<std::string> valued = ChartBirthOptions();
+    valued.insert(ChartOutputOptions().begin(), ChartOutputOptions().end());
+    valued.insert({"--sex", "--remarks", "--batch"});
     for (const auto& name : PictureOptionNames(true)) valued.insert(name);
-    parsed = ParseArguments(args, valued, {"--json", "--quiet", "--save", "--strict-names"});
+    std::set<std::string> flags = ChartOutputFlags();
+    flags.insert("--save");
+    parsed = ParseArguments(args, valued, flags);
     if (!parsed.positional.empty())
       throw UsageError{"unexpected argument '" + parsed.positional[0] + "'"};
-    resolved = ResolveBirthOptions(parsed);
-    if (resolved.Used() && parsed.flags.count("--quiet") == 0)
-      std::cerr << "celestra chart: " << ResolutionNote(resolved, parsed) << "\n";
-    const std::string nameNote = BirthFromArguments(parsed, chart.birth);
-    if (!nameNote.empty()) std::cerr << "celestra chart: " << nameNote << "\n";
-    settings = SettingsFromArguments(parsed);
-    choices = ChartChoicesFromArguments(parsed);
-    if (parsed.Has("--report")) report = parsed.values.at("--report");
-    bool known = false;
-    for (const auto& name : chart::ChartReportNames()) known = known || name == report;
-    if (!known) throw UsageError{"bad value for --report: '" + report + "'"};
-    json = parsed.flags.count("--json") != 0;
+    if (parsed.Has("--batch")) return RunChartBatch(parsed);
+    PrepareChart(parsed, output, *made);
+    if (made->resolved.Used() && !parsed.Flag("--quiet"))
+      std::cerr << kCommand << ": " << ResolutionNote(made->resolved, made->typed) << "\n";
+    if (!made->nameNote.empty()) std::cerr << kCommand << ": " << made->nameNote << "\n";
+    output = ChartOutputFrom(parsed);
     wheel = PictureRequestFrom(parsed, "--wheel", true);
     grid = PictureRequestFrom(parsed, "--grid", false);
     save = parsed.Flag("--save");
@@ -117,47 +107,40 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
   } catch (const UsageError& error) {
     return ReportUsageError("chart", error.message);
   } catch (const DataError& error) {
-    std::cerr << "celestra chart: " << error.message << "\n";
+    std::cerr << kCommand << ": " << error.message << "\n";
     return kExitMissingData;
   }
-  chart.PointCount = settings.pointCountDefault;
-  chart.ChartSlot = 0;
-  chart.FreshChartFlag = 1;  // the reports are those of a first display
   try {
-    chart::ComputeChart(chart, settings, choices);
+    CalculateChart(output, *made);
   } catch (const Failure& failure) {
     std::cerr << shell::CalculationFailureMessage(failure) << "\n";
     return kExitCalculationFailure;
   }
   if (save) {
     std::int32_t record = 0;
-    const int status = database::SaveCommandChart(kCommand, TypedRow(parsed), settings, record);
+    const int status =
+        database::SaveCommandChart(kCommand, TypedRow(made->typed), output.settings, record);
     if (status != kExitOk) return status;
     std::cerr << kCommand << ": saved as record " << record << "\n";
   }
-  if (const std::string note = PolarFallbackNote(chart); !note.empty())
-    std::cerr << "celestra chart: " << note << "\n";
-  settings.houseSystemName = chart::ChosenHouseSystemName(chart, settings, choices);
-  if (choices.ayanamsa) settings.zodiacName = "SIDEREAL";
+  if (const std::string note = PolarFallbackNote(made->chart); !note.empty())
+    std::cerr << kCommand << ": " << note << "\n";
   if (wheel.Wanted()) {
+    const ResolvedBirth& resolved = made->resolved;
     const std::string place =
         resolved.place
             ? resolved.place->name +
                   (resolved.place->countryCode.empty() ? "" : ", " + resolved.place->countryCode)
             : "";
-    if (const int status = WriteChartWheel(kCommand, wheel, chart, settings, place)) return status;
+    if (const int status = WriteChartWheel(kCommand, wheel, made->chart, made->settings, place))
+      return status;
   }
   if (grid.Wanted()) {
-    if (const int status = WriteAspectGrid(kCommand, grid, chart, settings)) return status;
+    if (const int status = WriteAspectGrid(kCommand, grid, made->chart, made->settings))
+      return status;
   }
-  if (json) {
-    std::string text = chart::JsonDocument(chart::ChartReportJson(report, chart, settings));
-    if (resolved.Used()) text = AddJsonMember(text, ResolvedBirthJson(resolved, parsed));
-    shell::WriteStandardOutput(text);
-  } else {
-    shell::WriteStandardOutput(
-        shell::ReportTextForStdout(*chart::ChartReportText(report, chart, settings)));
-  }
+  shell::WriteStandardOutput(output.json ? MadeChartJson(*made, output, false)
+                                         : MadeChartText(*made, output));
   return kExitOk;
 }
 
