@@ -191,6 +191,15 @@ std::string PickList(const PlaceMatches& matches) {
   return text;
 }
 
+// The installed gazetteer, read once a run: a batch of charts by place looks up every row's
+// place in it. Throws DataError when it cannot be read.
+const Gazetteer* InstalledGazetteer() {
+  static std::string error;
+  static const std::optional<Gazetteer> gazetteer = Gazetteer::OpenInstalled(error);
+  if (!gazetteer) throw DataError{"cannot read the gazetteer: " + error};
+  return &*gazetteer;
+}
+
 }  // namespace
 
 const std::set<std::string>& BirthLookupOptions() {
@@ -203,9 +212,7 @@ Place ChoosePlace(const ParsedArguments& parsed) {
   if (query.size() > kMaxPlaceQuery)
     throw UsageError{"bad value for --place: longer than " + std::to_string(kMaxPlaceQuery) +
                      " bytes"};
-  std::string error;
-  auto gazetteer = Gazetteer::OpenInstalled(error);
-  if (!gazetteer) throw DataError{"cannot read the gazetteer: " + error};
+  const Gazetteer* gazetteer = InstalledGazetteer();
   if (gazetteer->Fold(query.substr(0, query.find(','))).empty())
     throw UsageError{"bad value for --place: '" + query + "' (expected NAME[, REGION|COUNTRY])"};
   auto pick = parsed.values.find("--pick");

@@ -1,10 +1,9 @@
 #include "app/chart_batch.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <iostream>
-#include <limits>
 #include <memory>
 #include <set>
 #include <vector>
@@ -13,7 +12,8 @@
 #include "app/chart_maker.hpp"
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
-#include "database/chart_import.hpp"
+#include "database/import_rows.hpp"
+#include "database/row_errors.hpp"
 #include "engine/failure.hpp"
 #include "platform/checked_files.hpp"
 #include "platform/program_text.hpp"
@@ -24,8 +24,6 @@ namespace celestra::app {
 namespace {
 
 constexpr const char* kCommand = "celestra chart";
-// The rows with errors that are listed one by one; the rest are counted.
-constexpr std::size_t kListedErrors = 20;
 // Output is written in pieces of about this size.
 constexpr std::size_t kOutputPiece = 1 << 16;
 
@@ -34,27 +32,6 @@ const std::pair<const char*, const char*> kFieldOptions[] = {
     {"date", "--date"},      {"time", "--time"},    {"ampm", "--ampm"},   {"zone", "--zone"},
     {"longitude", "--long"}, {"latitude", "--lat"}, {"place", "--place"}, {"pick", "--pick"},
     {"tz", "--tz"},          {"fold", "--fold"}};
-
-// The errors of the rows, in the order of the rows: the first ones said, the others counted.
-class RowErrors {
- public:
-  void Add(int line, const std::string& reason) {
-    if (++count_ <= kListedErrors)
-      std::cerr << kCommand << ": line " << line << ": " << reason << "\n";
-  }
-  std::size_t Count() const { return count_; }
-  void Summary(std::size_t rows) const {
-    if (count_ == 0) return;
-    if (count_ > kListedErrors)
-      std::cerr << kCommand << ": ... and " << count_ - kListedErrors << " more rows with errors\n";
-    std::cerr << kCommand << ": " << rows << (rows == 1 ? " row, " : " rows, ") << rows - count_
-              << (rows - count_ == 1 ? " chart, " : " charts, ") << count_
-              << (count_ == 1 ? " row" : " rows") << " with errors\n";
-  }
-
- private:
-  std::size_t count_ = 0;
-};
 
 // The chart of one row as its output, or why there is none.
 std::string RowChart(const database::ImportRow& row, const ChartOutput& output,
@@ -121,56 +98,61 @@ int RunChartBatch(const ParsedArguments& parsed) {
   }
 
   const long limit = static_cast<long>(database::kImportTextLimit);
-  platform::InputFile input = source == "-" ? platform::ReadInputDescriptor(STDIN_FILENO, limit)
-                                            : platform::ReadInputFile(source, limit);
+  platform::CheckedFile input{STDIN_FILENO};
+  if (source != "-")
+    input = platform::OpenChecked(source, O_RDONLY, platform::Devices::kRefused, limit);
   if (input.problem != platform::FileProblem::kNone) {
     std::cerr << kCommand << ": cannot read " << (source == "-" ? "standard input" : source) << ": "
               << platform::FileProblemText(input.problem, input.err, limit) << "\n";
     return kExitMissingData;
   }
-  database::ImportRows read = database::ReadImportRows(input.text);
-  input.text.clear();
-  if (!read.problem.empty()) {
-    std::cerr << kCommand << ": " << read.problem << "\n";
-    return kExitBadArguments;
-  }
-  // The rows that could not be read, among the others in the order of the lines.
-  std::sort(read.rejected.begin(), read.rejected.end(),
-            [](const auto& a, const auto& b) { return a.line < b.line; });
-  RowErrors errors;
+  // Closes the file named (standard input stays).
+  const std::unique_ptr<int, void (*)(int*)> closer(source == "-" ? nullptr : &input.fd,
+                                                    [](int* fd) { ::close(*fd); });
+  database::RowText text(input.fd);
+  database::RowErrors errors(kCommand, std::cerr);
+  std::size_t rows = 0;
   std::set<std::string> notesSaid;
   std::string out;
-  std::size_t rejected = 0;
-  auto rejectBefore = [&](int line) {
-    for (; rejected < read.rejected.size() && read.rejected[rejected].line < line; ++rejected)
-      errors.Add(read.rejected[rejected].line, read.rejected[rejected].reason);
+  // What was made so far is written before an error is said, so that the output keeps up with
+  // the errors, and else in pieces.
+  auto flush = [&] {
+    shell::WriteStandardOutput(out);
+    out.clear();
   };
-  for (const database::ImportRow& row : read.rows) {
-    rejectBefore(row.line);
-    std::string problem;
-    std::vector<std::string> notes;
-    const std::string text = RowChart(row, output, problem, notes);
-    // Each note once: a batch of one place's charts would say it on every row.
-    for (const std::string& note : notes)
-      if (notesSaid.insert(note).second)
-        std::cerr << kCommand << ": line " << row.line << ": " << note << "\n";
-    if (!problem.empty()) {
-      // What was made so far is written first, so that the output keeps up with the errors.
-      shell::WriteStandardOutput(out);
-      out.clear();
-      errors.Add(row.line, problem);
-      continue;
-    }
-    out += text;
-    if (out.size() >= kOutputPiece) {
-      shell::WriteStandardOutput(out);
-      out.clear();
-    }
+  const database::RowSink sink{[&](database::ImportRow&& row) {
+                                 ++rows;
+                                 std::string problem;
+                                 std::vector<std::string> notes;
+                                 const std::string chart = RowChart(row, output, problem, notes);
+                                 // Each note once: a batch of one place's charts would say it on
+                                 // every row.
+                                 for (const std::string& note : notes)
+                                   if (notesSaid.insert(note).second)
+                                     std::cerr << kCommand << ": line " << row.line << ": " << note
+                                               << "\n";
+                                 if (!problem.empty()) {
+                                   flush();
+                                   errors.Add({row.line, problem});
+                                   return;
+                                 }
+                                 out += chart;
+                                 if (out.size() >= kOutputPiece) flush();
+                               },
+                               [&](database::RejectedRow&& row) {
+                                 ++rows;
+                                 flush();
+                                 errors.Add(row);
+                               }};
+  const std::string problem = database::ReadRows(text, sink);
+  flush();
+  errors.Finish(rows);
+  if (!problem.empty()) {
+    std::cerr << kCommand << ": " << (source == "-" ? "" : source + ": ") << problem << "\n";
+    // A text that could not be read to its end is missing data; one that is not rows, bad data.
+    return text.tooLong() || text.readError() != 0 ? kExitMissingData : kExitBadArguments;
   }
-  rejectBefore(std::numeric_limits<int>::max());
-  shell::WriteStandardOutput(out);
-  errors.Summary(read.rows.size() + read.rejected.size());
-  return errors.Count() == 0 ? kExitOk : kExitBadArguments;
+  return errors.count() == 0 ? kExitOk : kExitBadArguments;
 }
 
 }  // namespace celestra::app

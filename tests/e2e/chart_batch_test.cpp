@@ -127,6 +127,37 @@ TEST(ChartBatch, EveryRowGivesTheChartOfASingleRunInTheOrderOfTheRows) {
   }
 }
 
+// Rows by place, time zone, ISO date and 24-hour time are resolved as the single run's --place,
+// --tz, --date and --time are.
+TEST(ChartBatch, RowsByPlaceAreTheChartsOfSingleRunsByPlace) {
+  ScratchDir dir;
+  dir.Write("places.csv",
+            "firstName,place,tz,date,time,fold\n"
+            "Ann,\"Paris, FR\",,1990-06-15,14:30,\n"
+            "Bob,\"Tokyo, JP\",,2001-01-02,00:05,\n"
+            "Cy,\"Paris, FR\",America/New_York,1976-07-04,15:30,\n"
+            "Di,\"Paris, FR\",,2021-10-31,02:30,later\n");
+  const std::vector<std::vector<std::string>> singles = {
+      {"--name", "Ann", "--place", "Paris, FR", "--date", "1990-06-15", "--time", "14:30"},
+      {"--name", "Bob", "--place", "Tokyo, JP", "--date", "2001-01-02", "--time", "00:05"},
+      {"--name", "Cy", "--place", "Paris, FR", "--tz", "America/New_York", "--date", "1976-07-04",
+       "--time", "15:30"},
+      {"--name", "Di", "--place", "Paris, FR", "--date", "2021-10-31", "--time", "02:30", "--fold",
+       "later"},
+  };
+  const RunResult run = RunProgram(dir, {"chart", "--batch", "places.csv", "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), singles.size());
+  for (std::size_t i = 0; i < singles.size(); ++i) {
+    std::vector<std::string> args = {"chart", "--json", "--quiet"};
+    args.insert(args.end(), singles[i].begin(), singles[i].end());
+    const RunResult single = RunProgram(dir, args);
+    ASSERT_EQ(single.status, 0) << single.err;
+    EXPECT_EQ(nlohmann::json::parse(lines[i]), nlohmann::json::parse(single.out)) << i;
+  }
+}
+
 TEST(ChartBatch, RowsThatMakeNoChartAreListedAndTheOthersWritten) {
   ScratchDir dir;
   const std::vector<Row> rows = Rows();
@@ -141,15 +172,14 @@ TEST(ChartBatch, RowsThatMakeNoChartAreListedAndTheOthersWritten) {
   EXPECT_EQ(nlohmann::json::parse(out[0])["name"], "John Doe");
   EXPECT_EQ(nlohmann::json::parse(out[1])["birth"]["latitude"], 52.31);
   const std::vector<std::string> err = Lines(run.err);
-  ASSERT_EQ(err.size(), 5u) << run.err;
-  EXPECT_EQ(err[0], "celestra chart: line 3: bad value for --ampm: 'XM' (expected AM or PM)");
+  ASSERT_EQ(err.size(), 4u) << run.err;
+  EXPECT_EQ(err[0].rfind("celestra chart: line 3: bad value for --ampm: 'XM'", 0), 0u) << err[0];
   EXPECT_EQ(
       err[1].rfind("celestra chart: line 5: ERROR - TYPICALLY CAUSED BY ENTERING A LATITUDE", 0),
       0u)
       << err[1];
   EXPECT_EQ(err[2], "celestra chart: line 6: a quoted field is not closed properly");
-  EXPECT_EQ(err[3], "celestra chart: 5 rows, 2 charts, 3 rows with errors");
-  EXPECT_EQ(nlohmann::json::parse(err[4])["status"], 2);
+  EXPECT_EQ(nlohmann::json::parse(err[3])["status"], 2);
 
   // Many bad rows: the first 20 listed, the others counted.
   std::string many = kHeader;
@@ -164,7 +194,7 @@ TEST(ChartBatch, RowsThatMakeNoChartAreListedAndTheOthersWritten) {
   ASSERT_EQ(listed.size(), 22u) << capped.err;
   EXPECT_EQ(listed[0].rfind("celestra chart: line 3: bad value for --ampm", 0), 0u);
   EXPECT_EQ(listed[20], "celestra chart: ... and 470 more rows with errors");
-  EXPECT_EQ(listed[21], "celestra chart: 500 rows, 10 charts, 490 rows with errors");
+  EXPECT_EQ(listed[21], "celestra chart: 490 of 500 rows have errors, 10 are good");
 }
 
 TEST(ChartBatch, RefusesWhatItCannotUse) {
