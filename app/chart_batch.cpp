@@ -12,6 +12,7 @@
 #include "app/chart_maker.hpp"
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
+#include "app/picture_options.hpp"
 #include "database/import_rows.hpp"
 #include "database/row_errors.hpp"
 #include "engine/failure.hpp"
@@ -88,9 +89,11 @@ int RunChartBatch(const ParsedArguments& parsed) {
     for (const auto& option : ChartBirthOptions())
       if (parsed.Has(option))
         throw UsageError{option + " does not go with --batch (the rows give the birth data)"};
-    for (const char* option : {"--save", "--wheel", "--sex", "--remarks"})
+    std::set<std::string> alone = PictureOptionNames(true);
+    alone.insert({"--save", "--sex", "--remarks"});
+    for (const std::string& option : alone)
       if (parsed.Has(option) || parsed.Flag(option))
-        throw UsageError{std::string(option) + " does not go with --batch"};
+        throw UsageError{option + " does not go with --batch"};
     if (source.empty()) throw UsageError{"--batch needs a file (- reads standard input)"};
     output = ChartOutputFrom(parsed);
   } catch (const UsageError& error) {

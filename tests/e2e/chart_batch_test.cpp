@@ -210,6 +210,7 @@ TEST(ChartBatch, RefusesWhatItCannotUse) {
        2,
        "--date does not go with --batch (the rows give the birth data)"},
       {{"chart", "--batch", "rows.csv", "--save"}, 2, "--save does not go with --batch"},
+      {{"chart", "--batch", "rows.csv", "--wheel", "w.svg"}, 2, "--wheel does not go with --batch"},
       {{"chart", "--batch", "rows.csv", "--report", "wheel"}, 2, "bad value for --report"},
       {{"chart", "--batch"}, 2, "missing value for --batch"},
       {{"chart", "--batch", "none.csv"}, 6, "cannot read none.csv"},
