@@ -46,7 +46,8 @@ const std::vector<BatchCommand>& BatchCommands() {
        "db import FILE|- [--skip-bad] [--strict-names] [--custom P1,P2,...] [--quiet] | db recover "
        "[--discard]",
        "prints the names index, a saved chart as its table, or every saved chart as CSV "
-       "(or each as JSON); saves the charts of a CSV or JSON-lines file; completes a change cut "
+       "(or each as JSON); saves the charts of a CSV file, JSON lines or a JSON document; "
+       "completes a change cut "
        "short",
        RunDbCommandWithPictures},
       {"transits",

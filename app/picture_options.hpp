@@ -50,8 +50,8 @@ int WriteBiWheel(const std::string& command, const PictureRequest& request,
 int WriteAspectGrid(const std::string& command, const PictureRequest& request,
                     const chart::ChartData& chart, const shell::Settings& settings);
 
-// celestra db ...: as RunDbCommandWithPlaces, and db show N ... [--wheel FILE [--size PX]
-// [--theme light|dark]] draws the saved chart's wheel besides its table.
+// celestra db ...: with import rows resolved by ResolveRowBirth, and db show N ...
+// [--wheel FILE [--size PX] [--theme light|dark]] draws the saved chart's wheel besides its table.
 int RunDbCommandWithPictures(const std::vector<std::string>& args, const std::string& printer);
 
 // The aspects of the wheel of `chart`: every aspect of its listing whose points are drawn.

@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "app/birth_resolution.hpp"
-#include "database/db_command.hpp"
 #include "shell/argument_parser.hpp"
 
 namespace celestra::app {
@@ -73,10 +72,6 @@ std::string ResolveRowBirth(database::ImportRow& row) {
     }
   }
   return "";
-}
-
-int RunDbCommandWithPlaces(const std::vector<std::string>& args, const std::string& printer) {
-  return database::RunDbCommand(args, printer, ResolveRowBirth);
 }
 
 }  // namespace celestra::app

@@ -3,7 +3,6 @@
 // 24-hour time, resolved by the same code as the chart command's --place, --pick, --tz, --fold,
 // --date YYYY-MM-DD and --time HH:MM.
 #include <string>
-#include <vector>
 
 #include "database/import_rows.hpp"
 
@@ -13,8 +12,5 @@ namespace celestra::app {
 // ampm, zone, longitude and latitude (typed values given beside them win, as on the command
 // line); returns why it cannot, naming the column, or an empty string.
 std::string ResolveRowBirth(database::ImportRow& row);
-
-// `celestra db ...` with imports that take such rows.
-int RunDbCommandWithPlaces(const std::vector<std::string>& args, const std::string& printer);
 
 }  // namespace celestra::app
