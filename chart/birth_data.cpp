@@ -25,7 +25,10 @@ int Sign(float x) {
 class DialogueWindow {
  public:
   explicit DialogueWindow(platform::Screen& screen)
-      : screen_(screen), top_(screen.WindowTop()), bottom_(screen.WindowBottom()) {
+      : screen_(screen),
+        top_(screen.WindowTop()),
+        bottom_(screen.WindowBottom()),
+        blanking_(screen.BlankRowsOnNewLine()) {
     // A dialogue that starts lower first moves the screen up to bring its cursor inside.
     while (screen.Row() > kLastDialogueRow) {
       const int row = screen.Row();
@@ -36,7 +39,14 @@ class DialogueWindow {
     }
     screen.SetTextWindow(1, kLastDialogueRow);
   }
-  ~DialogueWindow() { screen_.SetTextWindow(top_, bottom_); }
+  ~DialogueWindow() {
+    screen_.SetTextWindow(top_, bottom_);
+    screen_.SetBlankRowsOnNewLine(blanking_);
+  }
+  // The date is asked again below row 3, over the lines of earlier answers: from here on each
+  // row the dialogue's lines move down to is blanked first, so that no stale text beside a new
+  // prompt or answer reads as part of it.
+  void RewriteFromRowFour() { screen_.SetBlankRowsOnNewLine(true); }
   DialogueWindow(const DialogueWindow&) = delete;
   DialogueWindow& operator=(const DialogueWindow&) = delete;
 
@@ -44,6 +54,7 @@ class DialogueWindow {
   platform::Screen& screen_;
   int top_;
   int bottom_;
+  bool blanking_;
 };
 
 // A row remembered for later printing or erasing. It moves up with the lines each time the
@@ -165,6 +176,7 @@ void BirthDataEntry(shell::Console& c, BirthData& birth, int chartSlot, int tran
       StoreDate(birth, answer, month, day, year, chartSlot);
       if (!wellFormed) {
         c.Locate(3, 50);
+        window.RewriteFromRowFour();
         c.PrintLine("Must use MM.DD.YYYY format");
         continue;
       }
@@ -175,6 +187,7 @@ void BirthDataEntry(shell::Console& c, BirthData& birth, int chartSlot, int tran
         c.Print("1st century A.D. Correct Y/N ? ");
         int yes = c.AskYesNo();
         c.Locate(3, 45);
+        if (yes == 0) window.RewriteFromRowFour();
         c.PrintLine(std::string(34, ' '));
         if (yes == 0) continue;
       }

@@ -69,6 +69,8 @@ void Screen::NewLine() {
     ScrollUp();
   } else {
     ++row_;
+    if (blankRowsOnNewLine_)
+      for (int col = 1; col <= kCols; ++col) Store(row_, col, ' ');
   }
   ++version_;
 }

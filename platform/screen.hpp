@@ -47,6 +47,11 @@ class Screen {
   // The rows that scroll, top to bottom (the whole screen unless narrowed); rows outside keep
   // what is written there, so fixed hints below the window stay put while lines scroll above.
   void SetTextWindow(int top, int bottom);
+  // While set, a line end that moves the cursor down to a row that holds earlier text (not by
+  // scrolling) blanks that row first, so that lines written there over older ones show nothing
+  // of them.
+  void SetBlankRowsOnNewLine(bool blank) { blankRowsOnNewLine_ = blank; }
+  bool BlankRowsOnNewLine() const { return blankRowsOnNewLine_; }
   int WindowTop() const { return windowTop_; }
   int WindowBottom() const { return windowBottom_; }
   // How often the text window has scrolled; a row remembered inside the window has moved up by
@@ -83,6 +88,7 @@ class Screen {
   int fg_ = 7;
   int bg_ = 0;
   bool cursorVisible_ = false;
+  bool blankRowsOnNewLine_ = false;
   Canvas* canvas_ = nullptr;
   std::function<void()> bell_;
   std::uint64_t version_ = 0;

@@ -134,6 +134,50 @@ TEST(BirthDataDialogue, ScrolledDialogueKeepsItsLinesAndErasesItsHints) {
   }
 }
 
+// After passes that filled the screen, a date refused or a first-century year not confirmed
+// asks the date again at row 4, over the lines of older passes: each row the dialogue writes
+// from there on shows only its own prompt, answer and hint, nothing of what stood there.
+TEST(BirthDataDialogue, DateAskedAgainAtRowFourShowsNothingOfTheOlderLines) {
+  const std::string unknownTime = "If birthtime is unknown, enter ";
+  const std::string date = "DATE: MM.DD.YYYY ? 7.4.1976";
+  const std::string pm = "AM*PM ? pm";
+  const std::string time = "TIME: HH.MM ? 3.30";
+  struct Case {
+    const char* keys;                // typed in the fourth pass
+    const char* row3;                // what row 3 shows from column 45
+    std::vector<std::string> lines;  // rows 4 on, the last one the cursor's row
+  } cases[] = {
+      {"1990\n7.4.1976\n",
+       "     Must use MM.DD.YYYY format",
+       {date, WithHint("AM*PM ?", unknownTime + "PM")}},
+      {"1990\n7.4.1976\npm\n",
+       "     Must use MM.DD.YYYY format",
+       {date, pm, WithHint("TIME: HH.MM ?", unknownTime + "0")}},
+      {"1990\n7.4.1976\npm\nabc\n",
+       "     Must use MM.DD.YYYY format",
+       {date, pm, WithHint("TIME: HH.MM ? abc", unknownTime + "0"), "?Redo from start",
+        "TIME: HH.MM ?"}},
+      {"7.4.0066\nn7.4.1976\npm\n3.30\n", "", {date, pm, time, "TIME ZONE IN HOURS:  HH.MM ?"}},
+      {"7.4.0066\nn7.4.1976\npm\n3.30\n5\n74.00\n40.45\n",
+       "",
+       {date, pm, time, "TIME ZONE IN HOURS:  HH.MM ? 5", "LONGITUDE: DDD.MM ? 74.00",
+        "LATITUDE:   DD.MM ? 40.45", "", "All OK?  Y/N"}},
+  };
+  std::string rounds = "2\n";
+  for (int i = 0; i < 3; ++i) rounds += "7.4.1976\npm\n3.30\n5\n74.00\n40.45\nn";
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    auto run = RunHeadless(dir, rounds + c.keys);
+    const std::vector<std::string> rows = TrimmedRows(run);
+    const std::string row3 = rows[2].size() > 44 ? rows[2].substr(44) : "";
+    EXPECT_EQ(row3, c.row3) << c.keys;
+    const std::vector<std::string> shown(rows.begin() + 3,
+                                         rows.begin() + 3 + static_cast<long>(c.lines.size()));
+    EXPECT_EQ(shown, c.lines) << c.keys;
+    EXPECT_EQ(run.rows.size(), 25u);
+  }
+}
+
 // The first display writes the table below the dialogue without clearing the screen. After a
 // rejected date, or after passes that filled the screen, the table still ends above the
 // hardcopy question: the screen moves up and the table is the one of an undisturbed run.
