@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "database/commit.hpp"
+#include "database/leftovers.hpp"
 #include "engine/failure.hpp"
 #include "platform/file_lock.hpp"
 #include "shell/console.hpp"
@@ -240,7 +241,11 @@ bool DatabaseLock::HeldExclusive() {
 ReadHold::ReadHold(platform::Files& files, shell::FailureFlags& flags, int step) {
   for (;;) {
     lock_ = std::make_unique<DatabaseLock>(LockKind::kShared, step);
-    if (!RecoveryNeeded(files, flags)) return;
+    if (!RecoveryNeeded(files, flags)) {
+      // No sort can be writing its backup while this hold lasts.
+      RemoveEmptySortBackup();
+      return;
+    }
     lock_.reset();
     { ChangeHold change(files, flags, step); }
   }
@@ -249,6 +254,7 @@ ReadHold::ReadHold(platform::Files& files, shell::FailureFlags& flags, int step)
 ChangeHold::ChangeHold(platform::Files& files, shell::FailureFlags& flags, int step)
     : lock_(LockKind::kExclusive, step) {
   RecoverDatabase(files, flags, step);
+  RemoveEmptySortBackup();
 }
 
 }  // namespace celestra::database

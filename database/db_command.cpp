@@ -15,6 +15,7 @@
 #include "database/commit.hpp"
 #include "database/database_files.hpp"
 #include "database/database_lock.hpp"
+#include "database/leftovers.hpp"
 #include "database/names_index.hpp"
 #include "engine/failure.hpp"
 #include "platform/checked_files.hpp"
@@ -120,6 +121,7 @@ int Recover(bool discard) {
                                    ".\n");
     }
     const bool completed = RecoverDatabase(files, flags, steps::kIndexRecovery);
+    RemoveEmptySortBackup();
     shell::WriteStandardOutput(completed ? "An interrupted change was completed.\n"
                                          : "Nothing to recover.\n");
     return app::kExitOk;

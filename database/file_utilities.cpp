@@ -56,8 +56,18 @@ void Sorted(chart::ChartSession& session) {
   files.Close(index, steps::kSortIndex);
   const int backup = files.FreeNumber();
   files.Open(backup, kSortBackupName, platform::FileMode::kOutput, steps::kSortIndex);
-  files.Write(backup, text, steps::kSortIndex);
-  files.Close(backup, steps::kSortIndex);
+  try {
+    files.Write(backup, text, steps::kSortIndex);
+    files.Close(backup, steps::kSortIndex);
+  } catch (const Failure&) {
+    // A backup cut short (a full disk) is no backup: it goes, the index stays as it was.
+    try {
+      files.CloseAll();
+      files.Delete(kSortBackupName, steps::kSortIndex);
+    } catch (const Failure&) {
+    }
+    throw;
+  }
   const int sorted = files.FreeNumber();
   files.Open(sorted, kSortOutputName, platform::FileMode::kOutput, steps::kSortIndex);
   // The copy keeps every byte; the sorted index holds the lines before an end-of-file mark.

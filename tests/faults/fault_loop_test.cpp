@@ -190,6 +190,11 @@ void ExpectBeforeOrAfter(const ScratchDir& dir, const Scenario& s, const Files& 
         << what << " (before the review: " << direct << ")";
   }
   EXPECT_FALSE(dir.Exists("JOURNAL.ZOD")) << what;
+  // A sort's backup that is there is whole: one cut short went with the failure, or with the
+  // review's hold of the database.
+  if (dir.Exists("POINTER.SAV") && before.count("POINTER.ZOD") != 0) {
+    EXPECT_EQ(dir.Read("POINTER.SAV"), before.at("POINTER.ZOD")) << what;
+  }
   // The database stays usable: the operation runs through without a fault.
   RunResult again = RunWith(dir, s.keys, "");
   EXPECT_EQ(again.status, 0) << what;
