@@ -1,6 +1,7 @@
 #pragma once
 // The options that choose a chart's house system and zodiac beside the custom parameters:
-// --houses NAME, --polar-fallback porphyry, --ayanamsa NAME.
+// --houses NAME, --polar-fallback porphyry, --ayanamsa NAME (chart/chart_choices.hpp, where db
+// show takes them too).
 #include <set>
 #include <string>
 
@@ -9,14 +10,8 @@
 
 namespace celestra::app {
 
-// The options above, for the option lists of the commands that make charts.
-const std::set<std::string>& ChartChoiceOptions();
-
-// The choices the options give; throws UsageError naming the option for a bad value.
-chart::ChartChoices ChartChoicesFromArguments(const ParsedArguments& parsed);
-
-// What standard error says when the polar fallback replaced a system's cusps, after
-// "celestra COMMAND: "; empty when it did not.
-std::string PolarFallbackNote(const chart::ChartData& chart);
+using chart::ChartChoiceOptions;
+using chart::ChartChoicesFromArguments;
+using chart::PolarFallbackNote;
 
 }  // namespace celestra::app

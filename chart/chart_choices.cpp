@@ -6,6 +6,7 @@
 #include "chart/compute_chart.hpp"
 #include "engine/time_scales.hpp"
 #include "engine/zodiac_offset.hpp"
+#include "shell/format.hpp"
 
 namespace celestra::chart {
 
@@ -103,6 +104,42 @@ void RecomputeCusps(ChartData& chart, const shell::Settings& settings,
   const auto cusps =
       HousesOf(chart, time.ramc, time.obliquity, birth.Latitude, offset, settings, choices).cusps;
   for (int k = 1; k <= 12; ++k) SetCusp(chart, k, cusps[static_cast<std::size_t>(k - 1)]);
+}
+
+const std::set<std::string>& ChartChoiceOptions() {
+  static const std::set<std::string> options = {"--houses", "--polar-fallback", "--ayanamsa"};
+  return options;
+}
+
+ChartChoices ChartChoicesFromArguments(const shell::ParsedArguments& parsed) {
+  ChartChoices choices;
+  if (auto it = parsed.values.find("--houses"); it != parsed.values.end()) {
+    choices.houses = HouseMethodNamed(it->second);
+    if (!choices.houses)
+      throw shell::UsageError{"bad value for --houses: '" + it->second + "' (expected one of " +
+                              HouseSystemNameList() + ")"};
+  }
+  if (auto it = parsed.values.find("--polar-fallback"); it != parsed.values.end()) {
+    if (it->second != "porphyry")
+      throw shell::UsageError{"bad value for --polar-fallback: '" + it->second +
+                              "' (expected porphyry)"};
+    choices.polarFallback = true;
+  }
+  if (auto it = parsed.values.find("--ayanamsa"); it != parsed.values.end()) {
+    choices.ayanamsa = AyanamsaNamed(it->second);
+    if (!choices.ayanamsa)
+      throw shell::UsageError{"bad value for --ayanamsa: '" + it->second + "' (expected one of " +
+                              AyanamsaNameList() + ")"};
+  }
+  return choices;
+}
+
+std::string PolarFallbackNote(const ChartData& chart) {
+  if (chart.PolarFallbackFrom == 0) return "";
+  const std::string from = chart.PolarFallbackFrom == 2 ? "KOCH" : "PLACIDUS";
+  return from + " cusps do not exist at latitude " +
+         shell::FormatUsing("+##.##", chart.birth.LatitudeEntered) +
+         " (beyond the polar circle); the chart has PORPHYRY cusps instead";
 }
 
 }  // namespace celestra::chart

@@ -2,6 +2,7 @@
 // What a batch command may choose for one chart beside the custom parameters: the house system
 // by name, Porphyry cusps where Placidus or Koch cannot exist, and a named ayanamsa.
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "chart/chart_data.hpp"
 #include "engine/ayanamsa.hpp"
 #include "engine/house_methods.hpp"
+#include "shell/argument_parser.hpp"
 #include "shell/custom_parameters.hpp"
 
 namespace celestra::chart {
@@ -28,6 +30,15 @@ std::string HouseSystemNameList();
 // The name as the chart prints it: the command-line name in upper case with blanks for hyphens
 // ("WHOLE SIGN", "EQUAL EAST").
 std::string HouseSystemTitle(engine::HouseMethod method);
+
+// The options that make the choices, --houses NAME, --polar-fallback porphyry and --ayanamsa
+// NAME, for the option lists of the commands that make charts.
+const std::set<std::string>& ChartChoiceOptions();
+// The choices the options give; throws shell::UsageError naming the option for a bad value.
+ChartChoices ChartChoicesFromArguments(const shell::ParsedArguments& parsed);
+// What standard error says when the polar fallback replaced a system's cusps, after
+// "celestra COMMAND: "; empty when it did not.
+std::string PolarFallbackNote(const ChartData& chart);
 
 // The ayanamsas by their command-line names ("fagan-bradley", "lahiri", ...).
 const std::vector<std::pair<std::string, engine::Ayanamsa>>& AyanamsaNames();

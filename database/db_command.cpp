@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app/exit_status.hpp"
+#include "chart/chart_choices.hpp"
 #include "chart/chart_json.hpp"
 #include "chart/tabular_report.hpp"
 #include "database/chart_file.hpp"
@@ -26,6 +27,7 @@
 #include "platform/screen.hpp"
 #include "shell/argument_parser.hpp"
 #include "shell/custom_parameters.hpp"
+#include "shell/failure_handler.hpp"
 #include "shell/format.hpp"
 #include "shell/main_loop.hpp"
 #include "shell/output.hpp"
@@ -35,7 +37,8 @@ namespace celestra::database {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: celestra db list [--json] | db show N [--custom P1,P2,...] [--json] [--wheel FILE] | "
+    "usage: celestra db list [--json] | db show N [--custom P1,P2,...] [--houses NAME] "
+    "[--polar-fallback porphyry] [--json] [--wheel FILE] | "
     "db export [--json] | db import FILE|- [--skip-bad] [--custom P1,P2,...] [--quiet] | "
     "db recover [--discard]\n";
 constexpr const char* kCommand = "celestra db";
@@ -167,8 +170,9 @@ int List(bool json, std::string& out) {
   return 0;
 }
 
-int Show(const std::string& numberText, const std::string& custom, bool json, std::string& out,
-         chart::ChartData& chart, shell::Settings& settings) {
+int Show(const std::string& numberText, const std::string& custom,
+         const chart::ChartChoices& choices, bool json, std::string& out, chart::ChartData& chart,
+         shell::Settings& settings) {
   double value = 0;
   if (!shell::ParseNumber(numberText, value) || !shell::IsInt32(value) || value < 1) {
     std::cerr << "celestra db show: bad record number '" << numberText << "'\n";
@@ -198,6 +202,18 @@ int Show(const std::string& numberText, const std::string& custom, bool json, st
   chart.SavedChartMode = 1;
   chart.ChartSlot = 0;
   LoadChartFromRecord(*record, chart, settings);
+  if (choices.houses || choices.polarFallback) {
+    // The cusps of the chosen system for the record's birth data; the points stay as saved.
+    try {
+      chart::RecomputeCusps(chart, settings, choices);
+    } catch (const Failure& failure) {
+      std::cerr << shell::CalculationFailureMessage(failure) << "\n";
+      return app::kExitCalculationFailure;
+    }
+    if (const std::string note = chart::PolarFallbackNote(chart); !note.empty())
+      std::cerr << "celestra db show: " << note << "\n";
+    settings.houseSystemName = chart::ChosenHouseSystemName(chart, settings, choices);
+  }
   out = json ? chart::JsonDocument(chart::SavedChartObject(chart, settings, static_cast<int>(n)))
              : shell::ReportTextForStdout(chart::TableHardcopyText(chart, settings));
   return 0;
@@ -349,6 +365,7 @@ int RunDbCommand(const std::vector<std::string>& args, const std::string&,
     return app::kExitBadArguments;
   }
   std::string custom;
+  chart::ChartChoices choices;
   bool json = false;
   bool discard = false;
   std::vector<std::string> rest;
@@ -356,6 +373,7 @@ int RunDbCommand(const std::vector<std::string>& args, const std::string&,
     std::set<std::string> valued, flags;
     if (verb == "show") {
       valued.insert("--custom");
+      valued.insert({"--houses", "--polar-fallback"});
       valued.insert(shown.valued.begin(), shown.valued.end());
     }
     flags.insert(verb == "recover" ? "--discard" : "--json");
@@ -367,6 +385,7 @@ int RunDbCommand(const std::vector<std::string>& args, const std::string&,
     if (rest.size() < wanted) throw shell::UsageError{"missing record number N"};
     if (rest.size() > wanted) throw shell::UsageError{"unexpected argument '" + rest[wanted] + "'"};
     if (parsed.Has("--custom")) custom = parsed.values.at("--custom");
+    if (verb == "show") choices = chart::ChartChoicesFromArguments(parsed);
     json = parsed.Flag("--json");
     discard = parsed.Flag("--discard");
   } catch (const shell::UsageError& error) {
@@ -381,7 +400,7 @@ int RunDbCommand(const std::vector<std::string>& args, const std::string&,
   shell::Settings settings;
   const int status = WithDatabaseHeld(kCommand, [&] {
     if (verb == "list") return List(json, out);
-    if (verb == "show") return Show(rest[0], custom, json, out, chart, settings);
+    if (verb == "show") return Show(rest[0], custom, choices, json, out, chart, settings);
     return Export(json, out);
   });
   shell::WriteStandardOutput(out);

@@ -172,6 +172,42 @@ TEST(HouseChoices, AyanamsaMakesTheChartSidereal) {
   }
 }
 
+// db show --houses: the saved chart's points as saved, the cusps of the chosen system for its
+// birth data (those chart gives for the same data), the polar fallback as on chart.
+TEST(HouseChoices, DbShowRecomputesTheCuspsOfTheSavedChart) {
+  ScratchDir dir;
+  ASSERT_EQ(RunProgram(dir, Chart("40.45", {"--save"})).status, 0);
+  ASSERT_EQ(RunProgram(dir, Chart("70.00", {"--custom", "5", "--save"})).status, 0);
+  const json saved = Parsed(RunProgram(dir, {"db", "show", "1", "--json"}));
+  for (const std::string system : {"regiomontanus", "whole-sign", "koch"}) {
+    const RunResult run = RunProgram(dir, {"db", "show", "1", "--houses", system, "--json"});
+    const json shown = Parsed(run);
+    const json made = Parsed(RunProgram(dir, Chart("40.45", {"--houses", system, "--json"})));
+    EXPECT_EQ(Cusps(shown), Cusps(made)) << system;
+    EXPECT_EQ(shown["houseSystem"], made["houseSystem"]);
+    for (int i = 0; i < 15; ++i) {
+      EXPECT_EQ(shown["points"][i]["longitude"], saved["points"][i]["longitude"]) << system;
+    }
+    EXPECT_TRUE(SchemaAccepts(dir, "db-show.json", run.out));
+    const RunResult table = RunProgram(dir, {"db", "show", "1", "--houses", system});
+    EXPECT_NE(table.out.find(made["houseSystem"].get<std::string>() + " HOUSE CUSPS"),
+              std::string::npos)
+        << table.out;
+  }
+  EXPECT_EQ(RunProgram(dir, {"db", "show", "2", "--houses", "koch"}).status, 3);
+  const RunResult fallback = RunProgram(
+      dir, {"db", "show", "2", "--houses", "koch", "--polar-fallback", "porphyry", "--json"});
+  const json porphyry = Parsed(RunProgram(dir, Chart("70.00", {"--houses", "porphyry", "--json"})));
+  EXPECT_EQ(Cusps(Parsed(fallback)), Cusps(porphyry));
+  EXPECT_NE(fallback.err.find("celestra db show: KOCH cusps do not exist"), std::string::npos)
+      << fallback.err;
+  // Without the options db show prints the record's own cusps, Campanus for record 2.
+  EXPECT_EQ(Parsed(RunProgram(dir, {"db", "show", "2", "--json"}))["houseSystem"], "CAMPANUS");
+  const RunResult bad = RunProgram(dir, {"db", "show", "1", "--houses", "equal"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("bad value for --houses: 'equal'"), std::string::npos) << bad.err;
+}
+
 TEST(HouseChoices, BadValuesAreRefusedNamingTheOption) {
   ScratchDir dir;
   const struct {
