@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "tests/e2e/headless_run.hpp"
 
@@ -249,6 +251,39 @@ TEST(Parmedit, AChangeRemovesTheTemporariesOfAKilledOneAndWaitsForALiveOne) {
   EXPECT_TRUE(editor.RowContains(25, "CUSTOM.ZOD NOT SAVED: being changed by another process"))
       << editor.out;
   EXPECT_EQ(dir.Read("CUSTOM.ZOD"), saved);
+}
+
+// The editor's save writes the settings changed on its screen onto CUSTOM.ZOD as it is when the
+// save gets the lock: a change another process made meanwhile to another setting stays.
+TEST(Parmedit, TheEditorSavesItsChangesOntoTheFileAsItIsThen) {
+  ScratchDir dir;
+  ScratchDir io;
+  ASSERT_EQ(RunProgram(dir, {"parmedit", "--set", "fortune=on"}).status, 0);
+  const int fd = open((dir.path() + "/CUSTOM.LCK").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+  // The editor reads the file, the house system is changed and saved: the save waits.
+  io.Write("keys", "{RIGHT}{F10}");
+  const pid_t editor = fork();
+  if (editor == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    const int in = open((io.path() + "/keys").c_str(), O_RDONLY);
+    const int out = open((io.path() + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(out, 1);
+    ExecProgram({"parmedit", "--keys", "-"});
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  // Meanwhile another process, holding the lock, makes the zodiac sidereal and the fortune off.
+  dir.Write("CUSTOM.ZOD", "0,2,0,0,11000,0,0,0,0,0,0\r\n");
+  close(fd);
+  int status = 0;
+  waitpid(editor, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_NE(io.Read("out").find("CUSTOM.ZOD saved"), std::string::npos) << io.Read("out");
+  const RunResult show = RunProgram(dir, {"parmedit", "--show"});
+  for (const char* text : {"KOCH (P1 = 2)", "SIDEREAL (P2 = 2)", "fortune          off"})
+    EXPECT_NE(show.out.find(text), std::string::npos) << text << "\n" << show.out;
 }
 
 }  // namespace
