@@ -13,6 +13,7 @@
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
 #include "app/picture_options.hpp"
+#include "app/row_resolution.hpp"
 #include "database/import_rows.hpp"
 #include "database/row_errors.hpp"
 #include "engine/failure.hpp"
@@ -45,7 +46,7 @@ std::string RowChart(const database::ImportRow& row, const ChartOutput& output,
     if (std::string polar = PolarFallbackNote(made->chart); !polar.empty())
       notes.push_back(std::move(polar));
   } catch (const UsageError& error) {
-    problem = error.message;
+    problem = InColumns(error.message);
     return "";
   } catch (const DataError& error) {
     problem = error.message;
@@ -69,16 +70,21 @@ std::string RowChart(const database::ImportRow& row, const ChartOutput& output,
 
 ParsedArguments BirthOptionsOfRow(const std::map<std::string, std::string>& fields) {
   ParsedArguments options;
-  auto given = [&](const char* field) -> const std::string* {
+  // The blanks around a value are dropped, as the dialogue's line input drops them; an empty
+  // value gives nothing, so that a column of places can stand beside typed ones.
+  auto given = [&](const char* field) {
     auto it = fields.find(field);
-    return it == fields.end() || it->second.empty() ? nullptr : &it->second;
+    if (it == fields.end()) return std::string();
+    const std::size_t start = it->second.find_first_not_of(' ');
+    if (start == std::string::npos) return std::string();
+    return it->second.substr(start, it->second.find_last_not_of(' ') - start + 1);
   };
   for (const auto& [field, option] : kFieldOptions)
-    if (const std::string* value = given(field)) options.values[option] = *value;
-  const std::string* first = given("firstName");
-  const std::string* last = given("lastName");
-  if (first != nullptr || last != nullptr)
-    options.values["--name"] = (first ? *first : "") + (last ? " " + *last : "");
+    if (std::string value = given(field); !value.empty()) options.values[option] = value;
+  const std::string first = given("firstName");
+  const std::string last = given("lastName");
+  if (!first.empty() || !last.empty())
+    options.values["--name"] = last.empty() ? first : first + " " + last;
   return options;
 }
 

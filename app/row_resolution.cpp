@@ -23,7 +23,8 @@ std::string Trimmed(const std::string& text) {
   return text.substr(start, text.find_last_not_of(' ') - start + 1);
 }
 
-// A message of the option resolution, with the options named as the row's columns.
+}  // namespace
+
 std::string InColumns(std::string message) {
   for (const auto& o : kOptions) {
     const std::string option = o.option;
@@ -42,8 +43,6 @@ std::string InColumns(std::string message) {
   }
   return message;
 }
-
-}  // namespace
 
 std::string ResolveRowBirth(database::ImportRow& row) {
   ParsedArguments parsed;

@@ -13,4 +13,8 @@ namespace celestra::app {
 // line); returns why it cannot, naming the column, or an empty string.
 std::string ResolveRowBirth(database::ImportRow& row);
 
+// A message about the chart command's birth options with the options named as the row's
+// columns ("bad value for ampm" for "bad value for --ampm").
+std::string InColumns(std::string message);
+
 }  // namespace celestra::app

@@ -173,7 +173,7 @@ TEST(ChartBatch, RowsThatMakeNoChartAreListedAndTheOthersWritten) {
   EXPECT_EQ(nlohmann::json::parse(out[1])["birth"]["latitude"], 52.31);
   const std::vector<std::string> err = Lines(run.err);
   ASSERT_EQ(err.size(), 4u) << run.err;
-  EXPECT_EQ(err[0].rfind("celestra chart: line 3: bad value for --ampm: 'XM'", 0), 0u) << err[0];
+  EXPECT_EQ(err[0].rfind("celestra chart: line 3: bad value for ampm: 'XM'", 0), 0u) << err[0];
   EXPECT_EQ(
       err[1].rfind("celestra chart: line 5: ERROR - TYPICALLY CAUSED BY ENTERING A LATITUDE", 0),
       0u)
@@ -192,7 +192,7 @@ TEST(ChartBatch, RowsThatMakeNoChartAreListedAndTheOthersWritten) {
   EXPECT_EQ(Lines(capped.out).size(), 10u * Lines(Single(dir, rows[0], {}).out).size());
   const std::vector<std::string> listed = Lines(capped.err);
   ASSERT_EQ(listed.size(), 22u) << capped.err;
-  EXPECT_EQ(listed[0].rfind("celestra chart: line 3: bad value for --ampm", 0), 0u);
+  EXPECT_EQ(listed[0].rfind("celestra chart: line 3: bad value for ampm", 0), 0u);
   EXPECT_EQ(listed[20], "celestra chart: ... and 470 more rows with errors");
   EXPECT_EQ(listed[21], "celestra chart: 490 of 500 rows have errors, 10 are good");
 }
