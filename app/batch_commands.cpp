@@ -41,7 +41,8 @@ const std::vector<BatchCommand>& BatchCommands() {
        "first, with coordinates, population and time zone",
        RunPlaceCommand},
       {"db",
-       "db list [--json] | db show N [--custom P1,P2,...] [--json] [--wheel FILE [--size PX] "
+       "db list [--json] | db show N [--custom P1,P2,...] [--houses NAME] "
+       "[--polar-fallback porphyry] [--json] [--wheel FILE [--size PX] "
        "[--theme light|dark]] | db export [--json] | "
        "db import FILE|- [--skip-bad] [--strict-names] [--custom P1,P2,...] [--quiet] | db recover "
        "[--discard]",
