@@ -22,7 +22,7 @@ const std::vector<BatchCommand>& BatchCommands() {
        "[--houses NAME] [--polar-fallback porphyry] [--ayanamsa NAME] [--report NAME] [--json]",
        "prints a chart report (or the chart and the report's values as JSON) without any "
        "dialogue; birth data may also "
-       "be given as --place \"NAME[, REGION|COUNTRY]\" [--pick N] --tz AREA/CITY "
+       "be given as --place \"NAME[, REGION|COUNTRY]\" [--pick N] [--strict] --tz AREA/CITY "
        "--date YYYY-MM-DD --time HH:MM (24-hour) [--fold earlier|later] [--quiet]; --save also "
        "saves it into CHART.ZOD as a new record, whose number it writes on standard error; "
        "--houses chooses the house system (placidus koch equal-west equal-east campanus "
@@ -37,8 +37,8 @@ const std::vector<BatchCommand>& BatchCommands() {
        "reads it, one report (or JSON object a line) per row in their order",
        RunChartCommand},
       {"place", "place QUERY [--json] [--limit N]",
-       "lists the places of the gazetteer that QUERY (\"NAME[, REGION|COUNTRY]\") names, best "
-       "first, with coordinates, population and time zone",
+       "lists the places of the gazetteer that QUERY (\"NAME[, REGION|COUNTRY]\") names by their "
+       "own or other names, best first, with coordinates, population and time zone",
        RunPlaceCommand},
       {"db",
        "db list [--json] | db show N [--custom P1,P2,...] [--houses NAME] "
@@ -52,7 +52,7 @@ const std::vector<BatchCommand>& BatchCommands() {
        "short",
        RunDbCommandWithPictures},
       {"transits",
-       "transits N --start MM.DD.YYYY|YYYY-MM-DD [--long DDD.MM|--place NAME [--pick N]] "
+       "transits N --start MM.DD.YYYY|YYYY-MM-DD [--long DDD.MM|--place NAME [--pick N] [--strict]] "
        "[--months M] [--major] [--start-planet P] "
        "[--custom P1,P2,...] [--json] [--quiet] | transits N --wheel FILE --on YYYY-MM-DD "
        "[--size PX] [--theme light|dark] [--custom P1,P2,...]",

@@ -182,8 +182,10 @@ std::string PickList(const PlaceMatches& matches) {
   std::string text;
   for (std::size_t i = 0; i < matches.best.size() && i < kListedCandidates; ++i) {
     const Place& p = matches.best[i].place;
-    text += "\n  " + std::to_string(i + 1) + "  " + PlaceTitle(p) + "  (" + p.zone +
-            ", population " + std::to_string(p.population) + ")";
+    const std::string& other = matches.best[i].alternate;
+    text += "\n  " + std::to_string(i + 1) + "  " + PlaceTitle(p) + "  (" +
+            (other.empty() ? "" : "also called " + other + ", ") + p.zone + ", population " +
+            std::to_string(p.population) + ")";
   }
   if (matches.total > kListedCandidates)
     text += "\n  ... and " + std::to_string(matches.total - kListedCandidates) +
@@ -200,6 +202,28 @@ const Gazetteer* InstalledGazetteer() {
   return &*gazetteer;
 }
 
+// How a place was taken for a name, when the name alone does not say: "took Köln, North
+// Rhine-Westphalia, Germany (population 963395) for 'Cologne', another of its names: 2 other
+// places share the name ..."; empty when the place has the name as its own and is the only one.
+std::string ChoiceNote(const std::string& query, const PlaceMatch& taken,
+                       const PlaceChoice& choice) {
+  bool dominant = choice.kind == PlaceChoice::Kind::kDominant;
+  if (!dominant && taken.alternate.empty()) return "";
+  std::string note = "took " + PlaceTitle(taken.place);
+  if (dominant) note += " (population " + std::to_string(taken.place.population) + ")";
+  note += " for '" + query + "'";
+  if (!taken.alternate.empty()) {
+    note += ", another of its names";
+    if (query.substr(0, query.find(',')).find(taken.alternate) == std::string::npos)
+      note += " (" + taken.alternate + ")";
+  }
+  if (dominant)
+    note += ": " + std::to_string(choice.namesakes) + " other place" +
+            (choice.namesakes == 1 ? " shares" : "s share") +
+            " the name (--pick N chooses one of them, --strict refuses)";
+  return note;
+}
+
 }  // namespace
 
 const std::set<std::string>& BirthLookupOptions() {
@@ -207,7 +231,7 @@ const std::set<std::string>& BirthLookupOptions() {
   return options;
 }
 
-Place ChoosePlace(const ParsedArguments& parsed) {
+Place ChoosePlace(const ParsedArguments& parsed, std::string* note) {
   const std::string& query = parsed.values.at("--place");
   if (query.size() > kMaxPlaceQuery)
     throw UsageError{"bad value for --place: longer than " + std::to_string(kMaxPlaceQuery) +
@@ -229,12 +253,18 @@ Place ChoosePlace(const ParsedArguments& parsed) {
     if (n > static_cast<double>(matches.total))
       throw UsageError{"bad value for --pick: '" + pick->second + "' (expected 1 to " +
                        std::to_string(matches.total) + ":" + PickList(matches) + ")"};
-    return matches.best[static_cast<std::size_t>(n) - 1].place;
+    const PlaceMatch& picked = matches.best[static_cast<std::size_t>(n) - 1];
+    if (note != nullptr) *note = ChoiceNote(query, picked, {});
+    return picked.place;
   }
-  // Whole names before beginnings: one place of the best kind is the answer.
-  if (matches.total == 1 || matches.exact == 1) return matches.best[0].place;
-  throw UsageError{"place '" + query + "' is ambiguous; add its region or country (\"NAME, " +
-                   "REGION\") or choose one with --pick N:" + PickList(matches)};
+  PlaceChoice choice = ChoosePlaceMatch(matches.ranking, parsed.Flag("--strict"));
+  if (choice.kind == PlaceChoice::Kind::kNone)
+    throw UsageError{"place '" + query + "' is ambiguous; add its region or country (\"NAME, " +
+                     "REGION\") or choose one with --pick N:" + PickList(matches)};
+  if (choice.index >= matches.best.size()) matches = gazetteer->Find(query, choice.index + 1);
+  const PlaceMatch& taken = matches.best.at(choice.index);
+  if (note != nullptr) *note = ChoiceNote(query, taken, choice);
+  return taken.place;
 }
 
 ResolvedBirth ResolveBirthOptions(ParsedArguments& parsed) {
@@ -255,7 +285,7 @@ ResolvedBirth ResolveBirthOptions(ParsedArguments& parsed) {
                        "America/New_York or Europe/Paris)"};
   }
   if (parsed.Has("--place")) {
-    Place place = ChoosePlace(parsed);
+    Place place = ChoosePlace(parsed, &resolved.placeNote);
     if (!parsed.Has("--long")) parsed.values["--long"] = TypedLongitude(place.longitude);
     if (!parsed.Has("--lat")) parsed.values["--lat"] = TypedLatitude(place.latitude);
     if (zoneName.empty()) zoneName = place.zone;
@@ -285,7 +315,7 @@ ResolvedBirth ResolveStartOptions(ParsedArguments& parsed) {
   IsoDateToTyped(parsed, "--start");
   if (parsed.Has("--pick") && !parsed.Has("--place")) throw UsageError{"--pick needs --place"};
   if (parsed.Has("--place")) {
-    resolved.place = ChoosePlace(parsed);
+    resolved.place = ChoosePlace(parsed, &resolved.placeNote);
     if (!parsed.Has("--long")) parsed.values["--long"] = TypedLongitude(resolved.place->longitude);
   }
   return resolved;
@@ -306,6 +336,7 @@ std::string ResolutionNote(const ResolvedBirth& resolved, const ParsedArguments&
       note.clear();
     }
   }
+  if (!resolved.placeNote.empty()) note += (note.empty() ? "" : "; ") + resolved.placeNote;
   if (resolved.place) {
     const Place& p = *resolved.place;
     char coordinates[64];

@@ -33,6 +33,7 @@ struct ResolvedBirth {
   // The offset is the tz database's, before 1970, for a country whose clock history it does not
   // know well (WellDocumentedBefore1970).
   bool uncertainRules = false;
+  std::string placeNote;  // how --place chose the place, when its name alone does not say
   bool Used() const { return place.has_value() || !zoneName.empty(); }
 };
 
@@ -49,8 +50,11 @@ ResolvedBirth ResolveBirthOptions(ParsedArguments& parsed);
 // --long.
 ResolvedBirth ResolveStartOptions(ParsedArguments& parsed);
 
-// The one place that --place names (--pick choosing among several).
-Place ChoosePlace(const ParsedArguments& parsed);
+// The one place that --place names: --pick choosing among several, or the one that
+// ChoosePlaceMatch takes (--strict refusing a dominant one). `note` is set to how it was
+// chosen when the name alone does not say: another of the place's names, or the largest of
+// several places of that name and how many others share it.
+Place ChoosePlace(const ParsedArguments& parsed, std::string* note = nullptr);
 
 // The typed forms: longitude DDD.MM west positive and latitude DD.MM north positive, rounded
 // to the minute, from degrees east and north; the zone HH.MM west positive, rounded to the

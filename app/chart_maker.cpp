@@ -28,7 +28,7 @@ const std::set<std::string>& ChartOutputOptions() {
 }
 
 const std::set<std::string>& ChartOutputFlags() {
-  static const std::set<std::string> flags = {"--json", "--quiet", "--strict-names"};
+  static const std::set<std::string> flags = {"--json", "--quiet", "--strict-names", "--strict"};
   return flags;
 }
 

@@ -24,11 +24,13 @@ std::string Decimal(double degrees, char positive, char negative) {
   return buf;
 }
 
-std::string PlaceText(std::size_t number, const Place& p) {
-  return std::to_string(number) + "  " + PlaceTitle(p) + "\n   " + Decimal(p.latitude, 'N', 'S') +
-         "  " + Decimal(p.longitude, 'E', 'W') + "   LAT " + TypedLatitude(p.latitude) + "  LONG " +
-         TypedLongitude(p.longitude) + "   population " + std::to_string(p.population) + "   " +
-         p.zone + "\n";
+std::string PlaceText(std::size_t number, const PlaceMatch& m) {
+  const Place& p = m.place;
+  std::string other = m.alternate.empty() ? "" : "  (also called " + m.alternate + ")";
+  return std::to_string(number) + "  " + PlaceTitle(p) + other + "\n   " +
+         Decimal(p.latitude, 'N', 'S') + "  " + Decimal(p.longitude, 'E', 'W') + "   LAT " +
+         TypedLatitude(p.latitude) + "  LONG " + TypedLongitude(p.longitude) + "   population " +
+         std::to_string(p.population) + "   " + p.zone + "\n";
 }
 
 std::string PlaceJson(const PlaceMatch& m) {
@@ -45,7 +47,9 @@ std::string PlaceJson(const PlaceMatch& m) {
          ", \"long\": " + chart::JsonString(TypedLongitude(p.longitude)) +
          ", \"population\": " + std::to_string(p.population) +
          ", \"timeZone\": " + chart::JsonString(p.zone) +
-         ", \"exact\": " + (m.exact ? "true" : "false") + "}";
+         ", \"exact\": " + (m.exact ? "true" : "false") +
+         (m.alternate.empty() ? "" : ", \"alternateName\": " + chart::JsonString(m.alternate)) +
+         "}";
 }
 
 }  // namespace
@@ -97,7 +101,7 @@ int RunPlaceCommand(const std::vector<std::string>& args, const std::string&) {
       out += PlaceJson(matches.best[i]) + (i + 1 < shown ? ",\n" : "\n");
     out += "  ]\n}\n";
   } else {
-    for (std::size_t i = 0; i < shown; ++i) out += PlaceText(i + 1, matches.best[i].place);
+    for (std::size_t i = 0; i < shown; ++i) out += PlaceText(i + 1, matches.best[i]);
     if (shown < matches.total)
       out += "(" + std::to_string(matches.total - shown) + " more; --limit N shows more)\n";
   }

@@ -168,7 +168,7 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
     std::set<std::string> valued = PictureOptionNames(false);
     valued.insert({"--start", "--long", "--months", "--start-planet", "--custom", "--place",
                    "--pick", "--on"});
-    auto parsed = ParseArguments(args, valued, {"--major", "--quiet", "--json"});
+    auto parsed = ParseArguments(args, valued, {"--major", "--quiet", "--json", "--strict"});
     if (parsed.positional.size() != 1)
       throw UsageError{parsed.positional.empty()
                            ? "missing record number N"

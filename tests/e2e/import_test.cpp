@@ -147,14 +147,14 @@ TEST(DbImport, RowsByPlaceAreTheChartsOfTheChartCommand) {
   imported.Write("bad.csv",
                  "firstName,lastName,date,time,place\n"
                  "Dan,Delta,1990-02-30,14:30,Paris\n"
-                 "Eve,Eps,1990-06-15,14:30,Paris\n"
+                 "Eve,Eps,1990-06-15,14:30,Springfield\n"
                  "Fay,Zeta,1990-06-15,25:00,\"Springfield, Illinois\"\n");
   const RunResult bad = RunProgram(imported, {"db", "import", "bad.csv"});
   EXPECT_EQ(bad.status, 6);
   EXPECT_NE(bad.err.find("line 2: bad value for date: '1990-02-30' is not a date"),
             std::string::npos)
       << bad.err;
-  EXPECT_NE(bad.err.find("line 3: place 'Paris' is ambiguous"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("line 3: place 'Springfield' is ambiguous"), std::string::npos) << bad.err;
   EXPECT_NE(bad.err.find("choose one with pick N"), std::string::npos) << bad.err;
   EXPECT_NE(bad.err.find("line 4: bad value for time: '25:00' is not a time of day"),
             std::string::npos)

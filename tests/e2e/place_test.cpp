@@ -40,13 +40,17 @@ TEST(PlaceCommand, ListsPlacesWithTheirTypedCoordinatesAndZone) {
             "   39.80172 N  89.64371 W   LAT 39.48  LONG 89.39   population 116565   "
             "America/Chicago\n");
   // Unquoted words are one query; accents and case do not matter.
-  auto sao = RunProgram(dir, {"place", "sao", "PAULO", "--limit", "2"});
+  auto sao = RunProgram(dir, {"place", "sao", "PAULO", "--limit", "4"});
   ASSERT_EQ(sao.status, 0) << sao.err;
   EXPECT_EQ(
       sao.out.rfind("1  São Paulo, Brazil\n   23.54750 S  46.63611 W   LAT -23.33  LONG 46.38", 0),
       0u)
       << sao.out;
-  EXPECT_NE(sao.out.find("\n2  São Paulo de "), std::string::npos) << sao.out;
+  // Whole names, the places' own or other ones, come before the beginnings of names.
+  EXPECT_NE(sao.out.find("\n2  Frei Paulo, Sergipe, Brazil  (also called Sao Paulo)\n"),
+            std::string::npos)
+      << sao.out;
+  EXPECT_NE(sao.out.find("\n4  São Paulo de "), std::string::npos) << sao.out;
   EXPECT_NE(sao.out.find("more; --limit N shows more)\n"), std::string::npos) << sao.out;
 
   auto json = RunProgram(dir, {"place", "Paris, FR", "--json"});
@@ -59,6 +63,23 @@ TEST(PlaceCommand, ListsPlacesWithTheirTypedCoordinatesAndZone) {
                           "\"exact\": true}"),
             std::string::npos)
       << json.out;
+}
+
+TEST(PlaceCommand, ShowsWhichOtherNameMatched) {
+  ScratchDir dir;
+  auto bombay = RunProgram(dir, {"place", "Bombay", "--limit", "1"});
+  ASSERT_EQ(bombay.status, 0) << bombay.err;
+  EXPECT_EQ(bombay.out.rfind("1  Mumbai, Maharashtra, India  (also called Bombay)\n", 0), 0u)
+      << bombay.out;
+  auto json = RunProgram(dir, {"place", "K\xC3\xB6nigsberg", "--json", "--limit", "1"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("{\"name\": \"Kaliningrad\", "), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"exact\": true, \"alternateName\": \"K\xC3\xB6nigsberg\"}"),
+            std::string::npos)
+      << json.out;
+  // A place found by its own name says nothing more.
+  auto ulm = RunProgram(dir, {"place", "Ulm", "--json", "--limit", "1"});
+  EXPECT_EQ(ulm.out.find("alternateName"), std::string::npos) << ulm.out;
 }
 
 TEST(PlaceCommand, BadQueriesAndOptionsExitTwo) {
@@ -259,16 +280,49 @@ TEST(ChartByPlace, BadPlacesDatesTimesAndZonesExitTwo) {
   }
   // The candidates of an ambiguous name are numbered for --pick.
   auto ambiguous =
-      RunProgram(dir, Chart({"--place", "Paris", "--date", "1976-01-01", "--time", "12:00"}));
-  EXPECT_NE(ambiguous.err.find("\n  2  Paris, Texas, United States of America  (America/Chicago"),
+      RunProgram(dir, Chart({"--place", "Springfield", "--date", "1976-01-01", "--time", "12:00"}));
+  EXPECT_NE(ambiguous.err.find(
+                "\n  2  Springfield, Massachusetts, United States of America  (America/New_York"),
             std::string::npos)
       << ambiguous.err;
-  auto picked = RunProgram(
-      dir, Chart({"--place", "Paris", "--pick", "2", "--date", "1976-01-01", "--time", "12:00"}));
-  auto texas =
-      RunProgram(dir, Chart({"--place", "Paris, TX", "--date", "1976-01-01", "--time", "12:00"}));
+  auto picked = RunProgram(dir, Chart({"--place", "Springfield", "--pick", "2", "--date",
+                                       "1976-01-01", "--time", "12:00"}));
+  auto massachusetts = RunProgram(
+      dir, Chart({"--place", "Springfield, MA", "--date", "1976-01-01", "--time", "12:00"}));
   ASSERT_EQ(picked.status, 0) << picked.err;
-  EXPECT_EQ(picked.out, texas.out);
+  EXPECT_EQ(picked.out, massachusetts.out);
+}
+
+TEST(ChartByPlace, ADominantPlaceIsTakenAndSaidSoStrictRefusesIt) {
+  ScratchDir dir;
+  const std::vector<std::string> birth = {"--date", "1976-01-01", "--time", "12:00"};
+  auto paris = RunProgram(dir, Chart({"--place", "Paris"}, birth));
+  auto france = RunProgram(dir, Chart({"--place", "Paris, FR"}, birth));
+  ASSERT_EQ(paris.status, 0) << paris.err;
+  EXPECT_EQ(paris.out, france.out);
+  EXPECT_NE(paris.err.find("; took Paris, \xC3\x8Ele-de-France, France (population "
+                           "2138551) for 'Paris': 11 other places share the name (--pick N "
+                           "chooses one of them, --strict refuses); Paris, "),
+            std::string::npos)
+      << paris.err;
+  auto strict = RunProgram(dir, Chart({"--place", "Paris", "--strict"}, birth));
+  EXPECT_EQ(strict.status, 2);
+  EXPECT_NE(strict.err.find("place 'Paris' is ambiguous"), std::string::npos) << strict.err;
+  EXPECT_NE(strict.err.find("\n  1  Paris, \xC3\x8Ele-de-France, France  (Europe/Paris"),
+            std::string::npos)
+      << strict.err;
+  EXPECT_TRUE(strict.out.empty());
+  // Another name of one place only: taken under --strict too, and said so.
+  auto bombay = RunProgram(dir, Chart({"--place", "Bombay", "--strict"}, birth));
+  ASSERT_EQ(bombay.status, 0) << bombay.err;
+  EXPECT_NE(bombay.err.find("; took Mumbai, Maharashtra, India for 'Bombay', "
+                            "another of its names; Mumbai, "),
+            std::string::npos)
+      << bombay.err;
+  // A real tie stays refused, with its candidates.
+  auto tie = RunProgram(dir, Chart({"--place", "Springfield"}, birth));
+  EXPECT_EQ(tie.status, 2);
+  EXPECT_NE(tie.err.find("\n  3  Springfield, Illinois"), std::string::npos) << tie.err;
 }
 
 }  // namespace

@@ -346,7 +346,8 @@ TEST(TransitsBatch, StartByIsoDateAndPlaceIsTheTypedStart) {
   auto bad = RunProgram(dir, {"transits", "1", "--start", "2024-02-30", "--long", "74"});
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("--start"), std::string::npos) << bad.err;
-  auto ambiguous = RunProgram(dir, {"transits", "1", "--start", "2024-03-10", "--place", "Paris"});
+  auto ambiguous =
+      RunProgram(dir, {"transits", "1", "--start", "2024-03-10", "--place", "Springfield"});
   EXPECT_EQ(ambiguous.status, 2);
   EXPECT_NE(ambiguous.err.find("ambiguous"), std::string::npos) << ambiguous.err;
 }
