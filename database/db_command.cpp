@@ -36,11 +36,6 @@
 namespace celestra::database {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: celestra db list [--json] | db show N [--custom P1,P2,...] [--houses NAME] "
-    "[--polar-fallback porphyry] [--json] [--wheel FILE] | "
-    "db export [--json] | db import FILE|- [--skip-bad] [--custom P1,P2,...] [--quiet] | "
-    "db recover [--discard]\n";
 constexpr const char* kCommand = "celestra db";
 
 std::string CsvText(const std::string& cp437) {
@@ -354,14 +349,16 @@ std::string ExportJson(const std::string& bytes) {
 
 int RunDbCommand(const std::vector<std::string>& args, const std::string&,
                  const BirthResolver& resolver, const ShownChartOptions& shown) {
+  constexpr const char* kVerbs = "list, show, export, import or recover";
   if (args.empty()) {
-    std::cerr << kUsage;
+    std::cerr << shell::UsageErrorLine("db", std::string("missing the command (") + kVerbs + ")");
     return app::kExitBadArguments;
   }
   const std::string& verb = args[0];
   if (verb == "import") return RunImport({args.begin() + 1, args.end()}, resolver);
   if (verb != "list" && verb != "show" && verb != "export" && verb != "recover") {
-    std::cerr << "celestra db: unknown command '" << verb << "'\n" << kUsage;
+    std::cerr << shell::UsageErrorLine("db",
+                                       "unknown command '" + verb + "' (expected " + kVerbs + ")");
     return app::kExitBadArguments;
   }
   std::string custom;

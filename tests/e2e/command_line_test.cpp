@@ -82,6 +82,12 @@ TEST(CommandLine, EveryCommandNamesAnUnknownArgumentTheSameWay) {
        "celestra chart: unexpected argument 'extra'. Try 'celestra chart --help'"},
       {{"place", "--lmit=3", "Paris"},
        "celestra place: unknown option '--lmit'. Try 'celestra place --help'"},
+      {{"db"},
+       "celestra db: missing the command (list, show, export, import or recover). Try 'celestra "
+       "db --help'"},
+      {{"db", "lst"},
+       "celestra db: unknown command 'lst' (expected list, show, export, import or recover). Try "
+       "'celestra db --help'"},
       {{"db", "list", "--bogus"},
        "celestra db list: unknown option '--bogus'. Try 'celestra db --help'"},
       {{"db", "export", "x"},
