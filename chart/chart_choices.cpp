@@ -1,5 +1,6 @@
 #include "chart/chart_choices.hpp"
 
+#include <cctype>
 #include <cmath>
 
 #include "chart/birth_data.hpp"

@@ -201,6 +201,10 @@ TEST(HouseChoices, DbShowRecomputesTheCuspsOfTheSavedChart) {
   EXPECT_EQ(Cusps(Parsed(fallback)), Cusps(porphyry));
   EXPECT_NE(fallback.err.find("celestra db show: KOCH cusps do not exist"), std::string::npos)
       << fallback.err;
+  // A sidereal record: its own system chosen again gives its own cusps, in its zodiac.
+  ASSERT_EQ(RunProgram(dir, Chart("40.45", {"--custom", "1,2,1,30", "--save"})).status, 0);
+  EXPECT_EQ(Cusps(Parsed(RunProgram(dir, {"db", "show", "3", "--houses", "placidus", "--json"}))),
+            Cusps(Parsed(RunProgram(dir, {"db", "show", "3", "--json"}))));
   // Without the options db show prints the record's own cusps, Campanus for record 2.
   EXPECT_EQ(Parsed(RunProgram(dir, {"db", "show", "2", "--json"}))["houseSystem"], "CAMPANUS");
   const RunResult bad = RunProgram(dir, {"db", "show", "1", "--houses", "equal"});
