@@ -5,6 +5,7 @@
 #include "app/parmedit_command.hpp"
 #include "app/picture_options.hpp"
 #include "app/place_command.hpp"
+#include "app/return_command.hpp"
 #include "app/row_resolution.hpp"
 #include "app/transits_command.hpp"
 #include "database/db_command.hpp"
@@ -36,6 +37,16 @@ const std::vector<BatchCommand>& BatchCommands() {
        "makes the chart of each row of a file as db import "
        "reads it, one report (or JSON object a line) per row in their order",
        RunChartCommand},
+      {"return",
+       "return N|BIRTH --solar|--lunar --after YYYY-MM-DD [--place NAME [--pick N]|--long DDD.MM "
+       "--lat DD.MM [--zone HH.MM]] [--custom P1,P2,...] [--houses NAME] [--polar-fallback "
+       "porphyry] [--ayanamsa NAME] [--report NAME] [--json] [--wheel FILE [--size PX] "
+       "[--theme light|dark]]",
+       "prints the chart of the first solar or lunar return after 0h universal time of the "
+       "date, found to the second, for saved chart N or the birth data given as the chart "
+       "command takes them; with N, --place or --long and --lat make it for another place "
+       "(default the birth place and zone)",
+       RunReturnCommand},
       {"place", "place QUERY [--json] [--limit N]",
        "lists the places of the gazetteer that QUERY (\"NAME[, REGION|COUNTRY]\") names by their "
        "own or other names, best first, with coordinates, population and time zone",

@@ -1,0 +1,192 @@
+// The derived charts through the real program: returns, progressions, composite and Davison
+// charts and birth-time sensitivity, each checked against the program's own charts at the
+// moments it claims, and their JSON against the schemas in docs/schema.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "tests/e2e/headless_run.hpp"
+
+namespace celestra::testing {
+namespace {
+
+using nlohmann::json;
+
+using Args = std::vector<std::string>;
+
+// Three births far apart in time and place.
+const Args kNewYork = {"--date", "07.04.1976", "--time", "10.30", "--ampm", "AM",     "--zone",
+                       "5.00",   "--long",     "74.00",  "--lat", "40.43",  "--name", "JOHN DOE"};
+const Args kSydney = {"--date", "11.23.1990", "--time",  "9.05",  "--ampm", "PM",     "--zone",
+                      "-11.00", "--long",     "-151.12", "--lat", "-33.52", "--name", "ANN SMITH"};
+const Args kParis = {"--date", "02.29.1952", "--time", "12.01", "--ampm", "AM",     "--zone",
+                     "-1.00",  "--long",     "-2.21",  "--lat", "48.51",  "--name", "JEAN DUPONT"};
+
+Args Join(Args a, const Args& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+json Parsed(const RunResult& run) {
+  EXPECT_EQ(run.status, 0) << run.err;
+  return run.status == 0 ? json::parse(run.out) : json::object();
+}
+
+// Validates a document against a schema of docs/schema; "" when it is valid.
+std::string SchemaErrors(const ScratchDir& dir, const std::string& schema,
+                         const std::string& text) {
+  static int n = 0;
+  const std::string file = "doc" + std::to_string(++n) + ".json";
+  dir.Write(file, text);
+  const std::string out =
+      Capture(std::string("python3 ") + CELESTRA_SOURCE_DIR + "/tools/validate_json.py " +
+              CELESTRA_SOURCE_DIR + "/docs/schema " + schema + " " + dir.path() + "/" + file +
+              " 2>&1; echo $?");
+  return out == "0\n" ? "" : out;
+}
+
+// Signed difference of two longitudes in (-180, 180].
+double Separation(double a, double b) {
+  double d = std::fmod(a - b, 360.0);
+  if (d <= -180) d += 360;
+  if (d > 180) d -= 360;
+  return d;
+}
+
+// "2027-07-04T23:16:32Z" as seconds from 2000-01-01 00:00 UTC (proleptic Gregorian).
+long long IsoSeconds(const std::string& iso) {
+  const int y = std::stoi(iso.substr(0, 4)), m = std::stoi(iso.substr(5, 2)),
+            d = std::stoi(iso.substr(8, 2));
+  const int yy = m <= 2 ? y - 1 : y;
+  const int era = yy / 400;
+  const int yoe = yy - era * 400;
+  const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const long long days = era * 146097LL + doe - 730425;  // 2000-03-01 is day 60
+  long long seconds =
+      days * 86400 + std::stoi(iso.substr(11, 2)) * 3600LL + std::stoi(iso.substr(14, 2)) * 60LL;
+  if (iso.size() > 17 && iso[16] == ':') seconds += std::stoi(iso.substr(17, 2));
+  return seconds;
+}
+
+// The ISO instant of seconds from 2000-01-01 as chart options in universal time at a place.
+Args ChartAtSeconds(long long seconds, const std::string& longitude, const std::string& latitude) {
+  long long days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+  const long long rest = seconds - days * 86400;
+  days += 730425;
+  const long long era = days / 146097;
+  const long long doe = days - era * 146097;
+  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  long long y = yoe + era * 400;
+  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long long mp = (5 * doy + 2) / 153;
+  const long long d = doy - (153 * mp + 2) / 5 + 1;
+  const long long m = mp < 10 ? mp + 3 : mp - 9;
+  if (m <= 2) ++y;
+  char date[64], time[48];
+  std::snprintf(date, sizeof date, "%04lld-%02lld-%02lld", y, m, d);
+  std::snprintf(time, sizeof time, "%02lld:%02lld", rest / 3600, rest / 60 % 60);
+  return {"chart", "--date", date,      "--time", time,     "--zone",
+          "0",     "--long", longitude, "--lat",  latitude, "--json"};
+}
+
+double PointLongitude(const json& chart, int index) {
+  return chart["points"][index - 1]["longitude"].get<double>();
+}
+
+TEST(Returns, TheSunOrMoonIsBackAtItsNatalLongitudeAtTheFirstMomentAfterTheDate) {
+  ScratchDir dir;
+  struct Case {
+    Args birth;
+    std::string kind;
+    std::string after;
+    int body;
+    double maxDays;  // the longest a first return can lie after the date
+  } cases[] = {
+      {kNewYork, "--solar", "2027-01-01", 1, 366},
+      {kSydney, "--solar", "2031-11-23", 1, 366},
+      {kParis, "--lunar", "1999-12-31", 2, 27.6},
+      {kSydney, "--lunar", "2026-03-15", 2, 27.6},
+  };
+  for (const Case& c : cases) {
+    const json natal = Parsed(RunProgram(dir, Join({"chart"}, Join(c.birth, {"--json"}))));
+    const RunResult run =
+        RunProgram(dir, Join({"return"}, Join(c.birth, {c.kind, "--after", c.after, "--json"})));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(SchemaErrors(dir, "return.json", run.out), "");
+    const json ret = json::parse(run.out);
+    const std::string at = ret["returnUtc"];
+    SCOPED_TRACE(c.kind + " " + c.after + " " + at);
+    EXPECT_EQ(ret["utc"], at);  // the chart is the chart of that moment
+    const double natalLongitude = PointLongitude(natal, c.body);
+    EXPECT_DOUBLE_EQ(ret["natalLongitude"].get<double>(), natalLongitude);
+    EXPECT_LT(std::fabs(Separation(PointLongitude(ret, c.body), natalLongitude)), 1.0 / 3600);
+    const long long after = IsoSeconds(c.after + "T00:00Z");
+    const long long moment = IsoSeconds(at);
+    EXPECT_GT(moment, after);
+    EXPECT_LT(moment - after, c.maxDays * 86400);
+    // The chart command's own charts a minute before and after straddle the natal longitude.
+    const std::string lon = ret["birth"]["typed"]["longitude"],
+                      lat = ret["birth"]["typed"]["latitude"];
+    const json before = Parsed(RunProgram(dir, ChartAtSeconds(moment - 60, lon, lat)));
+    const json later = Parsed(RunProgram(dir, ChartAtSeconds(moment + 60, lon, lat)));
+    EXPECT_LT(Separation(PointLongitude(before, c.body), natalLongitude), 0);
+    EXPECT_GT(Separation(PointLongitude(later, c.body), natalLongitude), 0);
+  }
+}
+
+TEST(Returns, ASavedChartsReturnIsMadeForTheGivenPlaceAndTheTextNamesTheMoment) {
+  ScratchDir dir;
+  ASSERT_EQ(RunProgram(dir, Join({"chart"}, Join(kNewYork, {"--save"}))).status, 0);
+  const json home =
+      Parsed(RunProgram(dir, {"return", "1", "--solar", "--after", "2030-05-01", "--json"}));
+  const json away =
+      Parsed(RunProgram(dir, {"return", "1", "--solar", "--after", "2030-05-01", "--long",
+                              "-139.45", "--lat", "35.41", "--zone", "-9.00", "--json"}));
+  EXPECT_EQ(home["returnUtc"], away["returnUtc"]);  // the same moment, another place
+  EXPECT_EQ(home["natal"]["record"], 1);
+  EXPECT_DOUBLE_EQ(home["longitudeEast"].get<double>(), -74.0);
+  EXPECT_NEAR(away["longitudeEast"].get<double>(), 139.75, 1e-4);
+  EXPECT_NE(home["cusps"][0]["longitude"], away["cusps"][0]["longitude"]);
+  EXPECT_EQ(away["birth"]["typed"]["timeZone"], "-9.00");
+  const RunResult text = RunProgram(dir, {"return", "1", "--solar", "--after", "2030-05-01"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out.substr(0, text.out.find('\n')),
+            "SOLAR RETURN AFTER 2030-05-01: " + home["returnUtc"].get<std::string>() +
+                " (SUN BACK AT 12Can46)");
+  EXPECT_NE(text.out.find("PLACIDUS HOUSE CUSPS"), std::string::npos);
+}
+
+TEST(Returns, BadCommandLinesAndMissingChartsAreRefused) {
+  ScratchDir dir;
+  struct Case {
+    Args args;
+    int status;
+    std::string message;
+  } cases[] = {
+      {Join({"return"}, Join(kNewYork, {"--after", "2027-01-01"})), 2,
+       "missing --solar or --lunar"},
+      {Join({"return"}, Join(kNewYork, {"--solar", "--lunar", "--after", "2027-01-01"})), 2,
+       "exclude each other"},
+      {Join({"return"}, Join(kNewYork, {"--solar"})), 2, "missing --after"},
+      {Join({"return"}, Join(kNewYork, {"--solar", "--after", "2027-02-30"})), 2,
+       "bad value for --after"},
+      {{"return", "1", "--solar", "--after", "2027-01-01", "--date", "1.1.2000"},
+       2,
+       "--date does not go with a record number"},
+      {{"return", "1", "--solar", "--after", "2027-01-01", "--long", "74.00"},
+       2,
+       "--long needs --lat"},
+      {{"return", "3", "--solar", "--after", "2027-01-01"}, 6, "CHART.ZOD"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = RunProgram(dir, c.args);
+    EXPECT_EQ(run.status, c.status) << c.message << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace celestra::testing
