@@ -1,6 +1,8 @@
 // The read-outs, keypad decoding, state and zone lookup and city records of the atlas.
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <optional>
 
 #include "chart/tabular_report.hpp"
 #include "graphics/atlas.hpp"
@@ -78,6 +80,9 @@ constexpr StateRow kStates[] = {
     {"VIRGINIA", 35.3f, 38, 76.3f, 82.3f, 2},
     {"KENTUCKY", 35, 38, 82.3f, 89.5f, 2},
     {"TENNESSEE", 33.85f, 35.5f, 81, 90.5f, 1},
+    // The map's Tennessee reaches a little below the row above west of South Carolina
+    // (Chattanooga, Jasper); no other state there has its colour.
+    {"TENNESSEE", 33.7f, 33.85f, 83.6f, 90.5f, 1},
     {"SOUTH CAROLINA", 31, 33.85f, -kNone, 83.6f, 1},
     {"NORTH CAROLINA", 32.6f, 35.5f, -kNone, 81.3f, 0},
     {"NORTH CAROLINA", 33.83f, 35.5f, -kNone, 84.5f, 0},
@@ -86,6 +91,69 @@ constexpr StateRow kStates[] = {
     {"MISSISSIPPI", -kNone, 34, 88, 92, 0},
     {"FLORIDA", -kNone, 31, -kNone, 88, 1},
 };
+
+// A border that runs along a river, which the map's pixels place a few kilometres off: towns
+// stand on both banks, so within `band` degrees of the line the state is the line's side, not
+// the colour's. The line is given from north to south in true latitude (north) and longitude
+// (west), the `west` state beyond it.
+struct BorderPoint {
+  float north, west;
+};
+struct RiverBorder {
+  const char* eastState;
+  const char* westState;
+  std::initializer_list<BorderPoint> line;
+  float band;
+};
+
+const RiverBorder kRiverBorders[] = {
+    // Indiana and Illinois: the meridian line down to the Wabash, then the Wabash to the Ohio.
+    {"INDIANA",
+     "ILLINOIS",
+     {{41.76f, 87.525f},
+      {39.35f, 87.53f},
+      {39.26f, 87.61f},
+      {39.11f, 87.64f},
+      {39.0f, 87.58f},
+      {38.82f, 87.51f},
+      {38.68f, 87.535f},
+      {38.59f, 87.63f},
+      {38.41f, 87.745f},
+      {38.26f, 87.975f},
+      {38.13f, 87.95f},
+      {38.03f, 88.02f},
+      {37.8f, 88.03f}},
+     0.3f},
+    // Georgia and Alabama: the straight line from the Tennessee corner to West Point, then the
+    // Chattahoochee down to the Florida line.
+    {"GEORGIA",
+     "ALABAMA",
+     {{35.0f, 85.605f},
+      {32.87f, 85.187f},
+      {32.67f, 85.12f},
+      {32.55f, 85.02f},
+      {32.46f, 84.995f},
+      {32.3f, 84.96f},
+      {32.0f, 85.05f},
+      {31.89f, 85.13f},
+      {31.6f, 85.07f},
+      {31.29f, 85.1f},
+      {31.0f, 85.0f}},
+     0.3f},
+};
+
+// The longitude of the line at a latitude within its extent, or nothing beyond it.
+std::optional<float> BorderWest(const RiverBorder& border, float north) {
+  const BorderPoint* previous = nullptr;
+  for (const BorderPoint& point : border.line) {
+    if (previous != nullptr && north <= previous->north && north >= point.north) {
+      const float t = (previous->north - north) / (previous->north - point.north);
+      return previous->west + t * (point.west - previous->west);
+    }
+    previous = &point;
+  }
+  return std::nullopt;
+}
 
 const char* const kPacific = "PACIFIC ZONE  8 HRS";
 const char* const kMountain = "MOUNTAIN ZONE  7 HRS";
@@ -168,8 +236,18 @@ bool KeypadDirection(int code, int& signX, int& signY) {
 
 std::string StateLookup(float x, float y, int colour) {
   for (const StateRow& row : kStates) {
-    if (y > row.yLow && y < row.yHigh && x > row.xLow && x < row.xHigh && colour == row.colour)
-      return row.name;
+    if (!(y > row.yLow && y < row.yHigh && x > row.xLow && x < row.xHigh && colour == row.colour))
+      continue;
+    const std::string state = row.name;
+    const float lon = x - 0.3333f;
+    const float lat = UsMapLatitude(y);
+    for (const RiverBorder& border : kRiverBorders) {
+      if (state != border.eastState && state != border.westState) continue;
+      const std::optional<float> west = BorderWest(border, lat);
+      if (west && std::fabs(lon - *west) < border.band)
+        return lon > *west ? border.westState : border.eastState;
+    }
+    return state;
   }
   return std::string(20, ' ');
 }
@@ -184,6 +262,8 @@ std::string ZoneLookup(const std::string& state, float x, float y) {
   const float lon = x - 0.3333f;
   const float lat = UsMapLatitude(y);
 
+  // West Wendover keeps Mountain time with Wendover across the Utah line.
+  if (state == "NEVADA" && lon < 114.25f && lat > 40.5f && lat < 41) return kMountain;
   if (OneOf(state, {"CALIFORNIA", "NEVADA", "WASHINGTON"})) return kPacific;
   // Malheur County keeps Mountain time.
   if (state == "OREGON") return (lon < 118.23f && lat < 44.3f) ? kMountain : kPacific;
@@ -193,7 +273,11 @@ std::string ZoneLookup(const std::string& state, float x, float y) {
   // Utah keeps Mountain time throughout.
   if (OneOf(state, {"ARIZONA", "NEW MEXICO", "UTAH", "COLORADO", "IDAHO", "WYOMING", "MONTANA"}))
     return kMountain;
-  if (state == "SOUTH DAKOTA" && x > 100.6f) return kMountain;
+  // West of the Missouri north of Stanley County (Corson, Dewey and Ziebach counties); south of
+  // there, west of Stanley and Jones counties, and of Mellette and Todd counties below the
+  // White River. Pierre, Fort Pierre and Mobridge keep Central time.
+  if (state == "SOUTH DAKOTA" && lon > (lat > 44.72f ? 100.52f : lat > 43.7f ? 101.06f : 101.23f))
+    return kMountain;
   // The panhandle and the counties west of Lincoln County, and the Sandhills west of Thomas
   // County.
   if (state == "NEBRASKA" && (lon > 101.25f || (lat > 41.7f && lon > 100.85f))) return kMountain;
@@ -214,7 +298,13 @@ std::string ZoneLookup(const std::string& state, float x, float y) {
                     "LOUISIANA", "MISSISSIPPI", "ALABAMA", "ARKANSAS", "MISSOURI", "ILLINOIS",
                     "IOWA", "WISCONSIN", "MINNESOTA"}))
     return kCentral;
-  if (state == "FLORIDA" && x > 85.2f) return kCentral;
+  // West of the Chattahoochee and the Apalachicola (Jackson and Calhoun counties and the north of
+  // Gulf County); Franklin County and the south of Gulf County keep Eastern time.
+  if (state == "FLORIDA" && lat > 29.9f &&
+      lon > (lat > 30.68f  ? 84.87f
+             : lat > 30.3f ? 85.01f
+                           : 85.05f))
+    return kCentral;
   // The north-west corner near Chicago (Lake, Porter, La Porte, Newton, Jasper, Starke) and
   // the south-west corner near Evansville (Posey, Vanderburgh, Warrick, Spencer, Perry, Gibson).
   if (state == "INDIANA" && ((lat > 40.73f && lon > 86.93f) || (lat > 41.05f && lon > 86.47f) ||
@@ -230,7 +320,13 @@ std::string ZoneLookup(const std::string& state, float x, float y) {
        (lon > 89.365f && lat < 46.506f) || (lon > 89.742f && lat < 46.593f) || lon > 89.864f))
     return kCentral;
   if (state == "KENTUCKY" && (x > 86.1f || (x > 85 && y < 36))) return kCentral;
-  if (state == "TENNESSEE" && ((x > 85 && y > 34.8f) || (x > 85.8f && y < 34.8f))) return kCentral;
+  // Cumberland, Bledsoe, Sequatchie and Marion counties and all west of them; Scott, Morgan,
+  // Roane, Rhea and Hamilton counties keep Eastern time.
+  if (state == "TENNESSEE" && lon > (lat > 35.85f   ? 84.8f
+                                     : lat > 35.42f ? 85.1f
+                                     : lat > 35.3f  ? 85.3f
+                                                    : 85.45f))
+    return kCentral;
 
   if (OneOf(state,
             {"FLORIDA",       "GEORGIA",     "SOUTH CAROLINA", "TENNESSEE",     "NORTH CAROLINA",

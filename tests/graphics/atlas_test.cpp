@@ -178,8 +178,9 @@ float MapYForLatitude(double latitude) {
   return lo;
 }
 
-// Kansas and the Upper Peninsula of Michigan change zone along county lines; towns on both
-// sides of each line, at their true longitude (west) and latitude.
+// Kansas, South Dakota, Tennessee, the Florida panhandle and the Upper Peninsula of Michigan
+// change zone along county lines, and Nevada's West Wendover keeps Utah's; towns on both sides
+// of each line, at their true longitude (west) and latitude.
 TEST(ZoneLookup, TownsOnBothSidesOfTheCountyLines) {
   struct Town {
     const char* name;  // and its county
@@ -216,11 +217,90 @@ TEST(ZoneLookup, TownsOnBothSidesOfTheCountyLines) {
       {"Republic, Marquette", 87.98, 46.37, "MICHIGAN", kEastern},
       {"Hermansville, Menominee", 87.61, 45.71, "MICHIGAN", kCentral},
       {"Bark River, Delta", 87.31, 45.71, "MICHIGAN", kEastern},
+      {"Pierre, Hughes", 100.351, 44.368, "SOUTH DAKOTA", kCentral},
+      {"Fort Pierre, Stanley", 100.374, 44.354, "SOUTH DAKOTA", kCentral},
+      {"Mobridge, Walworth", 100.428, 45.537, "SOUTH DAKOTA", kCentral},
+      {"Gettysburg, Potter", 99.956, 45.012, "SOUTH DAKOTA", kCentral},
+      {"Onida, Sully", 100.060, 44.708, "SOUTH DAKOTA", kCentral},
+      {"Timber Lake, Dewey", 101.074, 45.429, "SOUTH DAKOTA", kMountain},
+      {"Eagle Butte, Dewey", 101.233, 45.002, "SOUTH DAKOTA", kMountain},
+      {"Lemmon, Perkins", 102.159, 45.941, "SOUTH DAKOTA", kMountain},
+      {"Murdo, Jones", 100.713, 43.888, "SOUTH DAKOTA", kCentral},
+      {"Kadoka, Jackson", 101.510, 43.834, "SOUTH DAKOTA", kMountain},
+      {"Philip, Haakon", 101.665, 44.039, "SOUTH DAKOTA", kMountain},
+      {"White River, Mellette", 100.745, 43.568, "SOUTH DAKOTA", kCentral},
+      {"Mission, Todd", 100.658, 43.306, "SOUTH DAKOTA", kCentral},
+      {"Winner, Tripp", 99.859, 43.377, "SOUTH DAKOTA", kCentral},
+      {"Martin, Bennett", 101.733, 43.173, "SOUTH DAKOTA", kMountain},
+      {"Jamestown, Fentress", 84.932, 36.428, "TENNESSEE", kCentral},
+      {"Oneida, Scott", 84.513, 36.498, "TENNESSEE", kEastern},
+      {"Wartburg, Morgan", 84.597, 36.105, "TENNESSEE", kEastern},
+      {"Crossville, Cumberland", 85.027, 35.949, "TENNESSEE", kCentral},
+      {"Rockwood, Roane", 84.685, 35.866, "TENNESSEE", kEastern},
+      {"Spring City, Rhea", 84.861, 35.692, "TENNESSEE", kEastern},
+      {"Pikeville, Bledsoe", 85.189, 35.606, "TENNESSEE", kCentral},
+      {"Dayton, Rhea", 85.013, 35.494, "TENNESSEE", kEastern},
+      {"Graysville, Rhea", 85.084, 35.447, "TENNESSEE", kEastern},
+      {"Dunlap, Sequatchie", 85.391, 35.372, "TENNESSEE", kCentral},
+      {"Sale Creek, Hamilton", 85.109, 35.382, "TENNESSEE", kEastern},
+      {"Soddy-Daisy, Hamilton", 85.191, 35.236, "TENNESSEE", kEastern},
+      {"Whitwell, Marion", 85.519, 35.202, "TENNESSEE", kCentral},
+      {"Jasper, Marion", 85.626, 35.074, "TENNESSEE", kCentral},
+      {"Chattanooga, Hamilton", 85.310, 35.046, "TENNESSEE", kEastern},
+      {"Apalachicola, Franklin", 84.986, 29.726, "FLORIDA", kEastern},
+      {"Eastpoint, Franklin", 84.879, 29.737, "FLORIDA", kEastern},
+      {"Carrabelle, Franklin", 84.664, 29.853, "FLORIDA", kEastern},
+      {"Port St. Joe, Gulf", 85.303, 29.812, "FLORIDA", kEastern},
+      {"Wewahitchka, Gulf", 85.201, 30.113, "FLORIDA", kCentral},
+      {"Mexico Beach, Bay", 85.420, 29.948, "FLORIDA", kCentral},
+      {"Blountstown, Calhoun", 85.047, 30.444, "FLORIDA", kCentral},
+      {"Bristol, Liberty", 84.977, 30.433, "FLORIDA", kEastern},
+      {"Sneads, Jackson", 84.926, 30.708, "FLORIDA", kCentral},
+      {"Chattahoochee, Gadsden", 84.846, 30.706, "FLORIDA", kEastern},
+      {"Vincennes, Knox", 87.529, 38.677, "INDIANA", kEastern},
+      {"Washington, Daviess", 87.173, 38.659, "INDIANA", kEastern},
+      {"Princeton, Gibson", 87.568, 38.355, "INDIANA", kCentral},
+      {"West Wendover, Elko", 114.073, 40.739, "NEVADA", kMountain},
+      {"Wendover, Tooele", 114.038, 40.737, "UTAH", kMountain},
+      {"Wells, Elko", 114.965, 41.112, "NEVADA", kPacific},
+      {"Mesquite, Clark", 114.067, 36.806, "NEVADA", kPacific},
   };
   for (const auto& town : towns) {
     const float x = static_cast<float>(town.west) + 0.3333f;
     EXPECT_EQ(ZoneLookup(town.state, x, MapYForLatitude(town.north)), town.zone) << town.name;
   }
+}
+
+// Where a river is the border, the map's pixels put it a few kilometres off; the state is the
+// river's side whichever of the two colours the cursor reads, for towns on both banks.
+TEST(StateLookup, TownsOnBothBanksOfABorderRiver) {
+  struct Town {
+    const char* name;
+    double west, north;
+    const char* state;
+  } towns[] = {
+      {"Vincennes", 87.529, 38.677, "INDIANA"},     {"Lawrenceville", 87.682, 38.729, "ILLINOIS"},
+      {"Mount Carmel", 87.761, 38.411, "ILLINOIS"}, {"Grayville", 87.994, 38.258, "ILLINOIS"},
+      {"Princeton", 87.568, 38.355, "INDIANA"},     {"Palestine", 87.613, 39.004, "ILLINOIS"},
+      {"Terre Haute", 87.414, 39.467, "INDIANA"},   {"Danville", 87.630, 40.125, "ILLINOIS"},
+      {"Hammond", 87.500, 41.583, "INDIANA"},       {"Columbus", 84.988, 32.461, "GEORGIA"},
+      {"Phenix City", 85.001, 32.471, "ALABAMA"},   {"West Point", 85.183, 32.878, "GEORGIA"},
+      {"Lanett", 85.191, 32.869, "ALABAMA"},        {"Valley", 85.179, 32.819, "ALABAMA"},
+      {"LaGrange", 85.031, 33.039, "GEORGIA"},      {"Eufaula", 85.146, 31.891, "ALABAMA"},
+      {"Fort Gaines", 85.049, 31.609, "GEORGIA"},
+  };
+  for (const auto& town : towns) {
+    const float x = static_cast<float>(town.west) + 0.3333f;
+    const float y = MapYForLatitude(town.north);
+    const bool wabash =
+        std::string(town.state) == "INDIANA" || std::string(town.state) == "ILLINOIS";
+    // The colours the state table gives the two states of each border.
+    for (int colour : wabash ? std::vector<int>{0, 1} : std::vector<int>{0, 2})
+      EXPECT_EQ(TrimRight(StateLookup(x, y, colour)), town.state) << town.name << " " << colour;
+  }
+  // Away from the river the colour decides as before.
+  EXPECT_EQ(TrimRight(StateLookup(86.16f + 0.3333f, MapYForLatitude(39.77), 0)), "INDIANA");
+  EXPECT_EQ(TrimRight(StateLookup(89.65f + 0.3333f, MapYForLatitude(39.80), 1)), "ILLINOIS");
 }
 
 // The keys that take the United States map's cursor from its start to the point of its grid
@@ -310,6 +390,33 @@ TEST(UnitedStatesMap, StateAndZoneOfRealPlaces) {
       {"Montpelier", 72.58, 44.26, "VERMONT", kEastern},
       {"Concord", 71.54, 43.21, "NEW HAMPSHIRE", kEastern},
       {"Bangor", 68.77, 44.80, "MAINE", kEastern},
+      // Near the borders the zone lines follow.
+      {"Pierre", 100.351, 44.368, "SOUTH DAKOTA", kCentral},
+      {"Mobridge", 100.428, 45.537, "SOUTH DAKOTA", kCentral},
+      {"Timber Lake", 101.074, 45.429, "SOUTH DAKOTA", kMountain},
+      {"Kadoka", 101.510, 43.834, "SOUTH DAKOTA", kMountain},
+      {"Murdo", 100.713, 43.888, "SOUTH DAKOTA", kCentral},
+      {"Martin", 101.733, 43.173, "SOUTH DAKOTA", kMountain},
+      {"Mission", 100.658, 43.306, "SOUTH DAKOTA", kCentral},
+      {"Crossville", 85.027, 35.949, "TENNESSEE", kCentral},
+      {"Rockwood", 84.685, 35.866, "TENNESSEE", kEastern},
+      {"Pikeville", 85.189, 35.606, "TENNESSEE", kCentral},
+      {"Dayton", 85.013, 35.494, "TENNESSEE", kEastern},
+      {"Jasper", 85.626, 35.074, "TENNESSEE", kCentral},
+      {"Chattanooga", 85.310, 35.046, "TENNESSEE", kEastern},
+      {"Apalachicola", 84.986, 29.726, "FLORIDA", kEastern},
+      {"Port St. Joe", 85.303, 29.812, "FLORIDA", kEastern},
+      {"Wewahitchka", 85.201, 30.113, "FLORIDA", kCentral},
+      {"Marianna", 85.227, 30.774, "FLORIDA", kCentral},
+      {"Vincennes", 87.529, 38.677, "INDIANA", kEastern},
+      {"Lawrenceville", 87.682, 38.729, "ILLINOIS", kCentral},
+      {"Terre Haute", 87.414, 39.467, "INDIANA", kEastern},
+      {"Danville", 87.630, 40.125, "ILLINOIS", kCentral},
+      {"LaGrange", 85.031, 33.039, "GEORGIA", kEastern},
+      {"Eufaula", 85.146, 31.891, "ALABAMA", kCentral},
+      {"Fort Gaines", 85.049, 31.609, "GEORGIA", kEastern},
+      {"West Wendover", 114.073, 40.739, "NEVADA", kMountain},
+      {"Wells", 114.965, 41.112, "NEVADA", kPacific},
   };
   for (const auto& place : places) {
     AtlasRun run(Quick("1\n") + KeysToPlace(place.west, place.north));
