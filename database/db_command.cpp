@@ -214,11 +214,12 @@ int Show(const std::string& numberText, const std::string& custom,
   return 0;
 }
 
-int Export(bool json, std::string& out) {
-  std::string bytes;
+// The chart file as it stands, read while the database is held; the export itself is written
+// after the hold, a chart at a time, so that neither a slow reader nor a large file keeps
+// anyone waiting or the whole document in memory.
+int ReadForExport(std::string& bytes) {
   if (!NoChartFile() && !ReadDatabaseFile(kCommand, kChartFileName, bytes))
     return app::kExitMissingData;
-  out = json ? ExportJson(bytes) : ExportCsv(bytes);
   return 0;
 }
 
@@ -284,7 +285,9 @@ int WithDatabaseHeld(const std::string& command, const std::function<int()>& bod
   return body();
 }
 
-std::string ExportCsv(const std::string& bytes) {
+namespace {
+
+std::string CsvHeader() {
   std::string out =
       "record,firstName,lastName,sex,birthDate,birthTime,amPm,timeZone,longitude,latitude";
   for (const char* name : {"SUN", "MOO", "MER", "VEN", "MAR", "JUP", "SAT", "URA", "NEP", "PLU",
@@ -292,59 +295,77 @@ std::string ExportCsv(const std::string& bytes) {
     out += std::string(",") + name;
   for (int k = 1; k <= 12; ++k) out += ",cusp" + std::to_string(k);
   out += ",houseSystem,zodiac,siderealDelta,remarks\n";
+  return out;
+}
 
+std::string CsvRow(std::size_t n, const ChartRecord& record) {
+  chart::ChartData chart;
+  LoadBirthData(record, chart);
+  LoadPoints(record, chart);
+  const auto& b = chart.birth;
+  std::string out = std::to_string(n) + "," + CsvText(b.FirstName) + "," + CsvText(b.LastName) +
+                    "," + CsvText(TrimRight(b.Sex)) + "," + CsvText(b.DateText) + "," +
+                    CsvNumber(b.TimeEntered) + "," + CsvText(TrimRight(b.AmPm)) + "," +
+                    CsvNumber(b.ZoneEntered) + "," + CsvNumber(b.LongitudeEntered) + "," +
+                    CsvNumber(b.LatitudeEntered);
+  for (int i = 1; i <= 12; ++i) out += "," + CsvNumber(chart.Position[static_cast<std::size_t>(i)]);
+  out += "," + (chart.NodesPresent ? CsvNumber(chart.Position[13]) : "");
+  out += "," + (chart.NodesPresent ? CsvNumber(chart.Position[14]) : "");
+  out += "," + (chart.FortunePresent ? CsvNumber(chart.Position[15]) : "");
+  for (int k = 1; k <= 12; ++k) out += "," + CsvNumber(record.Number(fields::HouseCusp(k)));
+  // Records written before these fields existed hold zero bytes there.
+  auto optionalText = [&](Field field, bool cut) {
+    const std::string text = record.Text(field);
+    if (text[0] == '\0') return std::string();
+    return TrimRight(cut ? CutBeforeDoubleSpace(text) : text);
+  };
+  shell::Settings settings;
+  settings.houseSystemName.clear();
+  settings.zodiacName.clear();
+  LoadCuspsAndTexts(record, chart, settings);
+  out += "," + CsvText(optionalText(fields::kHouseSystemName, true)) + "," +
+         CsvText(optionalText(fields::kZodiacName, false)) + "," + CsvNumber(chart.DeltaDegMin) +
+         "," + CsvText(TrimRight(record.Text(fields::kRemarks))) + "\n";
+  return out;
+}
+
+std::string JsonItem(std::size_t n, const ChartRecord& record, chart::JsonListWriter& list) {
+  chart::ChartData chart;
+  chart.SavedChartMode = 1;
+  chart.ChartSlot = 0;
+  // The record's own house-system and zodiac names; empty in records older than them.
+  shell::Settings settings;
+  settings.houseSystemName.clear();
+  settings.zodiacName.clear();
+  LoadChartFromRecord(record, chart, settings);
+  return list.Item(chart::SavedChartObject(chart, settings, static_cast<int>(n)));
+}
+
+}  // namespace
+
+void WriteExport(const std::string& bytes, bool json,
+                 const std::function<void(std::string_view)>& write) {
+  chart::JsonListWriter list("charts");
+  if (!json) write(CsvHeader());
   const std::size_t count = bytes.size() / kRecordLength;
   for (std::size_t n = 1; n <= count; ++n) {
     const ChartRecord record(bytes.substr((n - 1) * kRecordLength, kRecordLength));
     if (IsEmptyRecord(record)) continue;
-    chart::ChartData chart;
-    LoadBirthData(record, chart);
-    LoadPoints(record, chart);
-    const auto& b = chart.birth;
-    out += std::to_string(n) + "," + CsvText(b.FirstName) + "," + CsvText(b.LastName) + "," +
-           CsvText(TrimRight(b.Sex)) + "," + CsvText(b.DateText) + "," + CsvNumber(b.TimeEntered) +
-           "," + CsvText(TrimRight(b.AmPm)) + "," + CsvNumber(b.ZoneEntered) + "," +
-           CsvNumber(b.LongitudeEntered) + "," + CsvNumber(b.LatitudeEntered);
-    for (int i = 1; i <= 12; ++i)
-      out += "," + CsvNumber(chart.Position[static_cast<std::size_t>(i)]);
-    out += "," + (chart.NodesPresent ? CsvNumber(chart.Position[13]) : "");
-    out += "," + (chart.NodesPresent ? CsvNumber(chart.Position[14]) : "");
-    out += "," + (chart.FortunePresent ? CsvNumber(chart.Position[15]) : "");
-    for (int k = 1; k <= 12; ++k) out += "," + CsvNumber(record.Number(fields::HouseCusp(k)));
-    // Records written before these fields existed hold zero bytes there.
-    auto optionalText = [&](Field field, bool cut) {
-      const std::string text = record.Text(field);
-      if (text[0] == '\0') return std::string();
-      return TrimRight(cut ? CutBeforeDoubleSpace(text) : text);
-    };
-    shell::Settings settings;
-    settings.houseSystemName.clear();
-    settings.zodiacName.clear();
-    LoadCuspsAndTexts(record, chart, settings);
-    out += "," + CsvText(optionalText(fields::kHouseSystemName, true)) + "," +
-           CsvText(optionalText(fields::kZodiacName, false)) + "," + CsvNumber(chart.DeltaDegMin) +
-           "," + CsvText(TrimRight(record.Text(fields::kRemarks))) + "\n";
+    write(json ? JsonItem(n, record, list) : CsvRow(n, record));
   }
+  if (json) write(list.End());
+}
+
+std::string ExportCsv(const std::string& bytes) {
+  std::string out;
+  WriteExport(bytes, false, [&](std::string_view text) { out += text; });
   return out;
 }
 
 std::string ExportJson(const std::string& bytes) {
-  chart::Json charts = chart::Json::array();
-  const std::size_t count = bytes.size() / kRecordLength;
-  for (std::size_t n = 1; n <= count; ++n) {
-    const ChartRecord record(bytes.substr((n - 1) * kRecordLength, kRecordLength));
-    if (IsEmptyRecord(record)) continue;
-    chart::ChartData chart;
-    chart.SavedChartMode = 1;
-    chart.ChartSlot = 0;
-    // The record's own house-system and zodiac names; empty in records older than them.
-    shell::Settings settings;
-    settings.houseSystemName.clear();
-    settings.zodiacName.clear();
-    LoadChartFromRecord(record, chart, settings);
-    charts.push_back(chart::SavedChartObject(chart, settings, static_cast<int>(n)));
-  }
-  return chart::JsonListWriter::Document("charts", charts);
+  std::string out;
+  WriteExport(bytes, true, [&](std::string_view text) { out += text; });
+  return out;
 }
 
 int RunDbCommand(const std::vector<std::string>& args, const std::string&,
@@ -398,8 +419,12 @@ int RunDbCommand(const std::vector<std::string>& args, const std::string&,
   const int status = WithDatabaseHeld(kCommand, [&] {
     if (verb == "list") return List(json, out);
     if (verb == "show") return Show(rest[0], custom, choices, json, out, chart, settings);
-    return Export(json, out);
+    return ReadForExport(out);
   });
+  if (verb == "export") {
+    if (status == app::kExitOk) WriteExport(out, json, shell::WriteStandardOutput);
+    return status;
+  }
   shell::WriteStandardOutput(out);
   if (status == app::kExitOk && verb == "show" && shown.use) return shown.use(chart, settings);
   return status;

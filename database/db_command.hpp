@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chart/chart_data.hpp"
@@ -48,6 +49,10 @@ shell::Settings SettingsFor(const std::string& custom);
 // The words for one of the program's file error numbers, such as "access denied".
 std::string FileErrorText(int code);
 
+// Writes the export of every used record of a chart file's bytes to `write`, a record at a
+// time: CSV with its header row, or as JSON a list of saved-chart objects.
+void WriteExport(const std::string& chartFileBytes, bool json,
+                 const std::function<void(std::string_view)>& write);
 // The CSV text of every used record of a chart file's bytes, with its header row.
 std::string ExportCsv(const std::string& chartFileBytes);
 // The same as JSON: every used record as a saved-chart object.

@@ -399,7 +399,7 @@ int StatusWithin(const ScratchDir& dir, const std::vector<std::string>& args, rl
 
 // An import reads its rows and writes its journal piece by piece: its memory does not grow
 // with the number of charts (the limits are far below what the text would take whole), for a CSV of
-// 100,000 rows or a JSON export read as one document.
+// 100,000 rows or a JSON export read as one document; nor does the export of those charts.
 TEST(DbImport, MemoryStaysSmallWhateverTheNumberOfCharts) {
   ScratchDir dir;
   std::string csv = kHeader;
@@ -410,6 +410,9 @@ TEST(DbImport, MemoryStaysSmallWhateverTheNumberOfCharts) {
   dir.Write("big.csv", csv);
   EXPECT_EQ(StatusWithin(dir, {"db", "import", "big.csv", "--quiet"}, 64 << 20), 0);
   EXPECT_EQ(dir.Read("CHART.ZOD").size(), 100000u * 256);
+  // Their export, some 450 MB of JSON, is written a chart at a time.
+  EXPECT_EQ(StatusWithin(dir, {"db", "export", "--json"}, 64 << 20), 0);
+  EXPECT_EQ(StatusWithin(dir, {"db", "export"}, 64 << 20), 0);
 
   // The export of 10,000 charts, some 27 MB of JSON in one document.
   ScratchDir other;
