@@ -5,6 +5,7 @@
 #include "app/parmedit_command.hpp"
 #include "app/picture_options.hpp"
 #include "app/place_command.hpp"
+#include "app/progress_command.hpp"
 #include "app/return_command.hpp"
 #include "app/row_resolution.hpp"
 #include "app/transits_command.hpp"
@@ -37,6 +38,15 @@ const std::vector<BatchCommand>& BatchCommands() {
        "makes the chart of each row of a file as db import "
        "reads it, one report (or JSON object a line) per row in their order",
        RunChartCommand},
+      {"progress",
+       "progress N|BIRTH --to YYYY-MM-DD [--method secondary|solar-arc] [--custom P1,P2,...] "
+       "[--houses NAME] [--polar-fallback porphyry] [--ayanamsa NAME] [--report NAME] [--json] "
+       "[--wheel FILE [--size PX] [--theme light|dark]]",
+       "prints the secondary progression of saved chart N or of the birth data to the date "
+       "(the chart a day after birth for each tropical year of age, at the birth place, its "
+       "angles and cusps by the solar arc in right ascension), or the solar-arc directions "
+       "(every natal point moved by the progressed Sun's arc)",
+       RunProgressCommand},
       {"return",
        "return N|BIRTH --solar|--lunar --after YYYY-MM-DD [--place NAME [--pick N]|--long DDD.MM "
        "--lat DD.MM [--zone HH.MM]] [--custom P1,P2,...] [--houses NAME] [--polar-fallback "
@@ -63,7 +73,8 @@ const std::vector<BatchCommand>& BatchCommands() {
        "short",
        RunDbCommandWithPictures},
       {"transits",
-       "transits N --start MM.DD.YYYY|YYYY-MM-DD [--long DDD.MM|--place NAME [--pick N] [--strict]] "
+       "transits N --start MM.DD.YYYY|YYYY-MM-DD [--long DDD.MM|--place NAME [--pick N] "
+       "[--strict]] "
        "[--months M] [--major] [--start-planet P] "
        "[--custom P1,P2,...] [--json] [--quiet] | transits N --wheel FILE --on YYYY-MM-DD "
        "[--size PX] [--theme light|dark] [--custom P1,P2,...]",

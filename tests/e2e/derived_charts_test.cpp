@@ -188,5 +188,88 @@ TEST(Returns, BadCommandLinesAndMissingChartsAreRefused) {
   }
 }
 
+// Seconds from 2000-01-01 to the nearest whole minute.
+long long NearestMinute(long long seconds) {
+  return (seconds + 30 - ((seconds + 30) % 60 + 60) % 60);
+}
+
+double RightAscensionDegrees(double longitude, double obliquityDegrees) {
+  const double l = longitude * M_PI / 180, e = obliquityDegrees * M_PI / 180;
+  double ra = std::atan2(std::sin(l) * std::cos(e), std::cos(l)) * 180 / M_PI;
+  return ra < 0 ? ra + 360 : ra;
+}
+
+TEST(Progressions, SecondaryIsTheChartADayPerYearAfterBirthWithAnglesBySolarArcInRa) {
+  ScratchDir dir;
+  struct Case {
+    Args birth;
+    std::string to;
+  } cases[] = {{kNewYork, "2027-01-01"}, {kSydney, "2000-06-15"}, {kParis, "2052-02-29"}};
+  for (const Case& c : cases) {
+    const json natal = Parsed(RunProgram(dir, Join({"chart"}, Join(c.birth, {"--json"}))));
+    const RunResult run =
+        RunProgram(dir, Join({"progress"}, Join(c.birth, {"--to", c.to, "--json"})));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(SchemaErrors(dir, "progress.json", run.out), "");
+    const json p = json::parse(run.out);
+    SCOPED_TRACE(c.to + " " + p["progressedUtc"].get<std::string>());
+    // A day per tropical year of age after the birth.
+    const long long birth = IsoSeconds(natal["utc"]);
+    const double years = (IsoSeconds(c.to + "T00:00Z") - birth) / (86400 * 365.24219);
+    const long long moment = IsoSeconds(p["progressedUtc"]);
+    EXPECT_NEAR(static_cast<double>(moment - birth), years * 86400, 1.0);
+    EXPECT_NEAR(p["ageYears"].get<double>(), years, 1e-6);
+    EXPECT_EQ(p["utc"], p["progressedUtc"]);
+    // The planets are the chart command's at that moment (to the minute, so within what the
+    // Moon moves in half a minute).
+    const std::string lon = natal["birth"]["typed"]["longitude"],
+                      lat = natal["birth"]["typed"]["latitude"];
+    const json plain = Parsed(RunProgram(dir, ChartAtSeconds(NearestMinute(moment), lon, lat)));
+    for (int i = 1; i <= 10; ++i)
+      EXPECT_LT(std::fabs(Separation(PointLongitude(p, i), PointLongitude(plain, i))),
+                i == 2 ? 0.005 : 0.0005)
+          << i;
+    // The RAMC is the natal one plus the Sun's progressed arc in right ascension, and the MC
+    // is the RAMC's.
+    const double e = natal["obliquityDegrees"].get<double>();
+    const double arc = RightAscensionDegrees(PointLongitude(p, 1), p["obliquityDegrees"]) -
+                       RightAscensionDegrees(PointLongitude(natal, 1), e);
+    EXPECT_NEAR(
+        Separation(p["ramcDegrees"].get<double>(), natal["ramcDegrees"].get<double>() + arc), 0,
+        1e-4);
+    EXPECT_NEAR(Separation(p["solarArcDegrees"].get<double>(), arc), 0, 1e-4);
+    EXPECT_NEAR(
+        Separation(RightAscensionDegrees(PointLongitude(p, 12), e), p["ramcDegrees"].get<double>()),
+        0, 2e-3);
+    EXPECT_EQ(p["cusps"][9]["longitude"], p["points"][11]["longitude"]);  // Placidus: C10 = MC
+  }
+}
+
+TEST(Progressions, SolarArcMovesEveryNatalPointByTheProgressedSunsArc) {
+  ScratchDir dir;
+  ASSERT_EQ(RunProgram(dir, Join({"chart"}, Join(kSydney, {"--save"}))).status, 0);
+  const json natal = Parsed(RunProgram(dir, Join({"chart"}, Join(kSydney, {"--json"}))));
+  const json secondary = Parsed(RunProgram(dir, {"progress", "1", "--to", "2040-01-01", "--json"}));
+  const RunResult run =
+      RunProgram(dir, {"progress", "1", "--to", "2040-01-01", "--method", "solar-arc", "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(SchemaErrors(dir, "progress.json", run.out), "");
+  const json d = json::parse(run.out);
+  EXPECT_EQ(d["natal"]["record"], 1);
+  EXPECT_EQ(d["utc"], natal["utc"]);  // the natal birth data
+  EXPECT_EQ(d["progressedUtc"], secondary["progressedUtc"]);
+  const double arc = Separation(PointLongitude(secondary, 1), PointLongitude(natal, 1));
+  EXPECT_NEAR(d["solarArcDegrees"].get<double>(), arc, 1e-4);
+  for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12})
+    EXPECT_NEAR(Separation(PointLongitude(d, i), PointLongitude(natal, i) + arc), 0, 2e-4) << i;
+  EXPECT_EQ(d["cusps"][9]["longitude"], d["points"][11]["longitude"]);
+  const RunResult text = RunProgram(dir, {"progress", "1", "--to", "2040-01-01"});
+  EXPECT_EQ(text.out.substr(0, 36), "SECONDARY PROGRESSION TO 2040-01-01 ");
+  EXPECT_NE(text.out.find("IN RIGHT ASCENSION"), std::string::npos);
+  for (const Args& bad : {Args{"progress", "1"}, Args{"progress", "1", "--to", "1980-01-01"},
+                          Args{"progress", "1", "--to", "2040-01-01", "--method", "tertiary"}})
+    EXPECT_EQ(RunProgram(dir, bad).status, 2) << bad.back();
+}
+
 }  // namespace
 }  // namespace celestra::testing
