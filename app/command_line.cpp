@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/batch_commands.hpp"
+#include "app/command_options_help.hpp"
 #include "app/exit_status.hpp"
 #include "app/parmedit_command.hpp"
 #include "database/database_files.hpp"
@@ -71,9 +72,23 @@ std::string Wrapped(const std::string& first, const std::string& text, const std
   return out + "\n";
 }
 
+// One option's lines: the form and, beside it when there is room, else on the next line, its
+// text.
+std::string OptionLines(const OptionHelp& option) {
+  constexpr std::size_t kTextColumn = 24;
+  const std::string indent(kTextColumn, ' ');
+  if (option.form.size() + 4 <= kTextColumn)
+    return Wrapped("  " + option.form + std::string(kTextColumn - 2 - option.form.size(), ' '),
+                   option.text, indent);
+  return "  " + option.form + "\n" + Wrapped(indent, option.text, indent);
+}
+
 std::string CommandHelpText(const BatchCommand& command) {
+  std::string options;
+  for (const OptionHelp& option : CommandOptionHelp(command.name)) options += OptionLines(option);
   return Wrapped("usage: celestra ", command.usage, "         ") + "\n" +
-         Wrapped("", command.summary, "") + "\nexit status:\n" + ExitStatusText();
+         Wrapped("", command.summary, "") + (options.empty() ? "" : "\noptions:\n" + options) +
+         "\nexit status:\n" + ExitStatusText();
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 // each kind of end.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "app/batch_commands.hpp"
+#include "app/command_options_help.hpp"
 #include "tests/e2e/headless_run.hpp"
 
 namespace celestra::testing {
@@ -46,6 +49,36 @@ TEST(CommandHelp, EveryCommandShowsTheUsageTheProgramHelpLists) {
     std::istringstream lines(help.out);
     for (std::string line; std::getline(lines, line);)
       EXPECT_LE(line.size(), 79u) << command.name << ": " << line;
+  }
+}
+
+// Each command's help has a line for every option its usage and summary name, and for no other.
+TEST(CommandHelp, EveryOptionOfACommandHasItsLine) {
+  ScratchDir dir;
+  auto names = [](const std::string& text) {
+    std::set<std::string> found;
+    for (std::size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
+      std::size_t end = at + 2;
+      while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) ||
+                                   (text[end] == '-' && end + 1 < text.size() &&
+                                    std::islower(static_cast<unsigned char>(text[end + 1])))))
+        ++end;
+      if (end > at + 2) found.insert(text.substr(at, end - at));
+    }
+    return found;
+  };
+  for (const auto& command : app::BatchCommands()) {
+    const std::set<std::string> named = names(command.usage + " " + command.summary);
+    std::set<std::string> described;
+    for (const auto& option : app::CommandOptionHelp(command.name))
+      described.insert(option.form.substr(0, option.form.find(' ')));
+    EXPECT_EQ(described, named) << command.name;
+    const std::string help = RunProgram(dir, {command.name, "--help"}).out;
+    const std::size_t options = help.find("\noptions:\n");
+    ASSERT_NE(options, std::string::npos) << command.name;
+    for (const auto& option : app::CommandOptionHelp(command.name))
+      EXPECT_NE(help.find("\n  " + option.form, options), std::string::npos)
+          << command.name << " " << option.form;
   }
 }
 
