@@ -305,10 +305,13 @@ std::string ZoneLookup(const std::string& state, float x, float y) {
              : lat > 30.3f ? 85.01f
                            : 85.05f))
     return kCentral;
-  // The north-west corner near Chicago (Lake, Porter, La Porte, Newton, Jasper, Starke) and
-  // the south-west corner near Evansville (Posey, Vanderburgh, Warrick, Spencer, Perry, Gibson).
-  if (state == "INDIANA" && ((lat > 40.73f && lon > 86.93f) || (lat > 41.05f && lon > 86.47f) ||
-                             (lat < 38.2f && lon > 86.43f) || (lat < 38.53f && lon > 87.47f)))
+  // The north-west corner near Chicago (Lake, Porter, La Porte, Newton, Jasper, Starke; St.
+  // Joseph and Pulaski counties keep Eastern time) and the south-west corner near Evansville
+  // (Posey, Vanderburgh, Warrick, Spencer, Perry, Gibson; Pike and Dubois keep Eastern).
+  if (state == "INDIANA" && ((lat > 41.43f   ? lon > 86.52f
+                              : lat > 41.17f ? lon > 86.47f
+                                             : lat > 40.73f && lon > 86.93f) ||
+                             (lat < 38.2f && lon > 86.43f) || (lat < 38.53f && lon > 87.32f)))
     return kCentral;
   // Only the Upper Peninsula counties on the Wisconsin border: Menominee, Dickinson, Iron and
   // Gogebic, the line stepping west and north from Green Bay to Lake Superior. Ontonagon County,
@@ -319,12 +322,21 @@ std::string ZoneLookup(const std::string& state, float x, float y) {
        (lon > 88.116f && lon < 88.991f && lat < 46.42f) || (lon > 88.991f && lat < 46.333f) ||
        (lon > 89.365f && lat < 46.506f) || (lon > 89.742f && lat < 46.593f) || lon > 89.864f))
     return kCentral;
-  if (state == "KENTUCKY" && (x > 86.1f || (x > 85 && y < 36))) return kCentral;
+  // West of Meade, Hardin, Larue, Taylor, Casey, Pulaski and Wayne counties, which keep Eastern
+  // time with Louisville and Elizabethtown.
+  if (state == "KENTUCKY" && lon > (lat > 37.9f    ? 86.25f
+                                    : lat > 37.5f  ? 86.05f
+                                    : lat > 37.38f ? 85.8f
+                                    : lat > 37.2f  ? 85.42f
+                                    : lat > 36.9f  ? 84.95f
+                                                   : 85.0f))
+    return kCentral;
   // Cumberland, Bledsoe, Sequatchie and Marion counties and all west of them; Scott, Morgan,
   // Roane, Rhea and Hamilton counties keep Eastern time.
   if (state == "TENNESSEE" && lon > (lat > 35.85f   ? 84.8f
                                      : lat > 35.42f ? 85.1f
                                      : lat > 35.3f  ? 85.3f
+                                     : lat > 35.15f ? 85.35f
                                                     : 85.45f))
     return kCentral;
 

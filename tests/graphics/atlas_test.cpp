@@ -178,9 +178,9 @@ float MapYForLatitude(double latitude) {
   return lo;
 }
 
-// Kansas, South Dakota, Tennessee, the Florida panhandle and the Upper Peninsula of Michigan
-// change zone along county lines, and Nevada's West Wendover keeps Utah's; towns on both sides
-// of each line, at their true longitude (west) and latitude.
+// Kansas, South Dakota, Kentucky, Tennessee, Indiana, the Florida panhandle and the Upper
+// Peninsula of Michigan change zone along county lines, and Nevada's West Wendover keeps Utah's;
+// towns on both sides of each line, at their true longitude (west) and latitude.
 TEST(ZoneLookup, TownsOnBothSidesOfTheCountyLines) {
   struct Town {
     const char* name;  // and its county
@@ -260,6 +260,31 @@ TEST(ZoneLookup, TownsOnBothSidesOfTheCountyLines) {
       {"Vincennes, Knox", 87.529, 38.677, "INDIANA", kEastern},
       {"Washington, Daviess", 87.173, 38.659, "INDIANA", kEastern},
       {"Princeton, Gibson", 87.568, 38.355, "INDIANA", kCentral},
+      {"Walkerton, St. Joseph", 86.483, 41.467, "INDIANA", kEastern},
+      {"La Porte, La Porte", 86.714, 41.608, "INDIANA", kCentral},
+      {"Knox, Starke", 86.625, 41.296, "INDIANA", kCentral},
+      {"Winamac, Pulaski", 86.603, 41.051, "INDIANA", kEastern},
+      {"Oakland City, Gibson", 87.345, 38.339, "INDIANA", kCentral},
+      {"Petersburg, Pike", 87.279, 38.492, "INDIANA", kEastern},
+      {"Jasper, Dubois", 86.931, 38.391, "INDIANA", kEastern},
+      {"Shively, Jefferson", 85.823, 38.200, "KENTUCKY", kEastern},
+      {"Brandenburg, Meade", 86.169, 37.999, "KENTUCKY", kEastern},
+      {"Hardinsburg, Breckinridge", 86.461, 37.780, "KENTUCKY", kCentral},
+      {"Radcliff, Hardin", 85.949, 37.840, "KENTUCKY", kEastern},
+      {"Elizabethtown, Hardin", 85.859, 37.694, "KENTUCKY", kEastern},
+      {"Hodgenville, Larue", 85.740, 37.574, "KENTUCKY", kEastern},
+      {"Leitchfield, Grayson", 86.294, 37.480, "KENTUCKY", kCentral},
+      {"Munfordville, Hart", 85.891, 37.272, "KENTUCKY", kCentral},
+      {"Greensburg, Green", 85.499, 37.261, "KENTUCKY", kCentral},
+      {"Campbellsville, Taylor", 85.342, 37.343, "KENTUCKY", kEastern},
+      {"Liberty, Casey", 84.939, 37.318, "KENTUCKY", kEastern},
+      {"Columbia, Adair", 85.306, 37.103, "KENTUCKY", kCentral},
+      {"Russell Springs, Russell", 85.089, 37.056, "KENTUCKY", kCentral},
+      {"Somerset, Pulaski", 84.604, 37.092, "KENTUCKY", kEastern},
+      {"Glasgow, Barren", 85.912, 36.996, "KENTUCKY", kCentral},
+      {"Monticello, Wayne", 84.849, 36.830, "KENTUCKY", kEastern},
+      {"Albany, Clinton", 85.135, 36.691, "KENTUCKY", kCentral},
+      {"Lone Oak, Sequatchie", 85.364, 35.201, "TENNESSEE", kCentral},
       {"West Wendover, Elko", 114.073, 40.739, "NEVADA", kMountain},
       {"Wendover, Tooele", 114.038, 40.737, "UTAH", kMountain},
       {"Wells, Elko", 114.965, 41.112, "NEVADA", kPacific},
