@@ -84,9 +84,14 @@ const std::vector<BatchCommand>& BatchCommands() {
        RunTransitsCommand},
       {"compare",
        "compare A B [--synastry|--transits] [--custom P1,P2,...] [--json] [--wheel FILE "
-       "[--size PX] [--theme light|dark]]",
+       "[--size PX] [--theme light|dark]] | compare A B --composite|--davison [--custom "
+       "P1,P2,...] [--houses NAME] [--polar-fallback porphyry] [--ayanamsa NAME] [--report "
+       "NAME] [--json] [--wheel FILE [--size PX] [--theme light|dark]]",
        "prints the comparison listing of saved chart B against saved chart A as chart #1 "
-       "(or as JSON); --wheel also draws the bi-wheel, A inside, B's points outside",
+       "(or as JSON); --wheel also draws the bi-wheel, A inside, B's points outside; "
+       "--composite prints the composite chart (the nearer midpoint of each pair of points, "
+       "the ASC and cusps from the midpoint of the MCs at the middle latitude) and --davison "
+       "the chart of the middle moment at the middle place, as the chart command prints a chart",
        RunCompareCommand},
       {"search",
        "search --all | --records N,N,... --among|--against-all [--opposite-sex] "

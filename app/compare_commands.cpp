@@ -11,6 +11,7 @@
 
 #include "app/birth_arguments.hpp"
 #include "app/command_line.hpp"
+#include "app/composite_command.hpp"
 #include "app/exit_status.hpp"
 #include "app/picture_options.hpp"
 #include "app/search_merge.hpp"
@@ -250,6 +251,7 @@ void PrintSearchText(const std::vector<compare::SearchRecord>& records,
 }  // namespace
 
 int RunCompareCommand(const std::vector<std::string>& args, const std::string&) {
+  if (AsksForDerivedComparison(args)) return RunDerivedComparison(args);
   std::int32_t first = 0;
   std::int32_t second = 0;
   auto mode = listings::ComparisonMode::kSynastry;

@@ -271,5 +271,64 @@ TEST(Progressions, SolarArcMovesEveryNatalPointByTheProgressedSunsArc) {
     EXPECT_EQ(RunProgram(dir, bad).status, 2) << bad.back();
 }
 
+TEST(CompositeAndDavison, PointsAreTheNearerMidpointsAndDavisonIsTheMiddleMomentsChart) {
+  ScratchDir dir;
+  ASSERT_EQ(RunProgram(dir, Join({"chart"}, Join(kNewYork, {"--save"}))).status, 0);
+  ASSERT_EQ(RunProgram(dir, Join({"chart"}, Join(kSydney, {"--save"}))).status, 0);
+  ASSERT_EQ(RunProgram(dir, Join({"chart"}, Join(kParis, {"--save"}))).status, 0);
+  const json natal[] = {Parsed(RunProgram(dir, Join({"chart"}, Join(kNewYork, {"--json"})))),
+                        Parsed(RunProgram(dir, Join({"chart"}, Join(kSydney, {"--json"})))),
+                        Parsed(RunProgram(dir, Join({"chart"}, Join(kParis, {"--json"}))))};
+  for (const auto& [a, b] : {std::pair{1, 2}, std::pair{3, 1}, std::pair{2, 3}}) {
+    const json& na = natal[a - 1];
+    const json& nb = natal[b - 1];
+    SCOPED_TRACE(std::to_string(a) + " " + std::to_string(b));
+    const RunResult run =
+        RunProgram(dir, {"compare", std::to_string(a), std::to_string(b), "--composite", "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(SchemaErrors(dir, "compare-chart.json", run.out), "");
+    const json c = json::parse(run.out);
+    for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12}) {
+      const double x = PointLongitude(na, i), y = PointLongitude(nb, i);
+      const double mid = x + Separation(y, x) / 2;
+      EXPECT_NEAR(Separation(PointLongitude(c, i), mid), 0, 2e-3) << i;
+      // The nearer midpoint: no farther than 90 degrees from either point.
+      EXPECT_LE(std::fabs(Separation(PointLongitude(c, i), x)), 90.0001) << i;
+    }
+    EXPECT_EQ(c["cusps"][9]["longitude"], c["points"][11]["longitude"]);
+
+    const RunResult davisonRun =
+        RunProgram(dir, {"compare", std::to_string(a), std::to_string(b), "--davison", "--json"});
+    ASSERT_EQ(davisonRun.status, 0) << davisonRun.err;
+    EXPECT_EQ(SchemaErrors(dir, "compare-chart.json", davisonRun.out), "");
+    const json d = json::parse(davisonRun.out);
+    const long long middle = (IsoSeconds(na["utc"]) + IsoSeconds(nb["utc"])) / 2;
+    EXPECT_LE(std::llabs(IsoSeconds(d["utc"]) - middle), 1);
+    EXPECT_EQ(d["middleUtc"], d["utc"]);
+    EXPECT_EQ(c["utc"], d["utc"]);
+    EXPECT_NEAR(d["latitudeNorth"].get<double>(),
+                (na["latitudeNorth"].get<double>() + nb["latitudeNorth"].get<double>()) / 2,
+                1.0 / 60);
+    const double ea = na["longitudeEast"], eb = nb["longitudeEast"];
+    EXPECT_NEAR(Separation(d["longitudeEast"].get<double>(), ea + Separation(eb, ea) / 2), 0,
+                1.0 / 60);
+    // The Davison chart is the chart command's chart of that moment and place.
+    const json plain = Parsed(RunProgram(
+        dir, ChartAtSeconds(NearestMinute(IsoSeconds(d["utc"])), d["birth"]["typed"]["longitude"],
+                            d["birth"]["typed"]["latitude"])));
+    for (int i = 1; i <= 10; ++i)
+      EXPECT_LT(std::fabs(Separation(PointLongitude(d, i), PointLongitude(plain, i))),
+                i == 2 ? 0.005 : 0.0005)
+          << i;
+  }
+  const RunResult text = RunProgram(dir, {"compare", "1", "2", "--davison"});
+  EXPECT_EQ(text.out.substr(0, 34), "DAVISON CHART OF RECORDS 1 AND 2: ");
+  EXPECT_NE(text.out.find("JOHN DOE & ANN SMITH"), std::string::npos);
+  EXPECT_EQ(RunProgram(dir, {"compare", "1", "2", "--composite", "--davison"}).status, 2);
+  EXPECT_EQ(RunProgram(dir, {"compare", "1", "9", "--composite"}).status, 6);
+  // The comparison listing is as it was without the new options.
+  EXPECT_NE(RunProgram(dir, {"compare", "1", "2"}).out.find("JOHN DOE"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace celestra::testing
