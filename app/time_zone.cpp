@@ -3,6 +3,7 @@
 #include <date/julian.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -50,7 +51,7 @@ constexpr std::size_t kMaxZoneFile = 1u << 20;
 // The zone of that name, or nullopt when the database has none: the files of the posix/ and
 // right/ trees and "Factory" are not zones of their own, and the tables and lists beside the
 // zones are not TZif files.
-std::optional<TzifZone> ReadZone(const std::string& name) {
+std::optional<TzifZone> ReadZoneFile(const std::string& name) {
   if (!WellFormedName(name) || name == "Factory" || name.rfind("posix/", 0) == 0 ||
       name.rfind("right/", 0) == 0)
     return std::nullopt;
@@ -58,6 +59,18 @@ std::optional<TzifZone> ReadZone(const std::string& name) {
   if (platform::ReadSmallFile(std::string(kZoneDirectory) + "/" + name, kMaxZoneFile, bytes) != 0)
     return std::nullopt;
   return TzifZone::Parse(bytes);
+}
+
+// The zones read so far in this run, so that a batch of charts reads each zone's file once; at
+// most as many as the database holds zones.
+constexpr std::size_t kKeptZones = 1024;
+
+const std::optional<TzifZone>& ReadZone(const std::string& name) {
+  static std::map<std::string, std::optional<TzifZone>> kept;
+  auto it = kept.find(name);
+  if (it != kept.end()) return it->second;
+  if (kept.size() >= kKeptZones) kept.clear();
+  return kept.emplace(name, ReadZoneFile(name)).first->second;
 }
 
 ZoneOffset OffsetOf(const TzifPeriod& period) {
@@ -85,7 +98,7 @@ bool IsTimeZone(const std::string& name) {
 }
 
 LocalTimeZone ResolveLocalTime(const std::string& name, const CivilDate& date, int minutes) {
-  auto zone = ReadZone(name);
+  const auto& zone = ReadZone(name);
   if (!zone) throw std::runtime_error("unknown time zone " + name);
   std::int64_t local =
       static_cast<std::int64_t>(DaysOf(date).time_since_epoch().count()) * 86400 + minutes * 60;
@@ -114,7 +127,7 @@ long long ClockSeconds(const CivilDate& date, int minutes) {
 }
 
 std::optional<MeanTimePeriod> FirstMeanTimePeriod(const std::string& name) {
-  auto zone = ReadZone(name);
+  const auto& zone = ReadZone(name);
   if (!zone) throw std::runtime_error("unknown time zone " + name);
   // The first period reaches back beyond every date the program takes.
   const TzifPeriod first = zone->AtUniversal(ClockSeconds({-9999, 1, 1}, 0));
