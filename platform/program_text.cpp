@@ -34,6 +34,12 @@ char32_t Composed(char32_t base, char32_t mark) {
 
 ProgramText ToProgramText(std::string_view utf8, const std::string& what, bool strict) {
   ProgramText out;
+  // Printable ASCII is the same in CP437 and composes with nothing: the common case, taken
+  // without decoding.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    out.text.assign(utf8);
+    return out;
+  }
   std::vector<char32_t> letters;
   for (std::size_t pos = 0; pos < utf8.size();) {
     const char32_t cp = DecodeUtf8(utf8, pos);
