@@ -8,6 +8,20 @@
 
 namespace celestra::testing {
 
+// Whether this build runs under AddressSanitizer, whose shadow memory and quarantine make a
+// process's memory limits and measured peaks say nothing about the program's own.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
 struct RunResult {
   int status = -1;
   bool killed = false;  // still running at the end of its time limit

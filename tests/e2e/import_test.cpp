@@ -388,8 +388,9 @@ int StatusWithin(const ScratchDir& dir, const std::vector<std::string>& args, rl
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
+    // Under AddressSanitizer the runs still check what is written, without the limit.
     const struct rlimit limit = {dataBytes, dataBytes};
-    if (setrlimit(RLIMIT_DATA, &limit) != 0) _exit(126);
+    if (!kAddressSanitizer && setrlimit(RLIMIT_DATA, &limit) != 0) _exit(126);
     ExecProgram(args);
   }
   int status = 0;

@@ -211,6 +211,7 @@ long PeakMemoryKb(const ScratchDir& dir, const std::vector<std::string>& args) {
 // 500 charts of which every pair matches: a report of about 120 MB, which the program must
 // not hold. Held whole it would take several times that.
 TEST(SearchReportStream, TheTextReportIsWrittenInBoundedMemory) {
+  if (kAddressSanitizer) GTEST_SKIP() << "memory is measured without AddressSanitizer";
   ScratchDir dir;
   WriteGeneratedCharts(dir, 500, 13);
   const std::vector<std::string> every = {"search",           "--all",        "--quiet",
