@@ -8,6 +8,7 @@
 #include "app/progress_command.hpp"
 #include "app/return_command.hpp"
 #include "app/row_resolution.hpp"
+#include "app/sensitivity_command.hpp"
 #include "app/transits_command.hpp"
 #include "database/db_command.hpp"
 
@@ -57,6 +58,14 @@ const std::vector<BatchCommand>& BatchCommands() {
        "command takes them; with N, --place or --long and --lat make it for another place "
        "(default the birth place and zone)",
        RunReturnCommand},
+      {"sensitivity",
+       "sensitivity N|BIRTH --window MINUTES [--custom P1,P2,...] [--houses NAME] "
+       "[--polar-fallback porphyry] [--ayanamsa NAME] [--json] [--quiet]",
+       "lists every moment within MINUTES (1 to 1440) either side of the birth time of saved "
+       "chart N or of the birth data at which the sign of the ASC, the MC, the Moon or a cusp, "
+       "or the house of a point, changes (found by the chart of every minute, each change "
+       "refined to the second), and the stretches between them",
+       RunSensitivityCommand},
       {"place", "place QUERY [--json] [--limit N]",
        "lists the places of the gazetteer that QUERY (\"NAME[, REGION|COUNTRY]\") names by their "
        "own or other names, best first, with coordinates, population and time zone",

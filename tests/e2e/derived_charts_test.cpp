@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "tests/e2e/headless_run.hpp"
@@ -328,6 +330,103 @@ TEST(CompositeAndDavison, PointsAreTheNearerMidpointsAndDavisonIsTheMiddleMoment
   EXPECT_EQ(RunProgram(dir, {"compare", "1", "9", "--composite"}).status, 6);
   // The comparison listing is as it was without the new options.
   EXPECT_NE(RunProgram(dir, {"compare", "1", "2"}).out.find("JOHN DOE"), std::string::npos);
+}
+
+// The watched values of a chart as the chart command's JSON gives them, by name: the signs of
+// the ASC, the MC, the Moon and the cusps, the houses of the other points.
+std::map<std::string, json> WatchedValues(const json& chart) {
+  std::map<std::string, json> values;
+  for (const json& point : chart["points"]) {
+    const int index = point["index"];
+    std::string name = point["name"];
+    if (index == 2 || index == 11 || index == 12) values[name + " sign"] = point["sign"];
+    if (index != 11 && index != 12) values[name + " house"] = point["house"];
+  }
+  for (const json& cusp : chart["cusps"])
+    values["C" + std::to_string(cusp["house"].get<int>()) + " sign"] = cusp["sign"];
+  return values;
+}
+
+TEST(Sensitivity, EveryChangeIsRealAMinuteEitherSideAndNoneIsMissedByAMinuteScan) {
+  ScratchDir dir;
+  const int window = 90;
+  for (const Args& birth : {kNewYork, kSydney}) {
+    const json natal = Parsed(RunProgram(dir, Join({"chart"}, Join(birth, {"--json"}))));
+    const RunResult run = RunProgram(
+        dir, Join({"sensitivity"}, Join(birth, {"--window", std::to_string(window), "--json"})));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(SchemaErrors(dir, "sensitivity.json", run.out), "");
+    const json s = json::parse(run.out);
+    // The chart command's chart of every minute of the window, in one batch.
+    const long long t0 = IsoSeconds(natal["utc"]);
+    const std::string lon = natal["birth"]["typed"]["longitude"],
+                      lat = natal["birth"]["typed"]["latitude"];
+    std::string rows = "date,time,zone,longitude,latitude\n";
+    for (int m = -window; m <= window; ++m) {
+      const Args a = ChartAtSeconds(t0 + 60LL * m, lon, lat);
+      rows += a[2] + "," + a[4] + ",0," + lon + "," + lat + "\n";
+    }
+    dir.Write("minutes.csv", rows);
+    const RunResult batch = RunProgram(dir, {"chart", "--batch", "minutes.csv", "--json"});
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    std::vector<std::map<std::string, json>> scan;
+    std::istringstream lines(batch.out);
+    for (std::string line; std::getline(lines, line);)
+      scan.push_back(WatchedValues(json::parse(line)));
+    ASSERT_EQ(scan.size(), static_cast<std::size_t>(2 * window + 1));
+    auto at = [&](long long minutes) { return scan[static_cast<std::size_t>(minutes + window)]; };
+    // Every change the scan shows between two minutes is reported, at one of them.
+    std::multiset<std::pair<std::string, long long>> expected, reported;
+    for (long long m = -window + 1; m <= window; ++m)
+      for (const auto& [key, value] : at(m))
+        if (at(m - 1)[key] != value) expected.insert({key, m});
+    for (const json& change : s["changes"]) {
+      const std::string key =
+          change["point"].get<std::string>() + " " + change["kind"].get<std::string>();
+      const long long m = change["minutes"];
+      EXPECT_NEAR(change["seconds"].get<double>() / 60.0, static_cast<double>(m), 0.5);
+      ASSERT_TRUE(at(0).count(key)) << key;
+      reported.insert({key, expected.count({key, m + 1}) ? m + 1 : m});
+      // Real a minute either side.
+      if (m - 1 >= -window) {
+        EXPECT_EQ(at(m - 1)[key], change["from"]) << key << " " << m;
+      }
+      if (m + 1 <= window) {
+        EXPECT_EQ(at(m + 1)[key], change["to"]) << key << " " << m;
+      }
+    }
+    EXPECT_EQ(reported, expected);
+    EXPECT_GT(expected.size(), 20u);  // a window with something to find
+    // The stretches join up from one end of the window to the other for every item.
+    std::map<std::string, long long> reach;
+    for (const json& stretch : s["stretches"]) {
+      const std::string key =
+          stretch["point"].get<std::string>() + " " + stretch["kind"].get<std::string>();
+      const long long from = stretch["fromMinutes"];
+      EXPECT_EQ(reach.count(key) ? reach[key] : -window, from) << key;
+      reach[key] = stretch["toMinutes"];
+    }
+    for (const auto& [key, end] : reach) EXPECT_EQ(end, window) << key;
+    EXPECT_EQ(reach.size(), at(0).size());
+  }
+}
+
+TEST(Sensitivity, ASixHourWindowAnswersWellUnderASecondAndTheTextShowsTheStretches) {
+  ScratchDir dir;
+  ASSERT_EQ(RunProgram(dir, Join({"chart"}, Join(kParis, {"--save"}))).status, 0);
+  const RunResult run = RunProgram(dir, {"sensitivity", "1", "--window", "180"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_LT(run.seconds, 0.5);
+  EXPECT_NE(run.out.find("BIRTH-TIME SENSITIVITY WITHIN 180 MINUTES EITHER SIDE OF"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("\nASC  "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" from -180 to "), std::string::npos) << run.out;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  for (const Args& bad :
+       {Args{"sensitivity", "1"}, Args{"sensitivity", "1", "--window", "0"},
+        Args{"sensitivity", "1", "--window", "1441"}, Args{"sensitivity", "1", "--window", "2.5"}})
+    EXPECT_EQ(RunProgram(dir, bad).status, 2) << bad.back();
 }
 
 }  // namespace
