@@ -27,7 +27,25 @@ function(celestra_need_program name list package)
   celestra_need(CELESTRA_PROGRAM_${name} ${list} ${package} "the program ${name}")
 endfunction()
 
-# The program.
+# The program. Curses, libpng and zlib are linked from their static archives (which their
+# Debian -dev packages ship) unless CELESTRA_STATIC_LIBRARIES is off: every command would
+# otherwise pay for loading and relocating them at start-up, though most use none of them.
+option(CELESTRA_STATIC_LIBRARIES "link curses, libpng, zlib and the C++ runtime statically" ON)
+if(CELESTRA_STATIC_LIBRARIES)
+  set(celestra_library_suffixes ${CMAKE_FIND_LIBRARY_SUFFIXES})
+  set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+endif()
+# A library found before in the other form (a build directory configured before the option
+# changed) is looked for again.
+foreach(found CURSES_CURSES_LIBRARY CURSES_NCURSES_LIBRARY CURSES_FORM_LIBRARY
+        CURSES_EXTRA_LIBRARY PNG_LIBRARY_RELEASE ZLIB_LIBRARY_RELEASE)
+  if(DEFINED CACHE{${found}})
+    string(REGEX MATCH "\\.a$" archive "${${found}}")
+    if((CELESTRA_STATIC_LIBRARIES AND NOT archive) OR (NOT CELESTRA_STATIC_LIBRARIES AND archive))
+      unset(${found} CACHE)
+    endif()
+  endif()
+endforeach()
 set(CURSES_NEED_WIDE TRUE)
 find_package(Curses QUIET)
 celestra_need(CURSES_FOUND build libncurses-dev "ncurses with wide characters")
@@ -35,6 +53,9 @@ find_package(PNG QUIET)
 celestra_need(PNG_FOUND build libpng-dev "libpng")
 find_package(ZLIB QUIET)
 celestra_need(ZLIB_FOUND build zlib1g-dev "zlib")
+if(CELESTRA_STATIC_LIBRARIES)
+  set(CMAKE_FIND_LIBRARY_SUFFIXES ${celestra_library_suffixes})
+endif()
 find_package(date CONFIG QUIET)
 celestra_need(date_FOUND build libhowardhinnant-date-dev "Howard Hinnant's date/tz library")
 find_package(nlohmann_json 3 QUIET)
