@@ -7,7 +7,6 @@
 #include "engine/angle_units.hpp"
 #include "engine/normalize_degrees.hpp"
 #include "engine/require_finite.hpp"
-#include "engine/trig_groups.hpp"
 #include "engine/vector_math.hpp"
 
 namespace celestra::engine {
@@ -18,12 +17,12 @@ HouseFrame ComputeHouseFrame(double ramc, double obliquity, double latitude) {
   }
   HouseFrame f{};
   f.ramc = ramc;
-  if (VectorMathsEnabled()) {
+  if (ActiveKernels().frameFromLanes) {
     // One vector sine and one vector cosine for the three angles; the tangents as quotients.
     const std::array<double, 4> x{ramc, obliquity, latitude, 0.0};
     std::array<double, 4> s{};
     std::array<double, 4> c{};
-    SinCosGroups(4, x.data(), s.data(), c.data());
+    SinCosLanes(4, x.data(), s.data(), c.data());
     f.sinRamc = s[0];
     f.cosRamc = c[0];
     f.sinObliquity = s[1];
@@ -51,7 +50,7 @@ ChartAngles AnglesOf(const HouseFrame& f, double siderealOffset) {
   const std::array<double, 4> x{-f.sinRamc * f.cosObliquity - f.tanLatitude * f.sinObliquity,
                                 f.cosRamc * f.cosObliquity, 1.0, 1.0};
   std::array<double, 4> a{};
-  Atan2Groups(4, y.data(), x.data(), a.data());
+  Atan2Lanes(4, y.data(), x.data(), a.data());
   return ChartAngles{NormalizeDegrees(Degrees(PositiveAngle(a[0])) + siderealOffset),
                      NormalizeDegrees(Degrees(PositiveAngle(a[1])) + siderealOffset)};
 }

@@ -7,7 +7,7 @@
 #include "engine/angle_units.hpp"
 #include "engine/house_systems.hpp"
 #include "engine/normalize_degrees.hpp"
-#include "engine/trig_groups.hpp"
+#include "engine/vector_math.hpp"
 
 namespace celestra::engine {
 
@@ -27,7 +27,7 @@ HouseCusps CampanusCusps(const HouseFrame& frame, double siderealOffset) {
   }();
   std::array<double, 12> d{};
   for (int i = 0; i < 12; ++i) d[i] = tanA[i] * cosLatitude;
-  AtanGroups(12, d.data(), d.data());
+  AtanLanes(12, d.data(), d.data());
   std::array<double, 12> sum{};
   for (int i = 1; i <= 12; ++i) {
     const int a = 30 * i + 60;
@@ -45,11 +45,11 @@ HouseCusps CampanusCusps(const HouseFrame& frame, double siderealOffset) {
   std::array<double, 12> x{};
   std::array<double, 12> sinD{};
   std::array<double, 12> cosD{};
-  SinCosGroups(12, sum.data(), y.data(), x.data());
-  SinCosGroups(12, d.data(), sinD.data(), cosD.data());
+  SinCosLanes(12, sum.data(), y.data(), x.data());
+  SinCosLanes(12, d.data(), sinD.data(), cosD.data());
   for (int i = 0; i < 12; ++i) x[i] = x[i] * cosObliquity - sinD[i] * tanLatitudeSinObliquity;
   std::array<double, 12> lambda{};
-  Atan2Groups(12, y.data(), x.data(), lambda.data());
+  Atan2Lanes(12, y.data(), x.data(), lambda.data());
   HouseCusps h{};
   for (int i = 1; i <= 12; ++i) {
     double l = PositiveAngle(lambda[i - 1]);

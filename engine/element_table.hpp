@@ -78,6 +78,30 @@ inline constexpr std::array<ElementRow, 8> ElementTable{{
      39.517738},
 }};
 
+// One element's coefficients as columns over the planets: column n holds c_n of every planet.
+using CoefficientColumns = std::array<std::array<double, 8>, 4>;
+
+constexpr CoefficientColumns ColumnsOf(std::array<double, 4> ElementRow::*element) {
+  CoefficientColumns columns{};
+  for (int i = 0; i < 8; ++i) {
+    for (int n = 0; n < 4; ++n) columns[n][i] = (ElementTable[i].*element)[n];
+  }
+  return columns;
+}
+
+// The mean longitudes' columns with c1 / 360 in place of c1.
+constexpr CoefficientColumns MeanLongitudeColumns() {
+  CoefficientColumns columns = ColumnsOf(&ElementRow::meanLongitude);
+  for (int i = 0; i < 8; ++i) columns[1][i] /= 360.0;
+  return columns;
+}
+
+inline constexpr CoefficientColumns kMeanLongitudeColumns = MeanLongitudeColumns();
+inline constexpr CoefficientColumns kPerihelionColumns = ColumnsOf(&ElementRow::perihelion);
+inline constexpr CoefficientColumns kNodeColumns = ColumnsOf(&ElementRow::node);
+inline constexpr CoefficientColumns kEccentricityColumns = ColumnsOf(&ElementRow::eccentricity);
+inline constexpr CoefficientColumns kInclinationColumns = ColumnsOf(&ElementRow::inclination);
+
 // The elements of one planet at a time argument.
 struct OrbitalElements {
   double meanLongitude;  // L, degrees, 0 <= L <= 360

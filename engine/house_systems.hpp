@@ -16,9 +16,4 @@ HouseCusps CampanusCusps(const HouseFrame& frame, double siderealOffset);
 HouseCusps EqualWesternCusps(double ascendant);
 HouseCusps EqualEasternCusps(double ascendant);
 
-// Whether the Placidus vector steps use fused multiply-add where the processor has it (the
-// default); off, they take the plain AVX2 steps, as on a processor without it. The tests compare
-// the two.
-void UseFusedPlacidusSteps(bool use);
-
 }  // namespace celestra::engine

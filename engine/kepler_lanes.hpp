@@ -39,6 +39,17 @@ inline void SmallAngleSeries(const V& d, V& sine, V& cosine) {
   cosine = (c01 + x2 * c23) + x4 * (c45 + x2 * c67) + c8;
 }
 
+// The iteration's constants: at most 100 corrections, the correction below which an orbit stops
+// (not applied), the largest applied by rotation, and 2 pi as the module prints it.
+inline constexpr int kKeplerMaxCorrections = 100;
+inline constexpr double kKeplerStop = 0.000001;
+inline constexpr double kKeplerRotationLimit = 0.3;
+inline constexpr double kKeplerTwoPi = 6.28318530718;
+
+// sin E and cos E from the library for the elements set in `lanes` (bit k for element k), where
+// the correction was too large for the rotation.
+void KeplerLibrarySinCos(unsigned lanes, const double* e, double* sinE, double* cosE);
+
 // The most orbits KeplerNewtonLanes takes, and the length of its arrays (the lanes beyond the
 // orbits are padding).
 inline constexpr int kKeplerLanesMax = 9;
@@ -70,21 +81,5 @@ void KeplerNewtonScalar(int count, const double* eccentricity, const double* m0,
 //          left alone, so that every lane takes exactly the steps its orbit takes alone.
 bool KeplerNewtonLanes(int count, const double* eccentricity, const double* m0, double* e,
                        double* sinE, double* cosE, bool* converged);
-
-// KeplerNewtonLanes' two vector paths: four lanes at a time (AVX2), or eight and four (AVX-512).
-// Only callable where the processor runs them.
-void KeplerNewtonAvx2(int count, const double* eccentricity, const double* m0, double* e,
-                      double* sinE, double* cosE, bool* converged);
-void KeplerNewtonAvx512(int count, const double* eccentricity, const double* m0, double* e,
-                        double* sinE, double* cosE, bool* converged);
-
-// SolveKeplerAvx512: SolveKeplerSideBySide (solve_kepler.hpp) for count <= kKeplerLanesMax orbits
-// wholly in AVX-512 lanes: the checks, M0, the sines and cosines of M0 and the arc tangents of
-// the true anomalies from the vector library's eight-lane functions (the ninth orbit in a group
-// of four with the four-lane ones), the same Newton steps as KeplerNewtonScalar and
-// KeplerNewtonAvx512, without a round trip through memory between them. Throws as SolveKepler.
-// Only callable where the AVX-512 path runs.
-void SolveKeplerAvx512(int count, const double* meanAnomaly, const double* eccentricity,
-                       KeplerSolution* solution);
 
 }  // namespace celestra::engine

@@ -8,7 +8,7 @@
 #include "engine/house_systems.hpp"
 #include "engine/normalize_degrees.hpp"
 #include "engine/require_finite.hpp"
-#include "engine/trig_groups.hpp"
+#include "engine/vector_math.hpp"
 
 namespace celestra::engine {
 
@@ -34,10 +34,10 @@ HouseCusps KochCusps(const HouseFrame& frame, double siderealOffset) {
   }
   std::array<double, 12> y{};
   std::array<double, 12> x{};
-  SinCosGroups(12, b.data(), y.data(), x.data());
+  SinCosLanes(12, b.data(), y.data(), x.data());
   for (int i = 0; i < 12; ++i) x[i] = x[i] * cosObliquity - side[i] * tanLatitude * sinObliquity;
   std::array<double, 12> lambda{};
-  Atan2Groups(12, y.data(), x.data(), lambda.data());
+  Atan2Lanes(12, y.data(), x.data(), lambda.data());
   HouseCusps h{};
   for (int i = 0; i < 12; ++i) {
     h[i] = NormalizeDegrees(Degrees(PositiveAngle(lambda[i])) + siderealOffset);

@@ -1,9 +1,9 @@
 #pragma once
 
-// The planets' steps from the true anomaly to the geocentric longitude in the eight lanes of
-// AVX-512 registers, with the vector maths library's eight-lane functions: the same operations in
-// the same order as the scalar steps in planets.cpp, so that every lane gives what the scalar
-// steps give with the same library values.
+// What the planets' steps from the true anomaly to the geocentric longitude take and give in
+// vector lanes (Kernels::planetSteps, Kernels::inclinations): the same operations in the same
+// order as the scalar steps in planets.cpp, so that every lane gives what the scalar steps give
+// with the same library values.
 
 #include <array>
 
@@ -40,14 +40,6 @@ struct PlanetLaneOutputs {
   std::array<float, 8> radiusVector;
 };
 
-// PlanetStepsAvx512: the steps for count slots at once.
-//
-// Inputs:  the slots; the Sun's distance R (AU, >= 0), the Earth's longitude (radians) and the
-//          sidereal offset (degrees).
-// Outputs: see PlanetLaneOutputs. Only callable where the AVX-512 path runs.
-void PlanetStepsAvx512(int count, const PlanetLaneInputs& in, double sunDistance,
-                       double earthLongitude, double siderealOffset, PlanetLaneOutputs& out);
-
 // The sines and cosines of the eight planets' inclinations at the epoch of the element table,
 // and the inclinations there in radians.
 struct InclinationEpoch {
@@ -55,16 +47,5 @@ struct InclinationEpoch {
   std::array<double, 8> sin;
   std::array<double, 8> cos;
 };
-
-// InclinationsAvx512: the sines and cosines of the eight planets' inclinations, turned from
-// their values at the epoch through the small change d by the angle-addition formulas with d's
-// Taylor series, the operations of the scalar InclinationOf in planets.cpp in every lane.
-//
-// Inputs:  the inclinations, degrees; the epoch's values.
-// Outputs: sinI and cosI. Returns the lanes (bit k for planet k) whose change exceeds 0.001
-//          radians, left for the library's sine and cosine. Only callable where the AVX-512
-//          path runs.
-unsigned InclinationsAvx512(const std::array<double, 8>& inclination, const InclinationEpoch& epoch,
-                            std::array<double, 8>& sinI, std::array<double, 8>& cosI);
 
 }  // namespace celestra::engine

@@ -186,9 +186,10 @@ PlanetResults ComputePlanets(double t, double siderealOffset, bool singlePlanet,
   // All eight inclinations at once in the lanes where they can go (slot k is planet k then);
   // the bits of `scalarInclinations` are the planets left to InclinationOf.
   unsigned scalarInclinations = 0xFFu;
-  if (!singlePlanet && Avx512Enabled()) {
+  const Kernels& kernels = ActiveKernels();
+  if (!singlePlanet && kernels.inclinations != nullptr) {
     scalarInclinations =
-        InclinationsAvx512(el.inclination, EpochInclinations(), p.in.sinI, p.in.cosI);
+        kernels.inclinations(el.inclination, EpochInclinations(), p.in.sinI, p.in.cosI);
   }
   for (int i = 0; i < 8; ++i) {
     if (singlePlanet && planet != i + 3) continue;
@@ -228,9 +229,9 @@ PlanetResults ComputePlanets(double t, double siderealOffset, bool singlePlanet,
   const double earthLongitude = sun.longitude + kPi;
 
   SlotResults r;
-  if (Avx512Enabled()) {
+  if (kernels.planetSteps != nullptr) {
     PlanetLaneOutputs lanes;
-    PlanetStepsAvx512(count, p.in, sun.distance, earthLongitude, siderealOffset, lanes);
+    kernels.planetSteps(count, p.in, sun.distance, earthLongitude, siderealOffset, lanes);
     // With no slot the lanes check nothing; the Sun's distance is checked as below.
     if (lanes.stored && sun.distance >= 0.0) {
       for (int k = 0; k < count; ++k) {

@@ -11,32 +11,16 @@
 namespace celestra::engine {
 namespace {
 
-constexpr double kTwoPiAsPrinted = 6.28318530718;
+constexpr double kTwoPiAsPrinted = kKeplerTwoPi;
 constexpr int kMaxOrbits = kKeplerLanesMax;
 
 }  // namespace
 
-bool KeplerNewtonLanes(int count, const double* eccentricity, const double* m0, double* e,
-                       double* sinE, double* cosE, bool* converged) {
-  if (count <= 0 || count > kKeplerLanesMax) return false;
-  switch (ActiveVectorPath()) {
-    case VectorPath::kAvx512:
-      KeplerNewtonAvx512(count, eccentricity, m0, e, sinE, cosE, converged);
-      return true;
-    case VectorPath::kAvx2:
-      KeplerNewtonAvx2(count, eccentricity, m0, e, sinE, cosE, converged);
-      return true;
-    case VectorPath::kPortable:
-      break;
-  }
-  return false;
-}
-
 void SolveKeplerSideBySide(int count, const double* meanAnomaly, const double* eccentricity,
                            KeplerSolution* solution) {
   if (count < 0 || count > kMaxOrbits) ThrowDomainError(EngineStep::kKepler);
-  if (count > 0 && Avx512Enabled()) {
-    SolveKeplerAvx512(count, meanAnomaly, eccentricity, solution);
+  if (const auto inLanes = ActiveKernels().solveKepler; count > 0 && inLanes != nullptr) {
+    inLanes(count, meanAnomaly, eccentricity, solution);
     return;
   }
   // Padded for the vector lanes; the lanes beyond count are never used.

@@ -4,8 +4,6 @@
 // The series of the outer planets use sin n x and cos n x of a few arguments for n up to 5;
 // the angle-addition formulas give them with a rounding error of a few units in the last place.
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -42,24 +40,25 @@ std::array<Trig, N + 1> Multiples(Trig x) {
 }
 
 // Multiples<NA>(a) into ma and Multiples<NB>(b) into mb at once, the two angles in the two lanes
-// of one register (the baseline instruction set has them): lane by lane the same products and
-// sums in the same order as Multiples, so the same values, for about half the instructions.
+// of one vector of two doubles (every processor's baseline has them): lane by lane the same
+// products and sums in the same order as Multiples, so the same values, for about half the
+// instructions.
 template <int NA, int NB>
 void MultiplesOfTwo(Trig a, Trig b, std::array<Trig, NA + 1>& ma, std::array<Trig, NB + 1>& mb) {
-  static_assert(sizeof(Trig) == 2 * sizeof(double));
-  const __m128d s1 = _mm_set_pd(b.sin, a.sin);
-  const __m128d c1 = _mm_set_pd(b.cos, a.cos);
+  using Pair [[gnu::vector_size(2 * sizeof(double))]] = double;
+  const Pair s1 = {a.sin, b.sin};
+  const Pair c1 = {a.cos, b.cos};
   ma[0] = mb[0] = Trig{0.0, 1.0};
   ma[1] = a;
   mb[1] = b;
-  __m128d s = s1;
-  __m128d c = c1;
+  Pair s = s1;
+  Pair c = c1;
   for (int n = 2; n <= std::max(NA, NB); ++n) {
-    const __m128d sn = _mm_add_pd(_mm_mul_pd(s, c1), _mm_mul_pd(c, s1));
-    c = _mm_sub_pd(_mm_mul_pd(c, c1), _mm_mul_pd(s, s1));
+    const Pair sn = s * c1 + c * s1;
+    c = c * c1 - s * s1;
     s = sn;
-    if (n <= NA) _mm_storeu_pd(reinterpret_cast<double*>(&ma[n]), _mm_unpacklo_pd(s, c));
-    if (n <= NB) _mm_storeu_pd(reinterpret_cast<double*>(&mb[n]), _mm_unpackhi_pd(s, c));
+    if (n <= NA) ma[n] = Trig{s[0], c[0]};
+    if (n <= NB) mb[n] = Trig{s[1], c[1]};
   }
 }
 

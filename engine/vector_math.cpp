@@ -1,285 +1,122 @@
+// The portable path's table, and the choice of the path in use.
+
 #include "engine/vector_math.hpp"
 
 #include <atomic>
 #include <cmath>
-#include <cstddef>
+#include <cstdlib>
+#include <cstring>
 
-#define CELESTRA_AVX2 __attribute__((target("avx2")))
-#define CELESTRA_AVX512 __attribute__((target("avx512f,avx512dq")))
-// The helpers that take or hand back vectors are always inlined into the functions that call the
-// vector library. A vector function called last would return, by the calling convention, with
-// the upper halves of the vector registers counted as clean, so the compiler would leave out the
-// vzeroupper before returning to the scalar code, which then runs far slower.
-#define CELESTRA_AVX2_PART inline __attribute__((target("avx2"), always_inline))
-#define CELESTRA_AVX512_PART inline __attribute__((target("avx512f,avx512dq"), always_inline))
+#include "engine/fast_kernels.hpp"
 
 namespace celestra::engine {
 namespace {
 
-std::atomic<VectorPath>& Active() {
-  static std::atomic<VectorPath> active{BestVectorPath()};
-  return active;
-}
-
-// The callers write their arguments one double at a time just before the call, and read the
-// results one at a time just after it. A wide load of values stored singly, and a single load of
-// a value stored by a masked store, cannot take the value from the store buffer and wait for the
-// stores to reach the cache; so the vectors are built from and taken apart into single elements.
-
-// x[0 .. n-1] (n 1 .. 4) in the lanes of a vector, the lanes from n on zero.
-// Left to itself the compiler merges two neighbouring element loads into one wide load, which
-// is what must not happen; the empty statement hides the first element's register from it.
-CELESTRA_AVX2_PART __m128d LoadPair(const double* x) {
-  __m128d first = _mm_load_sd(x);
-  __asm__("" : "+x"(first));
-  return _mm_loadh_pd(first, x + 1);
-}
-
-CELESTRA_AVX2_PART __m256d Gather4(const double* x, int n) {
-  const __m128d low = n > 1 ? LoadPair(x) : _mm_load_sd(x);
-  __m128d high = _mm_setzero_pd();
-  if (n > 3) {
-    high = LoadPair(x + 2);
-  } else if (n > 2) {
-    high = _mm_load_sd(x + 2);
-  }
-  return _mm256_set_m128d(high, low);
-}
-
-// Lanes 0 .. n-1 (n 1 .. 4) of v into out[0 .. n-1].
-CELESTRA_AVX2_PART void Scatter4(__m256d v, double* out, int n) {
-  if (n >= 4) {
-    _mm256_storeu_pd(out, v);
-    return;
-  }
-  const __m128d low = _mm256_castpd256_pd128(v);
-  _mm_store_sd(out, low);
-  if (n > 1) _mm_storeh_pd(out + 1, low);
-  if (n > 2) _mm_store_sd(out + 2, _mm256_extractf128_pd(v, 1));
-}
-
-// As Gather4 and Scatter4 for eight lanes (n 1 .. 8). GCC 12's casts and inserts between the
-// two widths leave lanes undefined on purpose (the instructions overwrite them), and then warn
-// that they may be used uninitialized.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-CELESTRA_AVX512_PART __m512d Gather8(const double* x, int n) {
-  if (n <= 4) return _mm512_zextpd256_pd512(Gather4(x, n));
-  return _mm512_insertf64x4(_mm512_castpd256_pd512(Gather4(x, 4)), Gather4(x + 4, n - 4), 1);
-}
-
-CELESTRA_AVX512_PART void Scatter8(__m512d v, double* out, int n) {
-  if (n >= 8) {
-    _mm512_storeu_pd(out, v);
-  } else if (n > 4) {
-    _mm256_storeu_pd(out, _mm512_castpd512_pd256(v));
-    Scatter4(_mm512_extractf64x4_pd(v, 1), out + 4, n - 4);
-  } else {
-    Scatter4(_mm512_castpd512_pd256(v), out, n);
-  }
-}
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-
-// One vector function over n values, a vector's width at a time.
-template <__m256d (*Vector)(__m256d)>
-CELESTRA_AVX2 void MapAvx2(int n, const double* x, double* out) {
-  for (int first = 0; first < n; first += 4) {
-    const int used = n - first;
-    Scatter4(Vector(Gather4(x + first, used)), out + first, used);
-  }
-}
-
-template <__m512d (*Vector)(__m512d)>
-CELESTRA_AVX512 void MapAvx512(int n, const double* x, double* out) {
-  for (int first = 0; first < n; first += 8) {
-    const int used = n - first;
-    Scatter8(Vector(Gather8(x + first, used)), out + first, used);
-  }
-}
-
-CELESTRA_AVX2 void SinCosAvx2(int n, const double* x, double* sines, double* cosines) {
-  for (int first = 0; first < n; first += 4) {
-    const int used = n - first;
-    const __m256d v = Gather4(x + first, used);
-    Scatter4(_ZGVdN4v_sin(v), sines + first, used);
-    Scatter4(_ZGVdN4v_cos(v), cosines + first, used);
-  }
-}
-
-CELESTRA_AVX512 void SinCosAvx512(int n, const double* x, double* sines, double* cosines) {
-  for (int first = 0; first < n; first += 8) {
-    const int used = n - first;
-    const __m512d v = Gather8(x + first, used);
-    Scatter8(_ZGVeN8v_sin(v), sines + first, used);
-    Scatter8(_ZGVeN8v_cos(v), cosines + first, used);
-  }
-}
-
-// Lanes 0 .. n-1 (n 1 .. 4) of s and c as out[k] = {s[k], c[k]}, one 16-byte store each, so
-// that the caller's single loads of either half take the value from the store buffer.
-CELESTRA_AVX2_PART void StoreTrigs4(__m256d s, __m256d c, Trig* out, int n) {
-  static_assert(sizeof(Trig) == 2 * sizeof(double) && offsetof(Trig, cos) == sizeof(double));
-  const __m256d even = _mm256_unpacklo_pd(s, c);  // s0 c0 s2 c2
-  const __m256d odd = _mm256_unpackhi_pd(s, c);   // s1 c1 s3 c3
-  _mm_storeu_pd(reinterpret_cast<double*>(out), _mm256_castpd256_pd128(even));
-  if (n > 1) _mm_storeu_pd(reinterpret_cast<double*>(out + 1), _mm256_castpd256_pd128(odd));
-  if (n > 2) _mm_storeu_pd(reinterpret_cast<double*>(out + 2), _mm256_extractf128_pd(even, 1));
-  if (n > 3) _mm_storeu_pd(reinterpret_cast<double*>(out + 3), _mm256_extractf128_pd(odd, 1));
-}
-
-CELESTRA_AVX2 void SinCosTrigsAvx2(int n, const double* x, Trig* out) {
-  for (int first = 0; first < n; first += 4) {
-    const int used = n - first;
-    const __m256d v = Gather4(x + first, used);
-    const __m256d s = _ZGVdN4v_sin(v);
-    StoreTrigs4(s, _ZGVdN4v_cos(v), out + first, used);
-  }
-}
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-CELESTRA_AVX512 void SinCosTrigsAvx512(int n, const double* x, Trig* out) {
-  for (int first = 0; first < n; first += 8) {
-    const int used = n - first;
-    const __m512d v = Gather8(x + first, used);
-    const __m512d s = _ZGVeN8v_sin(v);
-    const __m512d c = _ZGVeN8v_cos(v);
-    StoreTrigs4(_mm512_castpd512_pd256(s), _mm512_castpd512_pd256(c), out + first, used);
-    if (used > 4) {
-      StoreTrigs4(_mm512_extractf64x4_pd(s, 1), _mm512_extractf64x4_pd(c, 1), out + first + 4,
-                  used - 4);
-    }
-  }
-}
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-
-CELESTRA_AVX2 void Atan2Avx2(int n, const double* y, const double* x, double* out) {
-  for (int first = 0; first < n; first += 4) {
-    const int used = n - first;
-    Scatter4(_ZGVdN4vv_atan2(Gather4(y + first, used), Gather4(x + first, used)), out + first,
-             used);
-  }
-}
-
-CELESTRA_AVX512 void Atan2Avx512(int n, const double* y, const double* x, double* out) {
-  for (int first = 0; first < n; first += 8) {
-    const int used = n - first;
-    Scatter8(_ZGVeN8vv_atan2(Gather8(y + first, used), Gather8(x + first, used)), out + first,
-             used);
-  }
-}
-
-}  // namespace
-
-void Atan2Lanes(int n, const double* y, const double* x, double* out) {
-  switch (ActiveVectorPath()) {
-    case VectorPath::kAvx512:
-      return Atan2Avx512(n, y, x, out);
-    case VectorPath::kAvx2:
-      return Atan2Avx2(n, y, x, out);
-    case VectorPath::kPortable:
-      break;
-  }
-  for (int k = 0; k < n; ++k) out[k] = std::atan2(y[k], x[k]);
-}
-
-namespace {
-
-// Vector function Wide (eight lanes) or Narrow (four) over x[0 .. n-1] on the path in use, or
-// Scalar one value at a time on the portable path.
-template <__m512d (*Wide)(__m512d), __m256d (*Narrow)(__m256d), typename Scalar>
-void MapLanes(int n, const double* x, double* out, Scalar scalar) {
-  switch (ActiveVectorPath()) {
-    case VectorPath::kAvx512:
-      return MapAvx512<Wide>(n, x, out);
-    case VectorPath::kAvx2:
-      return MapAvx2<Narrow>(n, x, out);
-    case VectorPath::kPortable:
-      break;
-  }
-  for (int k = 0; k < n; ++k) out[k] = scalar(x[k]);
-}
-
-}  // namespace
-
-void AtanLanes(int n, const double* x, double* out) {
-  MapLanes<_ZGVeN8v_atan, _ZGVdN4v_atan>(n, x, out, [](double v) { return std::atan(v); });
-}
-
-void AsinLanes(int n, const double* x, double* out) {
-  MapLanes<_ZGVeN8v_asin, _ZGVdN4v_asin>(n, x, out, [](double v) { return std::asin(v); });
-}
-
-void AcosLanes(int n, const double* x, double* out) {
-  MapLanes<_ZGVeN8v_acos, _ZGVdN4v_acos>(n, x, out, [](double v) { return std::acos(v); });
-}
-
-void CosLanes(int n, const double* x, double* out) {
-  MapLanes<_ZGVeN8v_cos, _ZGVdN4v_cos>(n, x, out, [](double v) { return std::cos(v); });
-}
-
-void SinCosTrigs(int n, const double* x, Trig* out) {
-  switch (ActiveVectorPath()) {
-    case VectorPath::kAvx512:
-      return SinCosTrigsAvx512(n, x, out);
-    case VectorPath::kAvx2:
-      return SinCosTrigsAvx2(n, x, out);
-    case VectorPath::kPortable:
-      break;
-  }
-  for (int k = 0; k < n; ++k) out[k] = Trig{std::sin(x[k]), std::cos(x[k])};
-}
-
-void SinCosLanes(int n, const double* x, double* sines, double* cosines) {
-  switch (ActiveVectorPath()) {
-    case VectorPath::kAvx512:
-      return SinCosAvx512(n, x, sines, cosines);
-    case VectorPath::kAvx2:
-      return SinCosAvx2(n, x, sines, cosines);
-    case VectorPath::kPortable:
-      break;
-  }
+void SinCosScalar(int n, const double* x, double* sines, double* cosines) {
   for (int k = 0; k < n; ++k) {
     sines[k] = std::sin(x[k]);
     cosines[k] = std::cos(x[k]);
   }
 }
 
+void TrigsScalar(int n, const double* x, Trig* out) {
+  for (int k = 0; k < n; ++k) out[k] = Trig{std::sin(x[k]), std::cos(x[k])};
+}
+
+void AtanScalar(int n, const double* x, double* out) {
+  for (int k = 0; k < n; ++k) out[k] = std::atan(x[k]);
+}
+
+void AsinScalar(int n, const double* x, double* out) {
+  for (int k = 0; k < n; ++k) out[k] = std::asin(x[k]);
+}
+
+void CosScalar(int n, const double* x, double* out) {
+  for (int k = 0; k < n; ++k) out[k] = std::cos(x[k]);
+}
+
+void Atan2Scalar(int n, const double* y, const double* x, double* out) {
+  for (int k = 0; k < n; ++k) out[k] = std::atan2(y[k], x[k]);
+}
+
+constexpr Kernels kPortable{VectorPath::kPortable,
+                            SinCosScalar,
+                            TrigsScalar,
+                            AtanScalar,
+                            AsinScalar,
+                            CosScalar,
+                            Atan2Scalar,
+                            false,
+                            nullptr,
+                            nullptr,
+                            nullptr,
+                            nullptr,
+                            nullptr,
+                            nullptr};
+
+// The widest path that is at most `path` and runs here.
+const Kernels& Runnable(VectorPath path) {
+  for (int p = static_cast<int>(path); p > 0; --p) {
+    if (const Kernels* k = FastKernels(static_cast<VectorPath>(p))) return *k;
+  }
+  return kPortable;
+}
+
+// The first choice: the widest path, or the one CELESTRA_ENGINE_PATH names (within what runs).
+// The environment is read here, once, as the processor is asked what it runs.
+const Kernels* FirstChoice() {
+  VectorPath path = VectorPath::kAvx512;
+  if (const char* name = std::getenv("CELESTRA_ENGINE_PATH")) VectorPathNamed(name, path);
+  return &Runnable(path);
+}
+
+std::atomic<const Kernels*>& Active() {
+  static std::atomic<const Kernels*> active{FirstChoice()};
+  return active;
+}
+
+}  // namespace
+
+const Kernels& ActiveKernels() {
+  return *Active().load(std::memory_order_relaxed);
+}
+
+const Kernels* KernelsFor(VectorPath path) {
+  if (path == VectorPath::kPortable) return &kPortable;
+  return FastKernels(path);
+}
+
 VectorPath BestVectorPath() {
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq"))
-    return VectorPath::kAvx512;
-  if (__builtin_cpu_supports("avx2")) return VectorPath::kAvx2;
-  return VectorPath::kPortable;
+  return Runnable(VectorPath::kAvx512).path;
 }
 
 VectorPath ActiveVectorPath() {
-  return Active().load(std::memory_order_relaxed);
+  return ActiveKernels().path;
 }
 
 void UseVectorPath(VectorPath path) {
-  const VectorPath best = BestVectorPath();
-  Active().store(static_cast<int>(path) > static_cast<int>(best) ? best : path,
-                 std::memory_order_relaxed);
+  UseKernels(Runnable(path));
 }
 
-bool VectorMathsEnabled() {
-  return ActiveVectorPath() != VectorPath::kPortable;
+void UseKernels(const Kernels& kernels) {
+  Active().store(&kernels, std::memory_order_relaxed);
 }
 
-bool Avx512Enabled() {
-  return ActiveVectorPath() == VectorPath::kAvx512;
-}
-
-void EnableVectorMaths(bool enabled) {
-  UseVectorPath(enabled ? BestVectorPath() : VectorPath::kPortable);
+bool VectorPathNamed(const char* name, VectorPath& path) {
+  struct Named {
+    const char* name;
+    VectorPath path;
+  };
+  static constexpr Named kNames[] = {{"portable", VectorPath::kPortable},
+                                     {"avx2", VectorPath::kAvx2},
+                                     {"avx512", VectorPath::kAvx512}};
+  for (const Named& n : kNames) {
+    if (std::strcmp(name, n.name) == 0) {
+      path = n.path;
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace celestra::engine

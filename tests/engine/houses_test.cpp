@@ -271,35 +271,5 @@ TEST(HouseCuspsTest, EveryVectorPathAgreesWithThePortableOne) {
   for (std::size_t p = 1; p < failed.size(); ++p) EXPECT_EQ(failed[p], failed[0]);
 }
 
-// The Placidus vector steps with fused multiply-add (one polynomial a step) and without (the
-// plain AVX2 steps of a processor without it) give the same cusps as singles, in the middle
-// latitudes as near the polar circle where the steps take the arc cosine, and fail alike.
-TEST(HouseCuspsTest, FusedPlacidusStepsAgreeWithThePlainOnes) {
-  if (BestVectorPath() == VectorPath::kPortable) GTEST_SKIP() << "no vector path";
-  struct Restore {
-    ~Restore() { UseFusedPlacidusSteps(true); }
-  } restore;
-  const auto cuspsOrFailure = [](bool fused, double ramc, double latitude) {
-    UseFusedPlacidusSteps(fused);
-    std::array<float, 12> singles{};
-    try {
-      const HouseCusps h =
-          ComputeHouseCusps(ramc, kObliquity, latitude, -23.5, kPlacidus, 0.0, 0.0);
-      for (int k = 0; k < 12; ++k) singles[k] = static_cast<float>(h[k]);
-    } catch (const Failure& f) {
-      singles.fill(-1.0f - static_cast<float>(f.step));
-    }
-    return singles;
-  };
-  for (double latitudeDegrees : {0.0, 23.4, 40.5, -51.5, 60.0, -66.0, 68.0, 75.0}) {
-    for (double ramcDegrees = 0.25; ramcDegrees < 360.0; ramcDegrees += 1.9) {
-      const double ramc = Radians(ramcDegrees);
-      const double latitude = Radians(latitudeDegrees);
-      EXPECT_EQ(cuspsOrFailure(true, ramc, latitude), cuspsOrFailure(false, ramc, latitude))
-          << "lat " << latitudeDegrees << " RAMC " << ramcDegrees;
-    }
-  }
-}
-
 }  // namespace
 }  // namespace celestra::engine

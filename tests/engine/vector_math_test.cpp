@@ -38,7 +38,6 @@ TEST(VectorMathTest, LanesMatchTheScalarFunctionsForEveryCountAndWriteNoFurther)
   const LanesCase cases[] = {
       {"atan", AtanLanes, [](double v) { return std::atan(v); }, -30.0, 30.0},
       {"asin", AsinLanes, [](double v) { return std::asin(v); }, -0.999, 0.999},
-      {"acos", AcosLanes, [](double v) { return std::acos(v); }, -0.999, 0.999},
       {"cos", CosLanes, [](double v) { return std::cos(v); }, -700.0, 700.0},
       {"sin",
        [](int n, const double* x, double* out) {
@@ -130,18 +129,43 @@ TEST(VectorMathTest, SinCosAllPairsEachAngleWithItsOwnSineAndCosine) {
   }
 }
 
-// A path wider than the processor runs gives the best one; the portable one is always there.
+// A path wider than the processor runs gives the best one; the portable one is always there, and
+// every path the processor runs has its table.
 TEST(VectorMathTest, UseVectorPathStaysWithinWhatTheProcessorRuns) {
   const VectorPath before = ActiveVectorPath();
   UseVectorPath(VectorPath::kAvx512);
   EXPECT_EQ(ActiveVectorPath(), BestVectorPath());
-  EXPECT_EQ(Avx512Enabled(), BestVectorPath() == VectorPath::kAvx512);
+  EXPECT_EQ(&ActiveKernels(), KernelsFor(BestVectorPath()));
   UseVectorPath(VectorPath::kPortable);
-  EXPECT_FALSE(VectorMathsEnabled());
-  EXPECT_FALSE(Avx512Enabled());
-  EnableVectorMaths(true);
-  EXPECT_EQ(ActiveVectorPath(), BestVectorPath());
+  EXPECT_EQ(ActiveVectorPath(), VectorPath::kPortable);
+  EXPECT_EQ(ActiveKernels().planetSteps, nullptr);
+  EXPECT_EQ(ActiveKernels().placidusSteps, nullptr);
+  for (VectorPath p : {VectorPath::kPortable, VectorPath::kAvx2, VectorPath::kAvx512}) {
+    const bool runs = static_cast<int>(p) <= static_cast<int>(BestVectorPath());
+    EXPECT_EQ(KernelsFor(p) != nullptr, runs) << static_cast<int>(p);
+    if (runs) {
+      EXPECT_EQ(KernelsFor(p)->path, p);
+    }
+  }
   UseVectorPath(before);
+}
+
+TEST(VectorMathTest, PathsAreNamedAsTheEnvironmentNamesThem) {
+  const struct {
+    const char* name;
+    bool known;
+    VectorPath path;
+  } cases[] = {{"portable", true, VectorPath::kPortable},
+               {"avx2", true, VectorPath::kAvx2},
+               {"avx512", true, VectorPath::kAvx512},
+               {"AVX2", false, VectorPath::kAvx2},
+               {"", false, VectorPath::kAvx2},
+               {"avx", false, VectorPath::kAvx2}};
+  for (const auto& c : cases) {
+    VectorPath path = VectorPath::kAvx2;
+    EXPECT_EQ(VectorPathNamed(c.name, path), c.known) << c.name;
+    EXPECT_EQ(path, c.path) << c.name;
+  }
 }
 
 }  // namespace

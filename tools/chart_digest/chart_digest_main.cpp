@@ -1,13 +1,14 @@
 // celestra_chart_digest [--path=portable|avx2|avx512] COUNT [EXPECTED]: prints the digest of COUNT
 // random charts as 16 hex digits; with EXPECTED given, exits 1 when the digest differs from it.
-// --path computes the charts with that path of the engine instead of the processor's best; a
-// path the processor cannot run exits 77 (a skipped test) without a digest.
+// --path computes the charts with that path of the engine instead of the processor's best (or
+// the one CELESTRA_ENGINE_PATH names); a path the processor cannot run exits 77 (a skipped test)
+// without a digest.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/vector_math.hpp"
+#include "engine/kernels.hpp"
 #include "tools/chart_digest/chart_digest.hpp"
 
 int main(int argc, char** argv) {
@@ -16,15 +17,11 @@ int main(int argc, char** argv) {
     using celestra::engine::VectorPath;
     const char* name = argv[1] + 7;
     VectorPath path = VectorPath::kPortable;
-    if (std::strcmp(name, "avx2") == 0) {
-      path = VectorPath::kAvx2;
-    } else if (std::strcmp(name, "avx512") == 0) {
-      path = VectorPath::kAvx512;
-    } else if (std::strcmp(name, "portable") != 0) {
+    if (!celestra::engine::VectorPathNamed(name, path)) {
       std::fprintf(stderr, "%s: unknown path %s\n", program, name);
       return 2;
     }
-    if (static_cast<int>(path) > static_cast<int>(celestra::engine::BestVectorPath())) {
+    if (celestra::engine::KernelsFor(path) == nullptr) {
       std::printf("this processor cannot run the %s path\n", name);
       return 77;
     }

@@ -1,38 +1,43 @@
-#include "engine/planet_lanes.hpp"
-
-#include <immintrin.h>
+// The planets in the eight lanes of AVX-512 registers: the element table, the inclinations and
+// the steps from the true anomaly to the geocentric longitude (planet_lanes.hpp), each lane by the
+// operations of the scalar steps in element_table.cpp and planets.cpp, with the vector maths
+// library's eight-lane functions.
 
 #include <cmath>
 
 #include "engine/angle_units.hpp"
-#include "engine/vector_math.hpp"
+#include "engine/element_table.hpp"
+#include "engine/planet_lanes.hpp"
+#include "engine/x86/x86_kernels.hpp"
+#include "engine/x86/x86_target.hpp"
 
-namespace celestra::engine {
+namespace celestra::engine::x86 {
 namespace {
 
-CELESTRA_TARGET_AVX512 __m512d Load(int count, const std::array<double, 8>& x) {
+CELESTRA_TARGET(avx512) __m512d Load(int count, const std::array<double, 8>& x) {
   return _mm512_maskz_loadu_pd(static_cast<__mmask8>((1u << count) - 1u), x.data());
 }
 
 // Radians(x) and Degrees(x) of angle_units.hpp in every lane.
-CELESTRA_TARGET_AVX512 __m512d RadiansOf(__m512d degrees) {
+CELESTRA_TARGET(avx512) __m512d RadiansOf(__m512d degrees) {
   return (degrees + kDegreeAddend) * kRadiansPerDegree;
 }
 
-CELESTRA_TARGET_AVX512 __m512d DegreesOf(__m512d radians) {
+CELESTRA_TARGET(avx512) __m512d DegreesOf(__m512d radians) {
   return radians * kDegreesPerRadian;
 }
 
 // Whether every lane in `lanes` of x is finite (x - x is 0 exactly there, NaN elsewhere).
-CELESTRA_TARGET_AVX512 __mmask8 Finite(__mmask8 lanes, __m512d x) {
+CELESTRA_TARGET(avx512) __mmask8 Finite(__mmask8 lanes, __m512d x) {
   return _mm512_mask_cmp_pd_mask(lanes, x - x, _mm512_setzero_pd(), _CMP_EQ_OQ);
 }
 
 // The checks and reductions of the scalar steps' last loop in planets.cpp, where every lane of
 // `lanes` passes them with the usual single turn: the geocentric longitude's turn and
 // NormalizeDegrees, the singles, and whether the singles could be formed so.
-CELESTRA_TARGET_AVX512 bool StoreSingles(__mmask8 lanes, __m512d r, __m512d lambda, __m512d motion,
-                                         double siderealOffset, PlanetLaneOutputs& out) {
+CELESTRA_TARGET(avx512)
+bool StoreSingles(__mmask8 lanes, __m512d r, __m512d lambda, __m512d motion, double siderealOffset,
+                  PlanetLaneOutputs& out) {
   const __m512d twoPi = _mm512_set1_pd(kTwoPi);
   __mmask8 ok = Finite(lanes, r) & Finite(lanes, lambda) & Finite(lanes, motion);
   ok &= _mm512_mask_cmp_pd_mask(lanes, r, _mm512_setzero_pd(), _CMP_GE_OQ);
@@ -67,11 +72,52 @@ CELESTRA_TARGET_AVX512 bool StoreSingles(__mmask8 lanes, __m512d r, __m512d lamb
   return ok == lanes;
 }
 
+CELESTRA_TARGET(avx512) __m512d Load8(const std::array<double, 8>& x) {
+  return _mm512_loadu_pd(x.data());
+}
+
+CELESTRA_TARGET(avx512) __m512d Cubic8(const CoefficientColumns& c, __m512d t) {
+  return Load8(c[0]) + t * (Load8(c[1]) + t * (Load8(c[2]) + t * Load8(c[3])));
+}
+
+// ElementsOfAll with the eight planets in the lanes of AVX-512 registers: the same operations
+// in every lane (INT is the floor). False, with nothing stored, where a mean longitude needs
+// more than the usual single turn of reduction; the scalar loops then take it.
+CELESTRA_TARGET(avx512)
+bool ElementsInLanes(double t, ElementColumns& out, std::array<double, 8>& meanAnomaly) {
+  const __m512d tt = _mm512_set1_pd(t);
+  const CoefficientColumns& c = kMeanLongitudeColumns;
+  const __m512d x = Load8(c[1]) * tt;
+  const __m512d frac = x - _mm512_maskz_roundscale_pd(0xFF, x, _MM_FROUND_TO_NEG_INF);
+  __m512d l = Load8(c[0]) + 360.0 * frac + (Load8(c[2]) + Load8(c[3]) * tt) * tt * tt;
+  const __m512d turn = _mm512_set1_pd(360.0);
+  const __mmask8 huge = _mm512_cmp_pd_mask(_mm512_abs_pd(l), _mm512_set1_pd(3600.0), _CMP_GT_OQ);
+  l = _mm512_mask_sub_pd(l, _mm512_cmp_pd_mask(l, turn, _CMP_GT_OQ), l, turn);
+  const __mmask8 above = _mm512_cmp_pd_mask(l, turn, _CMP_GT_OQ);
+  l = _mm512_mask_add_pd(l, _mm512_cmp_pd_mask(l, _mm512_setzero_pd(), _CMP_LT_OQ), l, turn);
+  // NaN lanes fail the last test too, and go to the scalar loops.
+  const __mmask8 inRange = _mm512_cmp_pd_mask(l, _mm512_setzero_pd(), _CMP_GE_OQ);
+  if ((huge | above) != 0 || inRange != 0xFF) return false;
+  const __m512d perihelion = Cubic8(kPerihelionColumns, tt);
+  _mm512_storeu_pd(out.meanLongitude.data(), l);
+  _mm512_storeu_pd(out.perihelion.data(), perihelion);
+  _mm512_storeu_pd(meanAnomaly.data(), (l - perihelion + kDegreeAddend) * kRadiansPerDegree);
+  _mm512_storeu_pd(out.node.data(), Cubic8(kNodeColumns, tt));
+  _mm512_storeu_pd(out.eccentricity.data(), Cubic8(kEccentricityColumns, tt));
+  _mm512_storeu_pd(out.inclination.data(), Cubic8(kInclinationColumns, tt));
+  for (int i = 0; i < 8; ++i) out.semiMajorAxis[i] = ElementTable[i].semiMajorAxis;
+  return true;
+}
+
 }  // namespace
 
-CELESTRA_TARGET_AVX512 void PlanetStepsAvx512(int count, const PlanetLaneInputs& in,
-                                              double sunDistance, double earthLongitude,
-                                              double siderealOffset, PlanetLaneOutputs& out) {
+bool ElementsAvx512(double t, ElementColumns& out, std::array<double, 8>& meanAnomaly) {
+  return ElementsInLanes(t, out, meanAnomaly);
+}
+
+CELESTRA_TARGET(avx512)
+void PlanetStepsAvx512(int count, const PlanetLaneInputs& in, double sunDistance,
+                       double earthLongitude, double siderealOffset, PlanetLaneOutputs& out) {
   const __m512d node = Load(count, in.node);
   // u - node, the argument of latitude from the node.
   const __m512d fromNode =
@@ -127,10 +173,9 @@ CELESTRA_TARGET_AVX512 void PlanetStepsAvx512(int count, const PlanetLaneInputs&
                             siderealOffset, out);
 }
 
-CELESTRA_TARGET_AVX512 unsigned InclinationsAvx512(const std::array<double, 8>& inclination,
-                                                   const InclinationEpoch& epoch,
-                                                   std::array<double, 8>& sinI,
-                                                   std::array<double, 8>& cosI) {
+CELESTRA_TARGET(avx512)
+unsigned InclinationsAvx512(const std::array<double, 8>& inclination, const InclinationEpoch& epoch,
+                            std::array<double, 8>& sinI, std::array<double, 8>& cosI) {
   const __m512d d = RadiansOf(_mm512_loadu_pd(inclination.data())) - Load(8, epoch.radians);
   const __mmask8 large = _mm512_cmp_pd_mask(_mm512_abs_pd(d), _mm512_set1_pd(0.001), _CMP_GT_OQ);
   const __m512d d2 = d * d;
@@ -143,4 +188,4 @@ CELESTRA_TARGET_AVX512 unsigned InclinationsAvx512(const std::array<double, 8>& 
   return large;
 }
 
-}  // namespace celestra::engine
+}  // namespace celestra::engine::x86

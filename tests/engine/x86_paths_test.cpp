@@ -1,0 +1,56 @@
+// The x86-64 paths' functions that no path table holds alone: built only with those paths.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "engine/angle_units.hpp"
+#include "engine/failure.hpp"
+#include "engine/house_cusps.hpp"
+#include "engine/kernels.hpp"
+#include "engine/steps.hpp"
+#include "engine/x86/x86_kernels.hpp"
+
+namespace celestra::engine {
+namespace {
+
+constexpr double kObliquity = 0.40911;  // about 23.44 degrees
+
+// The Placidus vector steps with fused multiply-add (one polynomial a step) and without (the
+// plain AVX2 steps of a processor without it) give the same cusps as singles, in the middle
+// latitudes as near the polar circle where the steps take the arc cosine, and fail alike.
+TEST(HouseCuspsTest, FusedPlacidusStepsAgreeWithThePlainOnes) {
+  if (BestVectorPath() == VectorPath::kPortable) GTEST_SKIP() << "no vector path";
+  if (!__builtin_cpu_supports("fma")) GTEST_SKIP() << "no fused multiply-add";
+  struct Restore {
+    VectorPath before = ActiveVectorPath();
+    ~Restore() { UseVectorPath(before); }
+  } restore;
+  // The AVX2 table with each form of the steps.
+  static Kernels fused = *KernelsFor(VectorPath::kAvx2);
+  static Kernels plain = fused;
+  fused.placidusSteps = x86::PlacidusStepsFma;
+  plain.placidusSteps = x86::PlacidusStepsAvx2;
+  const auto cuspsOrFailure = [](const Kernels& kernels, double ramc, double latitude) {
+    UseKernels(kernels);
+    std::array<float, 12> singles{};
+    try {
+      const HouseCusps h =
+          ComputeHouseCusps(ramc, kObliquity, latitude, -23.5, kPlacidus, 0.0, 0.0);
+      for (int k = 0; k < 12; ++k) singles[k] = static_cast<float>(h[k]);
+    } catch (const Failure& f) {
+      singles.fill(-1.0f - static_cast<float>(f.step));
+    }
+    return singles;
+  };
+  for (double latitudeDegrees : {0.0, 23.4, 40.5, -51.5, 60.0, -66.0, 68.0, 75.0}) {
+    for (double ramcDegrees = 0.25; ramcDegrees < 360.0; ramcDegrees += 1.9) {
+      const double ramc = Radians(ramcDegrees);
+      const double latitude = Radians(latitudeDegrees);
+      EXPECT_EQ(cuspsOrFailure(fused, ramc, latitude), cuspsOrFailure(plain, ramc, latitude))
+          << "lat " << latitudeDegrees << " RAMC " << ramcDegrees;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace celestra::engine
