@@ -1,7 +1,8 @@
 #pragma once
 
 // The fitted polynomials of the Placidus vector steps (engine/x86/placidus_x86.cpp), made by
-// tools/make_placidus_fits.py; the engine tests make them again and compare.
+// tools/make_placidus_fits.py: each interpolates its function at the Chebyshev nodes of its
+// range, at 60 digits, rounded to doubles. The engine tests make them again and compare.
 
 #include <array>
 
@@ -11,8 +12,8 @@ namespace celestra::engine {
 inline constexpr std::array<double, 4> kPlacidusStarts{30.0, 60.0, 120.0, 150.0};
 
 // S and C of the semi-arc share's sine and cosine for |t| <= 2 pi / 3 + 0.01:
-// sin t = t + t z S(z) and cos t = 1 - z / 2 + z^2 C(z), z = t^2, S and C of degree 8 fitted
-// to the series over that range (relative errors below 1E-18).
+// sin t = t + t z S(z) and cos t = 1 - z / 2 + z^2 C(z), z = t^2, S and C of degree 8 (the
+// interpolation's errors below 1E-19).
 inline constexpr std::array<double, 9> kSemiArcSine{
     -0.16666666666666666,   0.00833333333333333,    -0.00019841269841267768,
     2.755731922350522e-06,  -2.505210832957275e-08, 1.6059040187373967e-10,
@@ -24,7 +25,7 @@ inline constexpr std::array<double, 9> kSemiArcCosine{
 
 // The coefficients of degree 0 to 27 of each lane's sin t and cos t as polynomials in c for
 // |c| <= 1/2, t = acos(c) / (-s f): sin(acos(c) / 3), sin(2 acos(c) / 3) and their negatives,
-// cos(acos(c) / 3) and cos(2 acos(c) / 3); fitted over that range (errors below 1E-18).
+// cos(acos(c) / 3) and cos(2 acos(c) / 3) (the interpolation's errors below 1E-18).
 inline constexpr double kSineOfShare[28][4] = {
     {0.5, 0.8660254037844386, -0.8660254037844386, -0.5},
     {-0.28867513459481287, -0.3333333333333333, 0.3333333333333333, 0.28867513459481287},
