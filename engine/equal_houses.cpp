@@ -10,8 +10,18 @@
 namespace celestra::engine {
 namespace {
 
+// Cusp i at 30 i + base, reduced into one turn. With -30 <= base < 360 every sum lies in
+// 0 .. 720, where one turn taken off (exact there) is what NormalizeDegrees gives; the loop then
+// has no branch to mispredict. Any other base goes through NormalizeDegrees.
 HouseCusps ThirtyDegreeHouses(double base) {
   HouseCusps h{};
+  if (base >= -30.0 && base < 360.0) {
+    for (int i = 1; i <= 12; ++i) {
+      const double x = 30.0 * i + base;
+      h[i - 1] = x >= 360.0 ? x - 360.0 : x;
+    }
+    return h;
+  }
   for (int i = 1; i <= 12; ++i) h[i - 1] = NormalizeDegrees(30.0 * i + base);
   return h;
 }
