@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ENSURE = tools/packages/ensure
 
-.PHONY: all run test bench sanitize sanitize-clang clean format install package
+.PHONY: all run test bench sanitize sanitize-clang clean format install package web web-serve
 
 PREFIX ?= /usr/local
 # A new build directory is configured for the program alone; one configured already keeps its
@@ -69,5 +69,21 @@ package:
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && cpack -G DEB
 
+# The browser edition: build-web/celestra.html with its .js, .wasm and data, built by Debian's
+# emscripten from its own frozen cache of system libraries (EM_CACHE is left alone: set
+# elsewhere it breaks every build). npm installs the pinned xterm.js and playwright-core.
+WEB_BUILD ?= build-web
+WEB_ENV = env -u EM_CACHE NODE_PATH=/usr/share/nodejs
+web:
+	@$(ENSURE) build web
+	cd web && npm ci --no-audit --no-fund --loglevel=error
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCELESTRA_TESTS=OFF
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves the page on 127.0.0.1:8080 with the headers its threads need.
+web-serve:
+	@test -f $(WEB_BUILD)/celestra.html || { echo "make web first"; exit 1; }
+	python3 web/serve.py --directory $(WEB_BUILD) --port 8080
+
 clean:
-	rm -rf $(BUILD) build-asan build-asan-clang
+	rm -rf $(BUILD) build-asan build-asan-clang $(WEB_BUILD)

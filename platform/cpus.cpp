@@ -8,6 +8,11 @@
 namespace celestra::platform {
 
 unsigned UsableCpuCount() {
+#if defined(__EMSCRIPTEN__)
+  // A browser has no affinity mask: its count of logical processors is all there is.
+  const unsigned browser = std::thread::hardware_concurrency();
+  return browser > 0 ? browser : 1u;
+#else
   // The kernel refuses a mask smaller than its own (EINVAL): try larger ones up to a limit far
   // beyond any machine.
   for (int size = 1024; size <= 1 << 20; size *= 2) {
@@ -24,6 +29,7 @@ unsigned UsableCpuCount() {
   }
   const unsigned machine = std::thread::hardware_concurrency();
   return machine > 0 ? machine : 1u;
+#endif
 }
 
 }  // namespace celestra::platform

@@ -15,8 +15,8 @@
 #include <sstream>
 
 #include "engine/failure.hpp"
-#include "platform/interrupted.hpp"
 #include "platform/checked_files.hpp"
+#include "platform/interrupted.hpp"
 
 namespace celestra::platform {
 namespace {
@@ -243,6 +243,7 @@ std::vector<std::string> Printer::CommandWords() const {
 }
 
 bool Printer::SinkAvailable() const {
+  if (delivery_) return true;
   if (IsFileSink(sink_)) {
     const CheckedFile sink = OpenChecked(sink_.substr(5), O_WRONLY | O_APPEND | O_CREAT,
                                          Devices::kTerminalOrNull, 0, 0644);
@@ -295,6 +296,10 @@ void Printer::Close(int step) {
   sent_.clear();
   pending_.clear();
   if (text.empty()) return;
+  if (delivery_) {
+    if (!delivery_(text)) throw Failure{kDeviceFault, step};
+    return;
+  }
   if (IsFileSink(sink_)) {
     // A FIFO or device named as the sink is refused at once rather than waited on.
     const CheckedFile sink = OpenChecked(sink_.substr(5), O_WRONLY | O_CREAT | O_APPEND,

@@ -5,6 +5,7 @@
 // fault (error 25); a command that has not finished within the timeout is killed and is the PC's
 // device timeout (error 24).
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ class Printer {
   // "file:PATH".
   void SetSink(std::string sink) { sink_ = std::move(sink); }
   const std::string& Sink() const { return sink_; }
+  // A frontend's own printer in place of the sink (a browser offers the printout as a
+  // download): it is given each pass's text in printer form and returns false when it fails.
+  void SetDelivery(std::function<bool(const std::string&)> delivery) {
+    delivery_ = std::move(delivery);
+  }
   // How long a printer command (and the spooler status query) may take.
   void SetTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
   static constexpr std::chrono::milliseconds kDefaultTimeout{60000};
@@ -39,6 +45,7 @@ class Printer {
   bool SinkAvailable() const;
   std::vector<std::string> CommandWords() const;
   std::string sink_;
+  std::function<bool(const std::string&)> delivery_;
   std::chrono::milliseconds timeout_ = kDefaultTimeout;
   // Bytes already in printer form (CR LF line ends), sent before the pending text.
   std::string sent_;
