@@ -56,7 +56,9 @@ void BrowserFrontend::Present(const platform::Screen& screen, const platform::Ca
 
 std::string BrowserFrontend::WaitKey() {
   std::unique_lock<std::mutex> lock(mutex_);
+  waiting_ = true;
   typed_.wait(lock, [this] { return !keys_.empty(); });
+  waiting_ = false;
   std::string key = keys_.front();
   keys_.pop_front();
   return key;
@@ -104,8 +106,15 @@ void BrowserFrontend::Type(char32_t character, int scanCode) {
 
 void BrowserFrontend::WaitForKeyOrTimeout(double milliseconds) {
   std::unique_lock<std::mutex> lock(mutex_);
+  waiting_ = true;
   typed_.wait_for(lock, std::chrono::duration<double, std::milli>(milliseconds),
                   [this] { return !keys_.empty(); });
+  waiting_ = false;
+}
+
+bool BrowserFrontend::WaitingForKey() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return waiting_ && keys_.empty();
 }
 
 double BrowserClock::SecondsSinceMidnight() {
@@ -128,6 +137,11 @@ void BrowserClock::Today(int& month, int& day, int& year) {
 }
 
 }  // namespace celestra::web
+
+extern "C" EMSCRIPTEN_KEEPALIVE int celestra_waiting_for_key() {
+  auto* frontend = celestra::web::active.load();
+  return frontend != nullptr && frontend->WaitingForKey() ? 1 : 0;
+}
 
 // The page's key handler.
 extern "C" EMSCRIPTEN_KEEPALIVE void celestra_type(int character, int scanCode) {

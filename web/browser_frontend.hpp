@@ -31,12 +31,16 @@ class BrowserFrontend : public platform::Frontend {
   void Type(char32_t character, int scanCode);
   // Waits until a key is queued or the time has passed.
   void WaitForKeyOrTimeout(double milliseconds);
+  // Whether the program waits for a key with none typed ahead (for the page's tests, which type
+  // a line once the one before it is taken).
+  bool WaitingForKey();
 
  private:
   bool mono_;
   std::mutex mutex_;
   std::condition_variable typed_;
   std::deque<std::string> keys_;
+  bool waiting_ = false;
 };
 
 // The clock of the page: the browser's local time, and waits that a typed key cuts short.

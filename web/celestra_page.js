@@ -215,6 +215,8 @@
   window.celestra = {
     ready,
     screenText: () => screenText,
+    // Whether the program waits for a key with none typed ahead.
+    waitingForKey: () => Module.calledRun === true && Module._celestra_waiting_for_key() === 1,
     // Resolves once every change made so far is in the browser's storage.
     synced: () => (syncing ? new Promise((resolve) => idleWaiters.push(resolve)) : Promise.resolve()),
     storageError: () => storageError,

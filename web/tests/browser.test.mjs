@@ -1,0 +1,76 @@
+// The page in chromium: the typed chart's screen is the native one, a saved chart is still
+// listed after a reload, the wheel is drawn on the canvas, and the page reports no error.
+import assert from 'node:assert/strict';
+import {after, before, test} from 'node:test';
+
+import {NativeRun, launch, openPage, serve, settled, type} from './harness.mjs';
+
+// CALCULATE CHARTS: birth data typed as in the dialogue.
+const kChart = '2\n03.21.1985\nam\n10.30\n5\n73.57\n40.45\ny';
+// The same chart saved under a name, then the main menu.
+const kSave = 'n6\nMaximiliana\nDoe\nm\nfirst one\ny8\n';
+// REVIEW SAVED CHARTS.
+const kReview = '3\ny';
+// CUSTOM SET-UP answered Y (the wheel after the table), then a chart.
+const kWheel = `5\ny${kChart}`;
+
+let server;
+let browser;
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+async function screenOf(page) { return page.evaluate(() => window.celestra.screenText()); }
+
+test('the first screen is the main menu, as natively', async () => {
+  const native = new NativeRun();
+  const {page, errors} = await openPage(browser, server.url);
+  await settled(page);
+  assert.equal(await screenOf(page), native.screen(''));
+  assert.deepEqual(errors, []);
+  native.remove();
+  await page.context().close();
+});
+
+test('a typed chart, saved, is listed after a reload; the wheel is drawn', async () => {
+  const native = new NativeRun();
+  const {page, errors} = await openPage(browser, server.url);
+
+  await type(page, kChart);
+  const chart = await screenOf(page);
+  assert.equal(chart, native.screen(kChart));
+  assert.match(chart, /PLACIDUS/);
+
+  await type(page, kSave);
+  assert.equal(await screenOf(page), native.screen(kChart + kSave));
+  await page.evaluate(() => window.celestra.synced());
+
+  await page.reload();
+  await page.evaluate(() => window.celestra.ready);
+  await type(page, kReview);
+  const review = await screenOf(page);
+  assert.equal(review, native.screen(kReview));
+  assert.match(review, /MAXIMILIANA|Maximiliana/);
+
+  await page.reload();
+  await page.evaluate(() => window.celestra.ready);
+  await type(page, kWheel);
+  assert.equal(await screenOf(page), native.screen(kWheel));
+  const drawn = await page.evaluate(() => {
+    const canvas = document.getElementById('graphics');
+    if (getComputedStyle(canvas).display === 'none') return -1;
+    const {data} = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    let lit = 0;
+    for (let i = 0; i < data.length; i += 4) if (data[i] + data[i + 1] + data[i + 2] > 0) ++lit;
+    return lit;
+  });
+  assert.ok(drawn > 5000, `the wheel's canvas has ${drawn} lit pixels`);
+  assert.deepEqual(errors, []);
+  native.remove();
+  await page.context().close();
+});
