@@ -2,6 +2,7 @@
 
 #include "app/chart_command.hpp"
 #include "app/compare_commands.hpp"
+#include "app/db_command.hpp"
 #include "app/parmedit_command.hpp"
 #include "app/picture_options.hpp"
 #include "app/place_command.hpp"
@@ -10,7 +11,6 @@
 #include "app/row_resolution.hpp"
 #include "app/sensitivity_command.hpp"
 #include "app/transits_command.hpp"
-#include "database/db_command.hpp"
 
 namespace celestra::app {
 

@@ -9,10 +9,10 @@
 #include "app/chart_choice_arguments.hpp"
 #include "app/chart_maker.hpp"
 #include "app/command_line.hpp"
+#include "app/command_save.hpp"
 #include "app/exit_status.hpp"
 #include "app/picture_options.hpp"
-#include "database/command_save.hpp"
-#include "engine/failure.hpp"
+#include "base/failure.hpp"
 #include "platform/program_text.hpp"
 #include "shell/failure_handler.hpp"
 #include "shell/format.hpp"
@@ -118,8 +118,7 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
   }
   if (save) {
     std::int32_t record = 0;
-    const int status =
-        database::SaveCommandChart(kCommand, TypedRow(made->typed), output.settings, record);
+    const int status = SaveCommandChart(kCommand, TypedRow(made->typed), output.settings, record);
     if (status != kExitOk) return status;
     std::cerr << kCommand << ": saved as record " << record << "\n";
   }

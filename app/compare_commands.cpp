@@ -12,6 +12,7 @@
 #include "app/birth_arguments.hpp"
 #include "app/command_line.hpp"
 #include "app/composite_command.hpp"
+#include "app/db_command.hpp"
 #include "app/exit_status.hpp"
 #include "app/picture_options.hpp"
 #include "app/search_merge.hpp"
@@ -20,7 +21,6 @@
 #include "chart/chart_json.hpp"
 #include "compare/compatibility_search.hpp"
 #include "database/chart_file.hpp"
-#include "database/db_command.hpp"
 #include "listings/comparison_listing.hpp"
 #include "platform/cp437.hpp"
 #include "platform/progress_meter.hpp"
@@ -34,9 +34,8 @@ namespace {
 // cannot be read.
 std::optional<std::string> ReadChartFile(const std::string& command) {
   std::string bytes;
-  const int status = database::WithDatabaseHeld(command, [&] {
-    return database::ReadDatabaseFile(command, database::kChartFileName, bytes) ? kExitOk
-                                                                                : kExitMissingData;
+  const int status = WithDatabaseHeld(command, [&] {
+    return ReadDatabaseFile(command, database::kChartFileName, bytes) ? kExitOk : kExitMissingData;
   });
   if (status != 0) return std::nullopt;
   return bytes;

@@ -6,14 +6,14 @@
 
 #include "app/chart_choice_arguments.hpp"
 #include "app/command_line.hpp"
+#include "app/db_command.hpp"
 #include "app/exit_status.hpp"
+#include "base/failure.hpp"
 #include "chart/birth_data.hpp"
 #include "chart/chart_at_instant.hpp"
 #include "chart/chart_reports.hpp"
 #include "database/chart_file.hpp"
-#include "database/db_command.hpp"
 #include "engine/calendar.hpp"
-#include "engine/failure.hpp"
 #include "engine/time_scales.hpp"
 #include "shell/failure_handler.hpp"
 #include "shell/format.hpp"
@@ -70,9 +70,8 @@ namespace {
 int ReadRecordBirth(const std::string& command, int record, shell::Settings& settings,
                     chart::BirthData& birth) {
   std::string bytes;
-  const int status = database::WithDatabaseHeld(command, [&] {
-    return database::ReadDatabaseFile(command, database::kChartFileName, bytes) ? kExitOk
-                                                                                : kExitMissingData;
+  const int status = WithDatabaseHeld(command, [&] {
+    return ReadDatabaseFile(command, database::kChartFileName, bytes) ? kExitOk : kExitMissingData;
   });
   if (status != kExitOk) return status;
   const std::size_t count = bytes.size() / database::kRecordLength;

@@ -4,10 +4,10 @@
 #include <iostream>
 
 #include "app/command_line.hpp"
+#include "app/db_command.hpp"
 #include "app/exit_status.hpp"
 #include "app/row_resolution.hpp"
 #include "chart/aspects.hpp"
-#include "database/db_command.hpp"
 #include "graphics/aspect_grid.hpp"
 #include "graphics/wheel.hpp"
 #include "listings/comparison_listing.hpp"
@@ -148,7 +148,7 @@ int WriteBiWheel(const std::string& command, const PictureRequest& request,
 
 int RunDbCommandWithPictures(const std::vector<std::string>& args, const std::string& printer) {
   PictureRequest wheel;
-  database::ShownChartOptions shown;
+  ShownChartOptions shown;
   shown.valued = PictureOptionNames(false);
   shown.check = [&](const ParsedArguments& parsed) {
     wheel = PictureRequestFrom(parsed, "--wheel", true);
@@ -156,7 +156,7 @@ int RunDbCommandWithPictures(const std::vector<std::string>& args, const std::st
   shown.use = [&](const chart::ChartData& chart, const shell::Settings& settings) {
     return wheel.Wanted() ? WriteChartWheel("celestra db show", wheel, chart, settings) : kExitOk;
   };
-  return database::RunDbCommand(args, printer, ResolveRowBirth, shown);
+  return RunDbCommand(args, printer, ResolveRowBirth, shown);
 }
 
 int WriteAspectGrid(const std::string& command, const PictureRequest& request,

@@ -7,9 +7,9 @@
 #include "app/command_line.hpp"
 #include "app/derived_chart.hpp"
 #include "app/exit_status.hpp"
+#include "base/failure.hpp"
 #include "chart/chart_at_instant.hpp"
 #include "chart/progressions.hpp"
-#include "engine/failure.hpp"
 #include "shell/failure_handler.hpp"
 
 namespace celestra::app {

@@ -6,15 +6,15 @@
 #include "app/birth_ranges.hpp"
 #include "app/birth_resolution.hpp"
 #include "app/command_line.hpp"
+#include "app/db_command.hpp"
 #include "app/exit_status.hpp"
 #include "app/picture_options.hpp"
+#include "base/failure.hpp"
 #include "chart/birth_data.hpp"
 #include "chart/chart_json.hpp"
 #include "chart/compute_chart.hpp"
 #include "database/chart_file.hpp"
-#include "database/db_command.hpp"
 #include "engine/calendar.hpp"
-#include "engine/failure.hpp"
 #include "engine/transit_order.hpp"
 #include "listings/transits_list.hpp"
 #include "listings/transits_output.hpp"
@@ -223,7 +223,7 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
   platform::Printer printer;
   platform::Files files(screen, printer);
   std::optional<database::ChartRecord> saved;
-  const int read = database::WithDatabaseHeld(kCommand, [&] {
+  const int read = WithDatabaseHeld(kCommand, [&] {
     database::ChartFile chartFile(files, 1);
     try {
       chartFile.OpenExisting(steps::kChartFileOpen);
@@ -231,15 +231,14 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
       if (failure.code == platform::errors::kFileNotFound)
         std::cerr << kCommand << ": CHART.ZOD file not present.\n";
       else
-        std::cerr << kCommand
-                  << ": cannot open CHART.ZOD: " << database::FileErrorText(failure.code)
+        std::cerr << kCommand << ": cannot open CHART.ZOD: " << FileErrorText(failure.code)
                   << " (error " << failure.code << ")\n";
       return kExitMissingData;
     }
     try {
       saved = chartFile.ReadSavedChart(record, steps::kChartFileRead);
     } catch (const Failure& failure) {
-      std::cerr << kCommand << ": cannot read CHART.ZOD: " << database::FileErrorText(failure.code)
+      std::cerr << kCommand << ": cannot read CHART.ZOD: " << FileErrorText(failure.code)
                 << " (error " << failure.code << ")\n";
       return kExitMissingData;
     }

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/db_command.hpp"
+#include "app/import_command.hpp"
 #include "compare/compatibility_search.hpp"
-#include "database/chart_import.hpp"
-#include "database/db_command.hpp"
 #include "tests/compare/generated_charts.hpp"
 
 namespace {
@@ -34,7 +34,7 @@ std::string ImportIntoEmptyDirectory(const std::string& csv) {
   std::filesystem::current_path(name);
   { std::ofstream("charts.csv", std::ios::binary) << csv; }
   std::string chartFile;
-  if (database::RunImport({"charts.csv", "--quiet"}) == 0) {
+  if (app::RunImport({"charts.csv", "--quiet"}) == 0) {
     std::ifstream in("CHART.ZOD", std::ios::binary);
     chartFile.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
@@ -44,7 +44,7 @@ std::string ImportIntoEmptyDirectory(const std::string& csv) {
 }
 
 void BM_ImportCharts(benchmark::State& state) {
-  const std::string csv = database::ExportCsv(GeneratedFile());
+  const std::string csv = app::ExportCsv(GeneratedFile());
   for (auto _ : state) {
     if (ImportIntoEmptyDirectory(csv) != GeneratedFile()) state.SkipWithError("import differs");
   }
@@ -55,7 +55,7 @@ BENCHMARK(BM_ImportCharts)->Iterations(3)->UseRealTime()->Unit(benchmark::kMilli
 
 // The search over every pair of the imported file (ALL), on every processor.
 void BM_ImportThenSearchAll(benchmark::State& state) {
-  const std::string csv = database::ExportCsv(GeneratedFile());
+  const std::string csv = app::ExportCsv(GeneratedFile());
   compare::CompatibilityCriteria criteria;
   criteria.minHarmonious = 6000;
   criteria.minTotal = 7000;

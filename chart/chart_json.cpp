@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/failure.hpp"
 #include "chart/aspect_table.hpp"
 #include "chart/aspects.hpp"
 #include "chart/birth_data.hpp"
@@ -11,7 +12,6 @@
 #include "chart/supplemental.hpp"
 #include "chart/zodiac_place.hpp"
 #include "engine/calendar.hpp"
-#include "engine/failure.hpp"
 #include "engine/time_scales.hpp"
 #include "platform/cp437.hpp"
 #include "shell/format.hpp"

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "base/failure.hpp"
 #include "chart/format_position.hpp"
 #include "engine/angles.hpp"
 #include "engine/ayanamsa.hpp"
 #include "engine/chart_point.hpp"
-#include "engine/failure.hpp"
 #include "engine/house_cusps.hpp"
 #include "engine/house_methods.hpp"
 #include "engine/moon.hpp"

@@ -11,9 +11,9 @@
 #include <optional>
 #include <thread>
 
+#include "base/failure.hpp"
 #include "chart/aspects.hpp"
 #include "compare/print_zones.hpp"
-#include "engine/failure.hpp"
 #include "platform/cpus.hpp"
 #include "shell/format.hpp"
 #include "shell/steps.hpp"

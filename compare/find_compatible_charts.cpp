@@ -1,10 +1,10 @@
 #include "compare/find_compatible_charts.hpp"
 
+#include "base/failure.hpp"
 #include "compare/compatibility_search.hpp"
 #include "database/chart_file.hpp"
 #include "database/database_lock.hpp"
 #include "database/selection.hpp"
-#include "engine/failure.hpp"
 #include "shell/format.hpp"
 #include "shell/output.hpp"
 #include "shell/steps.hpp"

@@ -1,6 +1,6 @@
 #include "database/chart_file.hpp"
 
-#include "engine/failure.hpp"
+#include "base/failure.hpp"
 
 namespace celestra::database {
 

@@ -1,35 +1,16 @@
 #include "database/chart_import.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <iostream>
 #include <memory>
 #include <set>
 #include <tuple>
 
-#include "app/exit_status.hpp"
+#include "base/failure.hpp"
 #include "chart/birth_data.hpp"
 #include "chart/compute_chart.hpp"
 #include "database/chart_file.hpp"
-#include "database/commit.hpp"
-#include "database/database_lock.hpp"
-#include "database/db_command.hpp"
-#include "database/import_writer.hpp"
-#include "database/names_index.hpp"
-#include "database/row_errors.hpp"
-#include "engine/failure.hpp"
-#include "platform/checked_files.hpp"
 #include "platform/cp437.hpp"
-#include "platform/printer.hpp"
 #include "platform/program_text.hpp"
-#include "platform/progress_meter.hpp"
-#include "platform/screen.hpp"
 #include "shell/argument_parser.hpp"
 #include "shell/format.hpp"
 #include "shell/output.hpp"
@@ -38,7 +19,6 @@
 namespace celestra::database {
 namespace {
 
-constexpr const char* kCommand = "celestra db import";
 // The longest answer the dialogue's line input takes.
 constexpr std::size_t kMaxAnswerLength = 255;
 
@@ -201,160 +181,6 @@ std::string ChartOfRow(const ImportRow& given, const shell::Settings& settings, 
   out.firstName = chart->birth.FirstName;
   out.lastName = chart->birth.LastName;
   return "";
-}
-
-int RunImport(const std::vector<std::string>& args, const BirthResolver& resolver) {
-  std::string source;
-  std::string custom;
-  bool skipBad = false;
-  bool quiet = false;
-  bool strictNames = false;
-  try {
-    const shell::ParsedArguments parsed =
-        shell::ParseArguments(args, {"--custom"}, {"--skip-bad", "--quiet", "--strict-names"});
-    if (parsed.positional.empty() || parsed.positional[0].empty())
-      throw shell::UsageError{"missing FILE (- reads standard input)"};
-    if (parsed.positional.size() > 1)
-      throw shell::UsageError{"unexpected argument '" + parsed.positional[1] + "'"};
-    source = parsed.positional[0];
-    if (parsed.Has("--custom")) custom = parsed.values.at("--custom");
-    skipBad = parsed.Flag("--skip-bad");
-    quiet = parsed.Flag("--quiet");
-    strictNames = parsed.Flag("--strict-names");
-  } catch (const shell::UsageError& error) {
-    std::cerr << shell::UsageErrorLine("db import", error.message);
-    return app::kExitBadArguments;
-  }
-  shell::Settings settings;
-  try {
-    settings = SettingsFor(custom);
-  } catch (const shell::CustomValueError& error) {
-    std::cerr << kCommand << ": bad value " << (custom.empty() ? "in CUSTOM.ZOD" : "for --custom")
-              << ": " << shell::CustomValueMessage(error) << "\n";
-    return app::kExitBadArguments;
-  }
-  shell::DeriveSettings(settings);
-
-  const long limit = static_cast<long>(kImportTextLimit);
-  const std::string shown = source == "-" ? "standard input" : source;
-  platform::CheckedFile input{STDIN_FILENO};
-  if (source != "-")
-    input = platform::OpenChecked(source, O_RDONLY, platform::Devices::kRefused, limit);
-  if (input.problem != platform::FileProblem::kNone) {
-    std::cerr << kCommand << ": cannot read " << shown << ": "
-              << platform::FileProblemText(input.problem, input.err, limit) << "\n";
-    return app::kExitMissingData;
-  }
-  // Closes the file named (standard input stays).
-  const std::unique_ptr<int, void (*)(int*)> closer(source == "-" ? nullptr : &input.fd,
-                                                    [](int* fd) { ::close(*fd); });
-  struct stat st {};
-  const std::uint64_t size = ::fstat(input.fd, &st) == 0 && S_ISREG(st.st_mode)
-                                 ? static_cast<std::uint64_t>(st.st_size)
-                                 : 0;
-  RowText text(input.fd);
-
-  platform::Screen screen;
-  platform::Printer printer;
-  platform::Files files(screen, printer);
-  platform::FaultPlanFromEnvironment faults(files);
-  shell::FailureFlags flags;
-  // Started with the first good chart: the database is held from then on, and each chart goes
-  // to the journal as it is made. Dropped (nothing changed) at the first bad row unless they are
-  // skipped.
-  std::unique_ptr<ImportWriter> writer;
-  bool writing = true;
-  RowErrors errors(kCommand, std::cerr, skipBad ? " (skipped)" : "");
-  std::size_t rows = 0;
-  // Each name written otherwise is said once, at the first row that has it.
-  std::set<std::string> notesSaid;
-  auto bad = [&](const RejectedRow& row) {
-    errors.Add(row);
-    if (!skipBad) {
-      writing = false;
-      writer.reset();
-    }
-  };
-  try {
-    std::string problem;
-    {
-      auto progress =
-          platform::ProgressMeter::OnStandardError("import", "bytes", size, quiet || size == 0);
-      RowSink sink{[&](ImportRow&& row) {
-                     ++rows;
-                     ImportedChart chart;
-                     std::vector<std::string> rowNotes;
-                     const std::string reason =
-                         ChartOfRow(row, settings, chart, strictNames, &rowNotes, resolver);
-                     for (const auto& note : rowNotes)
-                       if (notesSaid.insert(note).second)
-                         std::cerr << kCommand << ": line " << row.line << ": " << note << "\n";
-                     if (!reason.empty()) {
-                       bad({row.line, reason});
-                     } else if (writing) {
-                       if (!writer) writer = std::make_unique<ImportWriter>(files, flags);
-                       writer->Add(chart);
-                     }
-                     progress.Update(text.consumed());
-                   },
-                   [&](RejectedRow&& row) {
-                     ++rows;
-                     bad(row);
-                   }};
-      problem = ReadRows(text, sink);
-    }
-    if (!problem.empty()) {
-      writer.reset();
-      errors.Finish(rows);
-      std::cerr << kCommand << ": " << (source == "-" ? "" : source + ": ") << problem
-                << "\nNothing was imported.\n";
-      return app::kExitMissingData;
-    }
-    errors.Finish(rows);
-    if (errors.count() != 0 && !skipBad) {
-      std::cerr << kCommand << ": nothing was imported (--skip-bad imports the other rows)\n";
-      return app::kExitMissingData;
-    }
-    if (!writer) {
-      shell::WriteStandardOutput("No charts imported.\n");
-      return app::kExitOk;
-    }
-    writer->Commit();
-  } catch (const ImportRefused& refused) {
-    writer.reset();
-    std::cerr << kCommand << ": " << refused.reason << ".\nNothing was imported.\n";
-    return app::kExitMissingData;
-  } catch (const ImportPending& pending) {
-    std::cerr << kCommand << ": cannot save: " << FileErrorText(pending.code) << " (error "
-              << pending.code
-              << ").\nThe import is kept in JOURNAL.ZOD and is completed by the next use of "
-                 "the database ('celestra db recover'); do not import the file again.\n";
-    return app::kExitOutputFailure;
-  } catch (const LockWaitAbandoned&) {
-    std::cerr << kCommand << ": the chart file is in use by another process; gave up after "
-              << LockTimeoutSeconds() << " s\nNothing was imported.\n";
-    return app::kExitMissingData;
-  } catch (const JournalUnusable& unusable) {
-    std::cerr << kCommand << ": " << unusable.Message() << ".\nNothing was imported. "
-              << "'celestra db recover --discard' sets the journal aside (a copy is kept).\n";
-    return app::kExitMissingData;
-  } catch (const Failure& failure) {
-    writer.reset();
-    std::cerr << kCommand << ": cannot save: " << FileErrorText(failure.code) << " (error "
-              << failure.code << ").\nNothing was imported.\n";
-    return app::kExitOutputFailure;
-  }
-  const std::int64_t count = writer->added();
-  const std::int64_t first = writer->first();
-  std::string said = count == 1
-                         ? "Imported 1 chart as record " + std::to_string(first)
-                         : "Imported " + std::to_string(count) + " charts as records " +
-                               std::to_string(first) + " to " + std::to_string(first + count - 1);
-  if (skipBad && errors.count() != 0)
-    said += "; " + std::to_string(errors.count()) + (errors.count() == 1 ? " row" : " rows") +
-            " skipped";
-  shell::WriteStandardOutput(said + ".\n");
-  return app::kExitOk;
 }
 
 }  // namespace celestra::database

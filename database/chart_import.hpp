@@ -30,8 +30,4 @@ std::string ChartOfRow(const ImportRow& row, const shell::Settings& settings, Im
                        bool strictNames = false, std::vector<std::string>* notes = nullptr,
                        const BirthResolver& resolver = {});
 
-// `celestra db import FILE|- [--skip-bad] [--strict-names] [--custom P1,...] [--quiet]`;
-// returns the exit status.
-int RunImport(const std::vector<std::string>& args, const BirthResolver& resolver = {});
-
 }  // namespace celestra::database

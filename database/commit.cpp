@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "base/failure.hpp"
 #include "database/names_index.hpp"
-#include "engine/failure.hpp"
 #include "shell/format.hpp"
 
 namespace celestra::database {

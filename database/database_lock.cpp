@@ -4,9 +4,9 @@
 
 #include <sstream>
 
+#include "base/failure.hpp"
 #include "database/commit.hpp"
 #include "database/leftovers.hpp"
-#include "engine/failure.hpp"
 #include "platform/file_lock.hpp"
 #include "shell/console.hpp"
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "base/failure.hpp"
 #include "database/database_files.hpp"
-#include "engine/failure.hpp"
 #include "platform/files.hpp"
 #include "shell/failure_handler.hpp"
 

@@ -1,11 +1,11 @@
 #include "database/delete_record.hpp"
 
+#include "base/failure.hpp"
 #include "database/chart_file.hpp"
 #include "database/commit.hpp"
 #include "database/database_lock.hpp"
 #include "database/names_index.hpp"
 #include "database/selection.hpp"
-#include "engine/failure.hpp"
 #include "shell/steps.hpp"
 
 namespace celestra::database {

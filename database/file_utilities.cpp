@@ -1,12 +1,12 @@
 #include "database/file_utilities.hpp"
 
+#include "base/failure.hpp"
 #include "chart/tabular_report.hpp"
 #include "database/chart_file.hpp"
 #include "database/commit.hpp"
 #include "database/database_lock.hpp"
 #include "database/delete_record.hpp"
 #include "database/names_index.hpp"
-#include "engine/failure.hpp"
 #include "platform/files.hpp"
 #include "shell/custom_parameters.hpp"
 #include "shell/format.hpp"

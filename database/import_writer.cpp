@@ -1,7 +1,7 @@
 #include "database/import_writer.hpp"
 
+#include "base/failure.hpp"
 #include "database/names_index.hpp"
-#include "engine/failure.hpp"
 #include "shell/steps.hpp"
 
 namespace celestra::database {

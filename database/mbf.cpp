@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "engine/failure.hpp"
+#include "base/failure.hpp"
 
 namespace celestra::database {
 

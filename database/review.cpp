@@ -1,5 +1,6 @@
 #include "database/review.hpp"
 
+#include "base/failure.hpp"
 #include "chart/aspects.hpp"
 #include "chart/calculate_charts.hpp"
 #include "chart/midpoints.hpp"
@@ -8,7 +9,6 @@
 #include "database/database_lock.hpp"
 #include "database/save_chart.hpp"
 #include "database/selection.hpp"
-#include "engine/failure.hpp"
 #include "shell/format.hpp"
 #include "shell/steps.hpp"
 

@@ -1,10 +1,10 @@
 #include "database/save_chart.hpp"
 
+#include "base/failure.hpp"
 #include "database/chart_file.hpp"
 #include "database/commit.hpp"
 #include "database/database_lock.hpp"
 #include "database/names_index.hpp"
-#include "engine/failure.hpp"
 #include "shell/steps.hpp"
 
 namespace celestra::database {

@@ -1,7 +1,7 @@
 #include "database/selection.hpp"
 
+#include "base/failure.hpp"
 #include "database/names_index.hpp"
-#include "engine/failure.hpp"
 #include "shell/format.hpp"
 #include "shell/steps.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/failure.hpp"
+#include "base/failure.hpp"
 #include "engine/steps.hpp"
 
 namespace celestra::engine {

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/failure.hpp"
 #include "chart/birth_data.hpp"
 #include "database/chart_file.hpp"
 #include "database/database_lock.hpp"
 #include "database/review.hpp"
 #include "database/selection.hpp"
-#include "engine/failure.hpp"
 #include "engine/speed_probe.hpp"
 #include "engine/time_scales.hpp"
 #include "engine/transit_order.hpp"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "engine/failure.hpp"
+#include "base/failure.hpp"
 #include "platform/checked_files.hpp"
 #include "platform/interrupted.hpp"
 #include "platform/printer.hpp"

@@ -14,7 +14,7 @@
 #include <limits>
 #include <sstream>
 
-#include "engine/failure.hpp"
+#include "base/failure.hpp"
 #include "platform/checked_files.hpp"
 #include "platform/interrupted.hpp"
 

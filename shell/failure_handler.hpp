@@ -3,7 +3,7 @@
 // program flags it decides the message and where the program goes on.
 #include <string>
 
-#include "engine/failure.hpp"
+#include "base/failure.hpp"
 #include "shell/console.hpp"
 
 namespace celestra::shell {

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "engine/failure.hpp"
+#include "base/failure.hpp"
 #include "platform/cp437.hpp"
 
 namespace celestra::shell {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "base/failure.hpp"
 #include "chart/birth_data.hpp"
 #include "chart/compute_chart.hpp"
 #include "chart/format_position.hpp"
 #include "chart/tabular_report.hpp"
-#include "engine/failure.hpp"
 
 namespace celestra::chart {
 namespace {

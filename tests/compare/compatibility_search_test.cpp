@@ -10,8 +10,8 @@
 #include <tuple>
 #include <utility>
 
+#include "base/failure.hpp"
 #include "compare/find_compatible_charts.hpp"
-#include "engine/failure.hpp"
 #include "tests/compare/chart_records.hpp"
 #include "tests/compare/generated_charts.hpp"
 

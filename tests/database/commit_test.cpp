@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/failure.hpp"
 #include "database/chart_file.hpp"
 #include "database/names_index.hpp"
-#include "engine/failure.hpp"
 #include "tests/database/scratch_files.hpp"
 
 namespace celestra::database {

@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "engine/failure.hpp"
+#include "base/failure.hpp"
 #include "tests/database/scratch_files.hpp"
 
 namespace celestra::database {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "base/failure.hpp"
 #include "database/chart_record.hpp"
 #include "database/mbf.hpp"
-#include "engine/failure.hpp"
 
 namespace celestra::database {
 namespace {

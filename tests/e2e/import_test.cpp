@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <map>
 
+#include "app/db_command.hpp"
 #include "chart/chart_json.hpp"
-#include "database/db_command.hpp"
 #include "tests/compare/generated_charts.hpp"
 #include "tests/e2e/headless_run.hpp"
 #include "tests/soak/database_invariant.hpp"
@@ -309,7 +309,7 @@ TEST(DbImport, AllOrNothingAtEveryFault) {
   const auto records = compare::testing::GeneratedChartRecords(kCharts, 11);
   const std::map<std::string, std::string> before = {
       {"CHART.ZOD", compare::testing::ChartFileBytes(records)}, {"POINTER.ZOD", IndexOf(kCharts)}};
-  const std::string rows = database::ExportCsv(
+  const std::string rows = app::ExportCsv(
       compare::testing::ChartFileBytes(compare::testing::GeneratedChartRecords(kCharts, 12)));
   auto prepare = [&](const ScratchDir& dir) {
     for (const auto& [name, content] : before) dir.Write(name, content);
@@ -419,7 +419,7 @@ TEST(DbImport, MemoryStaysSmallWhateverTheNumberOfCharts) {
   ScratchDir other;
   other.Write("CHART.ZOD",
               compare::testing::ChartFileBytes(compare::testing::GeneratedChartRecords(10000, 3)));
-  const std::string json = database::ExportJson(other.Read("CHART.ZOD"));
+  const std::string json = app::ExportJson(other.Read("CHART.ZOD"));
   ASSERT_GT(json.size(), 20u << 20);
   ScratchDir empty;
   empty.Write("charts.json", json);
@@ -437,7 +437,7 @@ TEST(DbImport, ImportedChartsAreSearched) {
   direct.Write("POINTER.ZOD", index);
 
   ScratchDir imported;
-  imported.Write("charts.csv", database::ExportCsv(compare::testing::ChartFileBytes(records)));
+  imported.Write("charts.csv", app::ExportCsv(compare::testing::ChartFileBytes(records)));
   const RunResult run = RunProgram(imported, {"db", "import", "charts.csv", "--quiet"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "Imported 60 charts as records 1 to 60.\n");

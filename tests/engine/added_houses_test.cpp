@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.hpp"
 #include "engine/angle_units.hpp"
 #include "engine/angles.hpp"
-#include "engine/failure.hpp"
 #include "engine/house_cusps.hpp"
 #include "engine/house_methods.hpp"
 #include "engine_test_support.hpp"

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/failure.hpp"
+#include "base/failure.hpp"
 #include "engine/precession.hpp"
 
 namespace celestra::engine {

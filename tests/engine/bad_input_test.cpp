@@ -5,8 +5,8 @@
 
 #include <cmath>
 
+#include "base/failure.hpp"
 #include "engine/dms_to_decimal.hpp"
-#include "engine/failure.hpp"
 #include "engine/steps.hpp"
 #include "engine_test_support.hpp"
 

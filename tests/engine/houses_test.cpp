@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <vector>
 
+#include "base/failure.hpp"
 #include "engine/angle_units.hpp"
 #include "engine/angles.hpp"
-#include "engine/failure.hpp"
 #include "engine/house_cusps.hpp"
 #include "engine/house_systems.hpp"
 #include "engine/steps.hpp"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.hpp"
 #include "engine/angle_units.hpp"
 #include "engine/element_table.hpp"
-#include "engine/failure.hpp"
 #include "engine/kepler_lanes.hpp"
 #include "engine/normalize_degrees.hpp"
 #include "engine/solve_kepler.hpp"

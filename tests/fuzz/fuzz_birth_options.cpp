@@ -11,8 +11,8 @@
 #include "app/birth_arguments.hpp"
 #include "app/birth_resolution.hpp"
 #include "app/command_line.hpp"
+#include "base/failure.hpp"
 #include "chart/compute_chart.hpp"
-#include "engine/failure.hpp"
 #include "shell/custom_parameters.hpp"
 #include "shell/main_loop.hpp"
 

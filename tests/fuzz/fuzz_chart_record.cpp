@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "base/failure.hpp"
 #include "chart/chart_data.hpp"
 #include "database/chart_record.hpp"
 #include "database/mbf.hpp"
-#include "engine/failure.hpp"
 #include "shell/custom_parameters.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/failure.hpp"
+#include "base/failure.hpp"
 #include "shell/failure_handler.hpp"
 #include "tests/chart/session_fixture.hpp"
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/failure.hpp"
+#include "base/failure.hpp"
 #include "platform/files.hpp"
 #include "platform/printer.hpp"
 #include "platform/screen.hpp"

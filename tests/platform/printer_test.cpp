@@ -13,7 +13,7 @@
 #include <iterator>
 #include <thread>
 
-#include "engine/failure.hpp"
+#include "base/failure.hpp"
 
 namespace celestra::platform {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "base/failure.hpp"
 #include "chart/compute_chart.hpp"
 #include "chart/tabular_report.hpp"
 #include "engine/angle_units.hpp"
-#include "engine/failure.hpp"
 
 namespace celestra::tools {
 namespace {

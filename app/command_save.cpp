@@ -1,17 +1,19 @@
-#include "database/command_save.hpp"
+#include "app/command_save.hpp"
 
 #include <iostream>
 
+#include "app/db_command.hpp"
 #include "app/exit_status.hpp"
+#include "base/failure.hpp"
 #include "database/commit.hpp"
 #include "database/database_lock.hpp"
-#include "database/db_command.hpp"
-#include "engine/failure.hpp"
 #include "platform/checked_files.hpp"
 #include "platform/printer.hpp"
 #include "platform/screen.hpp"
 
-namespace celestra::database {
+namespace celestra::app {
+
+using namespace database;
 
 int SaveCommandChart(const std::string& command, const ImportRow& row,
                      const shell::Settings& settings, std::int32_t& record) {
@@ -53,4 +55,4 @@ int SaveCommandChart(const std::string& command, const ImportRow& row,
   }
 }
 
-}  // namespace celestra::database
+}  // namespace celestra::app

@@ -1,4 +1,4 @@
-#include "database/db_command.hpp"
+#include "app/db_command.hpp"
 
 #include <sys/stat.h>
 
@@ -8,6 +8,8 @@
 #include <set>
 
 #include "app/exit_status.hpp"
+#include "app/import_command.hpp"
+#include "base/failure.hpp"
 #include "chart/chart_choices.hpp"
 #include "chart/chart_json.hpp"
 #include "chart/tabular_report.hpp"
@@ -18,7 +20,6 @@
 #include "database/database_lock.hpp"
 #include "database/leftovers.hpp"
 #include "database/names_index.hpp"
-#include "engine/failure.hpp"
 #include "platform/checked_files.hpp"
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
@@ -33,7 +34,10 @@
 #include "shell/output.hpp"
 #include "shell/steps.hpp"
 
-namespace celestra::database {
+namespace celestra::app {
+
+using namespace database;
+
 namespace {
 
 constexpr const char* kCommand = "celestra db";
@@ -430,4 +434,4 @@ int RunDbCommand(const std::vector<std::string>& args, const std::string&,
   return status;
 }
 
-}  // namespace celestra::database
+}  // namespace celestra::app

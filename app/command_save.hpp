@@ -8,13 +8,13 @@
 
 #include "database/chart_import.hpp"
 
-namespace celestra::database {
+namespace celestra::app {
 
 // Saves the chart of `row`; on success `record` is its record number. Returns the exit status
 // (app/exit_status.hpp) after a message prefixed by `command` on standard error when the row
 // cannot be saved (bad arguments), the database cannot be held or does not fit (missing data),
 // or a write failed (output failure).
-int SaveCommandChart(const std::string& command, const ImportRow& row,
+int SaveCommandChart(const std::string& command, const database::ImportRow& row,
                      const shell::Settings& settings, std::int32_t& record);
 
-}  // namespace celestra::database
+}  // namespace celestra::app

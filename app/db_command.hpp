@@ -13,7 +13,7 @@
 #include "shell/argument_parser.hpp"
 #include "shell/custom_parameters.hpp"
 
-namespace celestra::database {
+namespace celestra::app {
 
 // Returns the exit status (app/exit_status.hpp): bad arguments, or missing data when the files
 // cannot be read, a record holds no saved chart, the lock wait timed out or a journal cannot be
@@ -30,7 +30,7 @@ struct ShownChartOptions {
 // `resolver` reads the birth data of import rows given by place and time zone; `shown` takes
 // the options of db show it names.
 int RunDbCommand(const std::vector<std::string>& args, const std::string& printer,
-                 const BirthResolver& resolver = {}, const ShownChartOptions& shown = {});
+                 const database::BirthResolver& resolver = {}, const ShownChartOptions& shown = {});
 
 // Runs `body` while the database is held for reading, after any change cut short has been
 // completed. Returns body's status, or the missing-data status with a message on standard error
@@ -58,4 +58,4 @@ std::string ExportCsv(const std::string& chartFileBytes);
 // The same as JSON: every used record as a saved-chart object.
 std::string ExportJson(const std::string& chartFileBytes);
 
-}  // namespace celestra::database
+}  // namespace celestra::app
