@@ -3,8 +3,8 @@
 
 #include <array>
 
+#include "base/failure.hpp"
 #include "engine/angle_units.hpp"
-#include "engine/failure.hpp"
 #include "engine/house_cusps.hpp"
 #include "engine/kernels.hpp"
 #include "engine/steps.hpp"
