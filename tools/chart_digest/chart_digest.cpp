@@ -1,11 +1,16 @@
 #include "tools/chart_digest/chart_digest.hpp"
 
+#include <cinttypes>
+#include <cstdio>
 #include <cstring>
 
 #include "base/failure.hpp"
+#include "chart/chart_reports.hpp"
 #include "chart/compute_chart.hpp"
 #include "chart/tabular_report.hpp"
 #include "engine/angle_units.hpp"
+#include "engine/kernels.hpp"
+#include "shell/tables.hpp"
 
 namespace celestra::tools {
 namespace {
@@ -118,6 +123,110 @@ void DumpChart(const DigestCase& input, std::string& out) {
   Text(out, chart.AscText);
   Bytes(out, chart.keptPlanets.radiusVector);
   Text(out, chart::TableBody(chart, c.settings, chart::CuspsTitle(chart, c.settings), "\r\n"));
+}
+
+namespace {
+
+// "name 123.456789 (42f6e9fc)": a single's decimal form and its bits.
+std::string Single(float value) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  char text[48];
+  std::snprintf(text, sizeof text, "%.9g (%08" PRIx32 ")", static_cast<double>(value), bits);
+  return text;
+}
+
+std::string Double(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g (%016" PRIx64 ")", value, bits);
+  return text;
+}
+
+// A report's lines, each behind the chart's and the report's name and between bars (so that the
+// blanks at its end show), without the CR.
+void ReportLines(const std::string& prefix, const std::string& text, std::string& out) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out += prefix + "|" + line + "|\n";
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+void GoldenChart(const DigestCase& input, std::uint64_t index, bool reports, std::string& out) {
+  DigestCase c = input;
+  auto& chart = c.chart;
+  const auto& b = chart.birth;
+  const auto& p = c.settings.params;
+  const std::string id = "#" + std::to_string(index);
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "%s birth %d-%02d-%02d UT %s long %s lat %s houses %d zodiac %d adjust %d %d "
+                "columns %d\n",
+                id.c_str(), b.YearInt, b.MonthInt, b.DayInt, Single(b.UniversalHours).c_str(),
+                Single(b.Longitude).c_str(), Single(b.Latitude).c_str(), p[1], p[2], p[3], p[4],
+                p[5]);
+  out += line;
+  try {
+    chart::ComputeChart(chart, c.settings);
+  } catch (const Failure& failure) {
+    out += id + " failure " + std::to_string(failure.code) + " step " +
+           std::to_string(failure.step) + "\n";
+    return;
+  }
+  out += id + " julian day " + Double(chart.JulianDay) + "\n";
+  out += id + " centuries " + Double(chart.Centuries) + "\n";
+  out += id + " obliquity " + Single(chart.Obliquity) + "\n";
+  out += id + " ramc " + Single(chart.Ramc) + "\n";
+  out += id + " sidereal offset " + Double(chart.SiderealOffset) + "\n";
+  out += id + " delta " + Single(chart.DeltaDegMin) + "\n";
+  const auto& names = shell::Tables().PointNames;
+  for (int i = 1; i <= chart::kPointCount; ++i) {
+    const std::string point = id + " " + names[static_cast<std::size_t>(i)];
+    out += point + " engine " + Single(chart.EngineLongitude[i]) + " position " +
+           Single(chart.Position[i]) + " motion " + Single(chart.MotionIndicator[i]) + " first " +
+           Single(chart.FirstChartPosition[i]) + " text \"" + chart.PositionText[i] + "\" mark \"" +
+           chart.RetroMark[i] + "\"\n";
+  }
+  for (int k = 1; k <= 12; ++k) {
+    out += id + " cusp " + std::to_string(k) + " " + Single(chart.Cusp[k]) + " text \"" +
+           chart.CuspText[k] + "\"\n";
+  }
+  out += id + " asc text \"" + chart.AscText + "\" radius vector " +
+         Single(chart.keptPlanets.radiusVector) + "\n";
+  ReportLines(id + " table",
+              chart::TableBody(chart, c.settings, chart::CuspsTitle(chart, c.settings), "\n"), out);
+  if (!reports) return;
+  for (const char* name : {"aspects", "midpoints", "supplemental"}) {
+    const auto text = chart::ChartReportText(name, chart, c.settings);
+    if (text) ReportLines(id + " " + name, *text, out);
+  }
+}
+
+int UsePathOption(int& argc, char**& argv) {
+  if (argc < 2 || std::strncmp(argv[1], "--path=", 7) != 0) return 0;
+  const char* name = argv[1] + 7;
+  engine::VectorPath path = engine::VectorPath::kPortable;
+  if (!engine::VectorPathNamed(name, path)) {
+    std::fprintf(stderr, "%s: unknown path %s\n", argv[0], name);
+    return 2;
+  }
+  if (engine::KernelsFor(path) == nullptr) {
+    std::printf("this processor cannot run the %s path\n", name);
+    return 77;
+  }
+  engine::UseVectorPath(path);
+  argv[1] = argv[0];
+  --argc;
+  ++argv;
+  return 0;
 }
 
 std::uint64_t ChartDigest(std::uint64_t count, std::uint64_t seed) {

@@ -40,6 +40,17 @@ void DumpChart(const DigestCase& c, std::string& out);
 // FNV-1a over `count` charts of the sequence starting from `seed`.
 std::uint64_t ChartDigest(std::uint64_t count, std::uint64_t seed);
 
+// Appends to `out` the readable form of chart number `index` of a sequence: one line per value
+// the chart keeps, each naming the chart and the point and giving the single's bits beside its
+// decimal form, then the tabular report's body; with `reports`, the aspects, midpoints and
+// supplemental reports after it. A calculation failure is one line naming its code and step.
+void GoldenChart(const DigestCase& c, std::uint64_t index, bool reports, std::string& out);
+
+// Reads a leading --path=portable|avx2|avx512 from the arguments (removing it) and puts that path
+// in use. Returns 0 to go on, 77 when the processor cannot run the path (said on standard
+// output), 2 for an unknown path (said on standard error).
+int UsePathOption(int& argc, char**& argv);
+
 // The seed every committed digest was made with.
 inline constexpr std::uint64_t kDigestSeed = 0x43454c4553545241ULL;
 

@@ -8,27 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/kernels.hpp"
 #include "tools/chart_digest/chart_digest.hpp"
 
 int main(int argc, char** argv) {
   const char* program = argv[0];
-  if (argc > 1 && std::strncmp(argv[1], "--path=", 7) == 0) {
-    using celestra::engine::VectorPath;
-    const char* name = argv[1] + 7;
-    VectorPath path = VectorPath::kPortable;
-    if (!celestra::engine::VectorPathNamed(name, path)) {
-      std::fprintf(stderr, "%s: unknown path %s\n", program, name);
-      return 2;
-    }
-    if (celestra::engine::KernelsFor(path) == nullptr) {
-      std::printf("this processor cannot run the %s path\n", name);
-      return 77;
-    }
-    celestra::engine::UseVectorPath(path);
-    --argc;
-    ++argv;
-  }
+  if (const int status = celestra::tools::UsePathOption(argc, argv); status != 0) return status;
   if (argc < 2 || argc > 3) {
     std::fprintf(stderr, "usage: %s [--path=portable|avx2|avx512] COUNT [EXPECTED]\n", program);
     return 2;
