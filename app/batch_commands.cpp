@@ -84,12 +84,15 @@ const std::vector<BatchCommand>& BatchCommands() {
       {"transits",
        "transits N --start MM.DD.YYYY|YYYY-MM-DD [--long DDD.MM|--place NAME [--pick N] "
        "[--strict]] "
-       "[--months M] [--major] [--start-planet P] "
+       "[--months M|--years Y] [--major] [--start-planet P] [--exact] [--events] [--ics FILE] "
        "[--custom P1,P2,...] [--json] [--quiet] | transits N --wheel FILE --on YYYY-MM-DD "
        "[--size PX] [--theme light|dark] [--custom P1,P2,...]",
        "prints the transits list of saved chart N as a file would hold it (or as JSON), for the "
-       "longitude of --long or --place, else the chart's own; --wheel --on draws the transit "
-       "bi-wheel of that day (12:00 universal time) around the chart",
+       "longitude of --long or --place, else the chart's own; --exact gives each hit its "
+       "exact moment, --events adds the ingresses and stations of the transiting planets, "
+       "--ics writes the hits and events as an iCalendar file, --years lists up to 100 years; "
+       "--wheel --on draws the transit bi-wheel of that day (12:00 universal time) around the "
+       "chart",
        RunTransitsCommand},
       {"compare",
        "compare A B [--synastry|--transits] [--custom P1,P2,...] [--json] [--wheel FILE "

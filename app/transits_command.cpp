@@ -10,6 +10,7 @@
 #include "app/exit_status.hpp"
 #include "app/picture_options.hpp"
 #include "base/failure.hpp"
+#include "app/transit_extras.hpp"
 #include "chart/birth_data.hpp"
 #include "chart/chart_json.hpp"
 #include "chart/compute_chart.hpp"
@@ -164,11 +165,13 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
   PictureRequest wheel;
   std::string wheelDate;
   bool list = true;
+  TransitExtras extras;
   try {
     std::set<std::string> valued = PictureOptionNames(false);
     valued.insert({"--start", "--long", "--months", "--start-planet", "--custom", "--place",
-                   "--pick", "--on"});
-    auto parsed = ParseArguments(args, valued, {"--major", "--quiet", "--json", "--strict"});
+                   "--pick", "--on", "--ics", "--years"});
+    auto parsed = ParseArguments(
+        args, valued, {"--major", "--quiet", "--json", "--strict", "--exact", "--events"});
     if (parsed.positional.size() != 1)
       throw UsageError{parsed.positional.empty()
                            ? "missing record number N"
@@ -176,8 +179,20 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
     record = WholeArgument("record number", parsed.positional[0], 1, 2147483647);
     settings = SettingsFromArguments(parsed);
     shell::DeriveSettings(settings);
-    months = parsed.Has("--months") ? WholeArgument("--months", parsed.values["--months"], 1, 12)
-                                    : listings::MonthsFrom(settings.params[8]);
+    if (parsed.Has("--years") && parsed.Has("--months"))
+      throw UsageError{"--years and --months exclude each other"};
+    extras.exact = parsed.Flag("--exact");
+    extras.events = parsed.Flag("--events");
+    if (parsed.Has("--years"))
+      extras.years = WholeArgument("--years", parsed.values["--years"], 1, 100);
+    if (parsed.Has("--ics")) {
+      extras.icsFile = parsed.values["--ics"];
+      if (extras.icsFile.empty()) throw UsageError{"bad value for --ics: an empty name"};
+      RefuseDatabaseFile("--ics", extras.icsFile);
+    }
+    months = extras.years != 0        ? 12 * extras.years
+             : parsed.Has("--months") ? WholeArgument("--months", parsed.values["--months"], 1, 12)
+                                      : listings::MonthsFrom(settings.params[8]);
     startPlanet = parsed.Has("--start-planet")
                       ? WholeArgument("--start-planet", parsed.values["--start-planet"], 1, 10)
                       : listings::StartPlanetFrom(settings.params[7]);
@@ -192,9 +207,12 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
     if (wheel.Wanted()) wheelDate = OnDateText(parsed.values.at("--on"));
     list = !wheel.Wanted() || parsed.Has("--start");
     if (!list) {
-      for (const char* option : {"--long", "--place", "--months", "--start-planet"})
+      for (const char* option :
+           {"--long", "--place", "--months", "--start-planet", "--years", "--ics"})
         if (parsed.Has(option)) throw UsageError{std::string(option) + " goes with --start"};
       if (json) throw UsageError{"--json goes with --start"};
+      for (const char* flag : {"--exact", "--events"})
+        if (parsed.Flag(flag)) throw UsageError{std::string(flag) + " goes with --start"};
     }
     if (list) {
       if (!parsed.Has("--start")) throw UsageError{"missing --start"};
@@ -276,7 +294,51 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
                                            startPlanet, hooks);
     meter.Finish();
     listings::SortHits(result.hits);
-    if (json) {
+    if (extras.Any()) {
+      const listings::TransitPeriod period = listings::PeriodOf(start, months);
+      std::vector<std::optional<double>> exact(result.hits.size());
+      if (extras.exact || !extras.icsFile.empty())
+        exact = ExactHitInstants(ephemeris, period, result.hits);
+      std::vector<listings::TransitEvent> events;
+      if (extras.events)
+        events = listings::FindTransitEvents(ephemeris, listings::PeriodStart(period),
+                                             listings::PeriodEnd(period), startPlanet);
+      if (!extras.icsFile.empty()) {
+        const std::string name = chart::NameJson(chart.birth).get<std::string>();
+        if (!WriteTextFile(kCommand, extras.icsFile, IcsText(result.hits, exact, events, name)))
+          return kExitOutputFailure;
+      }
+      if (json) {
+        chart::Json out =
+            TransitsJson(record, chart, settings, start, months, startPlanet, majorOnly, result);
+        if (extras.years != 0) out["years"] = extras.years;
+        if (extras.exact)
+          for (std::size_t i = 0; i < result.hits.size(); ++i)
+            out["hits"][i]["exactUtc"] = ExactJson(exact[i]);
+        if (extras.events) {
+          chart::Json list = chart::Json::array();
+          for (const auto& event : events) list.push_back(EventJson(event));
+          out["events"] = std::move(list);
+        }
+        shell::WriteStandardOutput(chart::JsonDocument(out));
+      } else {
+        std::string text =
+            (extras.years != 0
+                 ? YearsHeader(extras.years, start.DateTextCopy, chart.birth.FirstName,
+                               chart.birth.LastName)
+                 : listings::TransitsHeader(months, start.DateTextCopy, chart.birth.FirstName,
+                                            chart.birth.LastName)) +
+            "\r\n";
+        if (extras.exact) text += ExactTimesLine(start.Longitude) + "\r\n";
+        text += "\r\n";
+        for (std::size_t i = 0; i < result.hits.size(); ++i) {
+          const std::string line = listings::HitLine(result.hits[i]);
+          text += (extras.exact ? ExactHitLine(line, exact[i], start.Longitude) : line) + "\r\n";
+        }
+        if (extras.events) text += EventsText(events, start.Longitude);
+        shell::WriteStandardOutput(shell::ReportTextForStdout(text));
+      }
+    } else if (json) {
       shell::WriteStandardOutput(chart::JsonDocument(
           TransitsJson(record, chart, settings, start, months, startPlanet, majorOnly, result)));
     } else {

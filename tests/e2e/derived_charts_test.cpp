@@ -3,6 +3,7 @@
 // moments it claims, and their JSON against the schemas in docs/schema.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -427,6 +428,213 @@ TEST(Sensitivity, ASixHourWindowAnswersWellUnderASecondAndTheTextShowsTheStretch
        {Args{"sensitivity", "1"}, Args{"sensitivity", "1", "--window", "0"},
         Args{"sensitivity", "1", "--window", "1441"}, Args{"sensitivity", "1", "--window", "2.5"}})
     EXPECT_EQ(RunProgram(dir, bad).status, 2) << bad.back();
+}
+
+// The chart command's chart of a whole minute, `offset` minutes after an ISO instant.
+json ChartAtMinute(const ScratchDir& dir, const std::string& iso, long long offset) {
+  return Parsed(RunProgram(dir, ChartAtSeconds(IsoSeconds(iso) + 60 * offset, "74.00", "40.43")));
+}
+
+TEST(TransitTimes, ExactHitsStandAtTheSensitiveLongitudeNearTheirHalfDay) {
+  ScratchDir dir;
+  ASSERT_EQ(RunProgram(dir, Join({"chart"}, Join(kNewYork, {"--save"}))).status, 0);
+  const Args list = {"transits", "1", "--start",        "2027-01-01",
+                     "--months", "2", "--start-planet", "1"};
+  const RunResult run = RunProgram(dir, Join(list, {"--exact", "--json"}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(SchemaErrors(dir, "transits.json", run.out), "");
+  const json t = json::parse(run.out);
+  ASSERT_GT(t["hits"].size(), 100u);
+  int checked = 0;
+  for (const json& hit : t["hits"]) {
+    if (++checked % 7 != 0 && hit["planet"]["index"] != 7) continue;  // a sample, and Saturn's
+    ASSERT_TRUE(hit["exactUtc"].is_string()) << hit["text"];
+    const std::string at = hit["exactUtc"];
+    const int planet = hit["planet"]["index"];
+    const double target = hit["sensitiveLongitude"];
+    SCOPED_TRACE(hit["text"].get<std::string>() + " " + at);
+    // Within a day of the half day it is dated by (06:00 or 18:00 local mean time at 74 W).
+    const long long dated = IsoSeconds(hit["date"].get<std::string>() + "T00:00Z") +
+                            (hit["halfDay"] == "AM" ? 6 * 3600 : 18 * 3600) + 74 * 240;
+    EXPECT_LE(std::llabs(IsoSeconds(at) - dated), 86400);
+    if (planet <= 5) {  // fast enough to pass the longitude within a minute either side
+      const double before = Separation(PointLongitude(ChartAtMinute(dir, at, -1), planet), target);
+      const double after = Separation(PointLongitude(ChartAtMinute(dir, at, 1), planet), target);
+      EXPECT_LT(before * after, 0) << before << " " << after;
+    } else {
+      EXPECT_LT(std::fabs(Separation(PointLongitude(ChartAtMinute(dir, at, 0), planet), target)),
+                1e-3);
+    }
+  }
+  // The text: the half-day list's own lines, each followed by its moments.
+  const RunResult plain = RunProgram(dir, list);
+  const RunResult exact = RunProgram(dir, Join(list, {"--exact"}));
+  std::istringstream a(plain.out), b(exact.out);
+  std::string line, other;
+  std::getline(a, line);
+  std::getline(b, other);
+  EXPECT_EQ(line, other);
+  std::getline(b, other);
+  EXPECT_EQ(other, "Exact times in universal time and in local mean time of longitude  74.00 W");
+  std::size_t i = 0;
+  while (std::getline(a, line) && std::getline(b, other)) {
+    EXPECT_EQ(other.substr(0, TrimRight(line).size()), TrimRight(line));
+    if (i++ > 0) {
+      EXPECT_NE(other.find(" UT"), std::string::npos) << other;
+    }
+    EXPECT_LE(other.size(), 80u) << other;
+  }
+}
+
+TEST(TransitTimes, IngressesFallOnSignBoundariesAndStationsWhereTheMotionTurns) {
+  ScratchDir dir;
+  ASSERT_EQ(RunProgram(dir, Join({"chart"}, Join(kNewYork, {"--save"}))).status, 0);
+  const RunResult run = RunProgram(dir, {"transits", "1", "--start", "2027-01-01", "--years", "2",
+                                         "--start-planet", "1", "--events", "--json", "--major"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(SchemaErrors(dir, "transits.json", run.out), "");
+  const json t = json::parse(run.out);
+  EXPECT_EQ(t["years"], 2);
+  EXPECT_EQ(t["days"], 730);
+  std::map<int, int> ingresses, stations;
+  const char* signs[] = {"Ari", "Tau", "Gem", "Can", "Leo", "Vir",
+                         "Lib", "Sco", "Sag", "Cap", "Aqu", "Pis"};
+  std::string previous;
+  for (const json& e : t["events"]) {
+    const std::string at = e["exactUtc"];
+    EXPECT_GE(at, previous);  // in time order
+    previous = at;
+    const int planet = e["planet"]["index"];
+    if (e["kind"] == "ingress") {
+      ++ingresses[planet];
+      if (ingresses[planet] > 3 && planet <= 2) continue;  // a few of the many
+      const long long margin = planet <= 5 ? 1 : 1440;     // minutes either side
+      const json before = ChartAtMinute(dir, at, -margin), after = ChartAtMinute(dir, at, margin);
+      EXPECT_EQ(after["points"][planet - 1]["sign"], e["sign"]) << planet << " " << at;
+      EXPECT_NE(before["points"][planet - 1]["sign"], e["sign"]) << planet << " " << at;
+      const double boundary =
+          30.0 * static_cast<double>(
+                     std::find(std::begin(signs), std::end(signs), e["sign"].get<std::string>()) -
+                     std::begin(signs));
+      const double x = PointLongitude(ChartAtMinute(dir, at, 0), planet);
+      EXPECT_LT(
+          std::min(std::fabs(Separation(x, boundary)), std::fabs(Separation(x, boundary + 30))),
+          0.02)
+          << planet << " " << at;
+    } else {
+      ++stations[planet];
+      // The motion by the longitudes themselves, a while before and after.
+      const long long m = (planet == 3 ? 1 : 4) * 1440;
+      auto motion = [&](long long from) {
+        return Separation(PointLongitude(ChartAtMinute(dir, at, from + m), planet),
+                          PointLongitude(ChartAtMinute(dir, at, from), planet));
+      };
+      const bool retro = e["direction"] == "retrograde";
+      EXPECT_EQ(motion(-2 * m) < 0, !retro) << planet << " " << at;
+      EXPECT_EQ(motion(m) < 0, retro) << planet << " " << at;
+    }
+  }
+  EXPECT_EQ(ingresses[1], 24);                           // the Sun enters each sign once a year
+  EXPECT_GT(ingresses[2], 300);                          // the Moon every two or three days
+  EXPECT_EQ(stations.count(1) + stations.count(2), 0u);  // the lights never turn
+  EXPECT_GE(stations[3], 10);                            // Mercury three or four times a year
+  for (int planet = 6; planet <= 10; ++planet) EXPECT_GE(stations[planet], 3) << planet;
+  const RunResult text = RunProgram(
+      dir, {"transits", "1", "--start", "2027-01-01", "--years", "1", "--events", "--major"});
+  EXPECT_EQ(text.out.substr(0, 47), "Transits for  1  year starting  01.01.2027  for");
+  EXPECT_NE(text.out.find("MAR  TURNS   RETROGRADE"), std::string::npos);
+}
+
+TEST(TransitTimes, TheCalendarFileHoldsOneWellFormedEventForEachHitAndEvent) {
+  ScratchDir dir;
+  ASSERT_EQ(RunProgram(dir, Join({"chart"}, Join(kSydney, {"--save"}))).status, 0);
+  const RunResult run = RunProgram(dir, {"transits", "1", "--start", "2030-03-01", "--months", "4",
+                                         "--exact", "--events", "--ics", "sky.ics", "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json t = json::parse(run.out);
+  const std::string ics = dir.Read("sky.ics");
+  // Lines end in CR LF and hold at most 75 octets; every event has its four properties.
+  std::size_t events = 0, start = 0;
+  std::multiset<std::string> starts;
+  std::set<std::string> uids;
+  std::vector<std::string> open;          // the components begun and not yet ended
+  std::set<std::string> eventProperties;  // those of the event being read
+  while (start < ics.size()) {
+    const std::size_t end = ics.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = ics.substr(start, end - start);
+    EXPECT_LE(line.size(), 75u) << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    const std::string name = line.substr(0, line.find_first_of(":;"));
+    if (name == "BEGIN") {
+      open.push_back(line.substr(6));
+      if (open.back() == "VEVENT") {
+        ++events;
+        eventProperties.clear();
+      }
+    } else if (name == "END") {
+      ASSERT_FALSE(open.empty());
+      EXPECT_EQ(open.back(), line.substr(4));
+      if (open.back() == "VEVENT") {
+        EXPECT_EQ(eventProperties,
+                  (std::set<std::string>{"UID", "DTSTAMP", "DTSTART", "SUMMARY", "TRANSP"}));
+      }
+      open.pop_back();
+    } else if (!open.empty() && open.back() == "VEVENT") {
+      EXPECT_TRUE(eventProperties.insert(name).second) << line;  // each property once
+    }
+    if (name == "UID") {
+      EXPECT_TRUE(uids.insert(line).second) << line;
+    }
+    if (name == "DTSTART") {
+      EXPECT_EQ(line.size(), 24u) << line;  // DTSTART:YYYYMMDDTHHMMSSZ, universal time
+      starts.insert(line.substr(8));
+    }
+    start = end + 2;
+  }
+  EXPECT_TRUE(open.empty());
+  EXPECT_EQ(ics.substr(0, 36), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID");
+  EXPECT_EQ(ics.substr(ics.size() - 15), "END:VCALENDAR\r\n");
+  EXPECT_EQ(events, t["hits"].size() + t["events"].size());
+  std::multiset<std::string> expected;
+  auto stamp = [](const std::string& iso) {  // 2030-03-01T12:34Z -> 20300301T123400Z
+    return iso.substr(0, 4) + iso.substr(5, 2) + iso.substr(8, 2) + "T" + iso.substr(11, 2) +
+           iso.substr(14, 2) + "00Z";
+  };
+  for (const json& hit : t["hits"]) expected.insert(stamp(hit["exactUtc"]));
+  for (const json& e : t["events"]) expected.insert(stamp(e["exactUtc"]));
+  EXPECT_EQ(starts, expected);
+  EXPECT_NE(ics.find("SUMMARY:Mars "), std::string::npos);
+  EXPECT_NE(ics.find("ANN SMITH's"), std::string::npos);
+}
+
+TEST(TransitTimes, TheNewOptionsAreCheckedAndTheListStaysAsItWasWithoutThem) {
+  ScratchDir dir;
+  ASSERT_EQ(RunProgram(dir, Join({"chart"}, Join(kNewYork, {"--save"}))).status, 0);
+  const Args list = {"transits", "1", "--start", "2027-01-01"};
+  struct Case {
+    Args extra;
+    std::string message;
+  } cases[] = {
+      {{"--years", "2", "--months", "3"}, "--years and --months exclude each other"},
+      {{"--years", "101"}, "bad value for --years"},
+      {{"--years", "0"}, "bad value for --years"},
+      {{"--ics", "CHART.ZOD"}, "would write over"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = RunProgram(dir, Join(list, c.extra));
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  const RunResult wheelOnly =
+      RunProgram(dir, {"transits", "1", "--wheel", "w.svg", "--on", "2027-01-01", "--exact"});
+  EXPECT_EQ(wheelOnly.status, 2);
+  EXPECT_NE(wheelOnly.err.find("--exact goes with --start"), std::string::npos);
+  const RunResult plain = RunProgram(dir, Join(list, {"--months", "2"}));
+  EXPECT_EQ(plain.out.find(" UT"), std::string::npos);
+  EXPECT_EQ(plain.out.substr(0, plain.out.find('\n')),
+            "Transits for  2  months starting  01.01.2027  for  JOHN DOE");
+  EXPECT_EQ(RunProgram(dir, Join(list, {"--ics", "dir/none.ics"})).status, 4);
 }
 
 }  // namespace
