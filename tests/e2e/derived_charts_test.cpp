@@ -637,5 +637,37 @@ TEST(TransitTimes, TheNewOptionsAreCheckedAndTheListStaysAsItWasWithoutThem) {
   EXPECT_EQ(RunProgram(dir, Join(list, {"--ics", "dir/none.ics"})).status, 4);
 }
 
+// Moments published in almanacs for 2024, which the program's ephemeris meets within a quarter
+// of an hour: the Sun's ingresses at the equinoxes and solstices, Mercury's stations.
+TEST(TransitTimes, PublishedIngressesAndStationsOf2024) {
+  ScratchDir dir;
+  ASSERT_EQ(RunProgram(dir, Join({"chart"}, Join(kParis, {"--save"}))).status, 0);
+  const json t = Parsed(RunProgram(dir, {"transits", "1", "--start", "2024-01-01", "--years", "1",
+                                         "--start-planet", "2", "--major", "--events", "--json"}));
+  struct Published {
+    int planet;
+    std::string what;  // the sign entered or the direction turned to
+    std::string utc;
+  } cases[] = {
+      {1, "Ari", "2024-03-20T03:06Z"},        {1, "Can", "2024-06-20T20:51Z"},
+      {1, "Lib", "2024-09-22T12:44Z"},        {1, "Cap", "2024-12-21T09:20Z"},
+      {3, "retrograde", "2024-04-01T22:14Z"}, {3, "direct", "2024-04-25T12:54Z"},
+      {3, "retrograde", "2024-08-05T04:56Z"}, {3, "direct", "2024-08-28T21:14Z"},
+      {3, "retrograde", "2024-11-26T02:42Z"}, {3, "direct", "2024-12-15T20:56Z"},
+  };
+  for (const Published& c : cases) {
+    bool found = false;
+    for (const json& e : t["events"]) {
+      const std::string what = e["kind"] == "ingress" ? e["sign"] : e["direction"];
+      if (e["planet"]["index"] != c.planet || what != c.what) continue;
+      const long long off = IsoSeconds(e["exactUtc"]) - IsoSeconds(c.utc);
+      if (std::llabs(off) > 5 * 86400) continue;
+      found = true;
+      EXPECT_LE(std::llabs(off), 15 * 60) << c.what << " " << c.utc << " " << e["exactUtc"];
+    }
+    EXPECT_TRUE(found) << c.what << " " << c.utc;
+  }
+}
+
 }  // namespace
 }  // namespace celestra::testing
