@@ -4,7 +4,8 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ENSURE = tools/packages/ensure
 
-.PHONY: all run test bench sanitize sanitize-clang clean format install package web web-serve
+.PHONY: all run test bench sanitize sanitize-clang clean format install package web web-serve \
+        web-test
 
 PREFIX ?= /usr/local
 # A new build directory is configured for the program alone; one configured already keeps its
@@ -79,6 +80,20 @@ web:
 	cd web && npm ci --no-audit --no-fund --loglevel=error
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCELESTRA_TESTS=OFF
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The browser edition's tests: the unit tests and the chart digest under node, the key scripts
+# of the node build beside the native headless run's, and the page in chromium against the
+# native screens (the native program from make test, built first when it is missing).
+web-test:
+	@$(ENSURE) build test web
+	cd web && npm ci --no-audit --no-fund --loglevel=error
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCELESTRA_TESTS=ON
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	cd $(WEB_BUILD) && $(WEB_ENV) ctest --output-on-failure --no-tests=error -j $(JOBS)
+	@test -f $(BUILD)/Makefile || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(PROGRAM_ONLY_IF_NEW)
+	cmake --build $(BUILD) -j $(JOBS) --target celestra
+	cd web && CELESTRA_WEB_BUILD=$(abspath $(WEB_BUILD)) CELESTRA_NATIVE=$(abspath $(BUILD))/celestra \
+	  node --test tests/
 
 # Serves the page on 127.0.0.1:8080 with the headers its threads need.
 web-serve:

@@ -1,6 +1,8 @@
 // The page in chromium: the typed chart's screen is the native one, a saved chart is still
 // listed after a reload, the wheel is drawn on the canvas, and the page reports no error.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import {after, before, test} from 'node:test';
 
 import {NativeRun, launch, openPage, serve, settled, type} from './harness.mjs';
@@ -73,4 +75,33 @@ test('a typed chart, saved, is listed after a reload; the wheel is drawn', async
   assert.deepEqual(errors, []);
   native.remove();
   await page.context().close();
+});
+
+test('a printed chart is offered as a download of the printout', async () => {
+  const native = new NativeRun();
+  const {page, errors} = await openPage(browser, server.url);
+  const download = page.waitForEvent('download');
+  await type(page, `${kChart}y `);
+  const file = await download;
+  assert.match(file.suggestedFilename(), /^PRINTOUT\d+\.TXT$/);
+  const printout = fs.readFileSync(await file.path(), 'utf8');
+  assert.equal(await screenOf(page), native.screen(`${kChart}y `, {CELESTRA_PRINTER: 'file:PRINTED.TXT'}));
+  assert.equal(printout, fs.readFileSync(path.join(native.dir, 'PRINTED.TXT'), 'utf8'));
+  assert.deepEqual(errors, []);
+  native.remove();
+  await page.context().close();
+});
+
+test('a second tab on the same storage is refused while the first is open', async () => {
+  const {page, errors} = await openPage(browser, server.url);
+  const second = await page.context().newPage();
+  await second.goto(server.url);
+  await second.waitForFunction(() => /open in another tab/.test(document.getElementById('status').textContent));
+  await page.close();
+  // Once the first tab is gone, a reload of the second one starts the program.
+  await second.reload();
+  await second.evaluate(() => window.celestra.ready);
+  assert.match(await second.evaluate(() => window.celestra.screenText()), /MAIN MENU/);
+  assert.deepEqual(errors, []);
+  await second.context().close();
 });

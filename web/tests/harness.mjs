@@ -82,8 +82,9 @@ export async function type(page, script) {
 // between runs (as the page's storage does).
 export class NativeRun {
   constructor() { this.dir = fs.mkdtempSync(path.join(os.tmpdir(), 'celestra-web-')); }
-  screen(script) {
-    const run = spawnSync(nativeProgram, ['--keys', '-'], {cwd: this.dir, input: script, encoding: 'utf8'});
+  screen(script, env = {}) {
+    const run = spawnSync(nativeProgram, ['--keys', '-'], {cwd: this.dir, input: script, encoding: 'utf8',
+                                                          env: {...process.env, ...env}});
     if (run.status !== 0) throw new Error(`native run failed (${run.status}): ${run.stderr}`);
     return run.stdout;
   }
