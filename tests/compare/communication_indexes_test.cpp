@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chart/aspect_table.hpp"
+#include "engine/kernels.hpp"
 #include "tests/compare/generated_charts.hpp"
 
 namespace celestra::compare {
@@ -361,6 +362,36 @@ TEST(CommunicationIndexes, EveryBatchWidthEqualsThePlainWalkBitForBit) {
   const ComparisonChart chart;
   for (int lane = 0; lane < kBatchLanes; ++lane) ASSERT_TRUE(full.Add(chart, AllOn()));
   EXPECT_FALSE(full.Add(chart, AllOn()));
+}
+
+// The search's wide walks follow the engine's one choice of path: none on the portable path,
+// eight lanes on AVX2, sixteen as well on AVX-512; and on each path a full batch of calculated
+// charts scores as the plain walk does.
+TEST(CommunicationIndexes, TheWideWalksFollowTheEnginesPath) {
+  using engine::VectorPath;
+  struct Restore {
+    VectorPath before = engine::ActiveVectorPath();
+    ~Restore() { engine::UseVectorPath(before); }
+  } restore;
+  const auto charts = testing::DecodedRecords(testing::GeneratedChartRecords(20, 5));
+  for (VectorPath path : {VectorPath::kPortable, VectorPath::kAvx2, VectorPath::kAvx512}) {
+    if (engine::KernelsFor(path) == nullptr) continue;
+    engine::UseVectorPath(path);
+    EXPECT_EQ(detail::EightLanesAvailable(), path != VectorPath::kPortable);
+    EXPECT_EQ(detail::SixteenLanesAvailable(), path == VectorPath::kAvx512);
+    SecondaryBatch batch;
+    for (std::size_t q = 1; q <= kBatchLanes; ++q) batch.Add(charts[q].points, AllOn());
+    CommunicationIndexes found[kBatchLanes];
+    ComputeBatchIndexes(batch, charts[0].points, AllOn(), found);
+    for (std::size_t q = 1; q <= kBatchLanes; ++q) {
+      const auto plain =
+          detail::ComputeIndexesPlainly(charts[q].points, charts[0].points, AllOn(), nullptr);
+      const auto one = ComputeIndexes(charts[q].points, charts[0].points, AllOn());
+      EXPECT_EQ(found[q - 1].harmoniousIndex, plain.harmoniousIndex) << q;
+      EXPECT_EQ(found[q - 1].inharmoniousIndex, plain.inharmoniousIndex) << q;
+      EXPECT_EQ(one.totalIndex, plain.totalIndex) << q;
+    }
+  }
 }
 
 TEST(CommunicationIndexes, NodesOffComparesTwelvePointsAndKeepsTheCount) {
