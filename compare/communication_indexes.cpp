@@ -344,6 +344,24 @@ void BatchPairByPair(const SecondaryBatch& batch, const ComparisonChart& chart1,
     indexes[lane] = ComputeIndexes(*batch.chart[static_cast<std::size_t>(lane)], chart1, switches);
 }
 
+}  // namespace
+
+const SearchKernels& ActiveSearchKernels() {
+  // Looked up once per path, as the walks are called for every pair of charts.
+  static const std::array<const SearchKernels*, 3> kByPath = [] {
+    static constexpr SearchKernels kPortable{nullptr, nullptr, nullptr};
+    std::array<const SearchKernels*, 3> tables{};
+    for (int p = 0; p < 3; ++p) {
+      const SearchKernels* fast = FastSearchKernels(static_cast<engine::VectorPath>(p));
+      tables[static_cast<std::size_t>(p)] = fast != nullptr ? fast : &kPortable;
+    }
+    return tables;
+  }();
+  return *kByPath[static_cast<std::size_t>(engine::ActiveVectorPath())];
+}
+
+namespace {
+
 // The wide walks the search's functions on the path in use allow.
 bool EightLanesAvailable() {
   return ActiveSearchKernels().walkEight != nullptr;
@@ -440,8 +458,9 @@ CommunicationIndexes ComputeIndexes(const ComparisonChart& chart2, const Compari
                                     StrongestAspects* strongest) {
   if (Tables().windowsOverlap)
     return detail::ComputeIndexesPlainly(chart2, chart1, switches, strongest);
-  if (strongest == nullptr && EightLanesAvailable())
-    return ActiveSearchKernels().walkEight(chart2, chart1, switches);
+  if (const auto walkEight = ActiveSearchKernels().walkEight;
+      strongest == nullptr && walkEight != nullptr)
+    return walkEight(chart2, chart1, switches);
   return WalkFourLanes(chart2, chart1, switches, strongest);
 }
 

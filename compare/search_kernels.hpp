@@ -25,10 +25,6 @@ struct SearchKernels {
 const SearchKernels* FastSearchKernels(engine::VectorPath path);
 
 // The search's functions on the engine's path in use.
-inline const SearchKernels& ActiveSearchKernels() {
-  static constexpr SearchKernels kPortable{nullptr, nullptr, nullptr};
-  const SearchKernels* fast = FastSearchKernels(engine::ActiveVectorPath());
-  return fast != nullptr ? *fast : kPortable;
-}
+const SearchKernels& ActiveSearchKernels();
 
 }  // namespace celestra::compare
