@@ -154,6 +154,14 @@ TEST(Returns, ASavedChartsReturnIsMadeForTheGivenPlaceAndTheTextNamesTheMoment) 
   EXPECT_NEAR(away["longitudeEast"].get<double>(), 139.75, 1e-4);
   EXPECT_NE(home["cusps"][0]["longitude"], away["cusps"][0]["longitude"]);
   EXPECT_EQ(away["birth"]["typed"]["timeZone"], "-9.00");
+  // By name: the place's coordinates and its own zone at the moment of the return.
+  const RunResult named = RunProgram(
+      dir, {"return", "1", "--solar", "--after", "2030-05-01", "--place", "Tokyo", "--json"});
+  ASSERT_EQ(named.status, 0) << named.err;
+  const json tokyo = json::parse(named.out);
+  EXPECT_EQ(tokyo["returnUtc"], home["returnUtc"]);
+  EXPECT_EQ(tokyo["birth"]["typed"]["timeZone"], "-9.00");
+  EXPECT_NEAR(tokyo["longitudeEast"].get<double>(), 139.7, 0.2);
   const RunResult text = RunProgram(dir, {"return", "1", "--solar", "--after", "2030-05-01"});
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_EQ(text.out.substr(0, text.out.find('\n')),
