@@ -677,5 +677,30 @@ TEST(TransitTimes, PublishedIngressesAndStationsOf2024) {
   }
 }
 
+TEST(DerivedCharts, EachDrawsItsWheelAsTheChartCommandDoes) {
+  ScratchDir dir;
+  ASSERT_EQ(RunProgram(dir, Join({"chart"}, Join(kNewYork, {"--save"}))).status, 0);
+  ASSERT_EQ(RunProgram(dir, Join({"chart"}, Join(kParis, {"--save"}))).status, 0);
+  struct Case {
+    Args args;
+    std::string file;
+    std::string starts;
+  } cases[] = {
+      {{"progress", "1", "--to", "2027-01-01", "--wheel", "p.svg"}, "p.svg", "<?xml"},
+      {{"return", "2", "--lunar", "--after", "2027-01-01", "--wheel", "r.png"}, "r.png", "\x89PNG"},
+      {{"compare", "1", "2", "--composite", "--wheel", "c.pdf"}, "c.pdf", "%PDF"},
+      {{"compare", "1", "2", "--davison", "--wheel", "d.svg", "--theme", "dark"}, "d.svg", "<?xml"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = RunProgram(dir, c.args);
+    ASSERT_EQ(run.status, 0) << c.file << " " << run.err;
+    ASSERT_TRUE(dir.Exists(c.file)) << c.file;
+    EXPECT_EQ(dir.Read(c.file).substr(0, c.starts.size()), c.starts) << c.file;
+    EXPECT_NE(run.out.find("HOUSE CUSPS"), std::string::npos) << c.file;  // the chart as well
+  }
+  EXPECT_EQ(RunProgram(dir, {"progress", "1", "--to", "2027-01-01", "--wheel", "CHART.ZOD"}).status,
+            2);
+}
+
 }  // namespace
 }  // namespace celestra::testing
