@@ -30,12 +30,15 @@ run:
 test: all
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-# The digest check first (no speed-up may change a stored value), then every benchmark, then the
-# chart and search figures beside the previous engine's, with their ratios.
-bench: all
+# The digest check first (no speed-up may change a stored value), then the README's speed table:
+# the chart, cusp, search and import figures beside the previous engine's and Swiss Ephemeris'
+# (bench/speed_table.sh; CPU=N and ROUNDS=N choose the processor and the rounds). The whole
+# benchmark binary is ./$(BUILD)/bench/celestra_bench.
+bench:
+	@$(ENSURE) build test bench
+	$(MAKE) all
 	cmake --build $(BUILD) --target chart_digest_check
-	./$(BUILD)/bench/celestra_bench
-	JOBS=$(JOBS) bench/against_previous.sh $(BUILD)
+	JOBS=$(JOBS) bench/speed_table.sh $(BUILD)
 
 sanitize:
 	@$(ENSURE) build test

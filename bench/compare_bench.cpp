@@ -122,6 +122,19 @@ class Batches {
   std::size_t secondary_ = 1;
 };
 
+// The batch in `lanes` lanes; for 1, pair after pair with the plain walk, as the search
+// compared them before it had lanes.
+void BatchIndexes(int lanes, const compare::SecondaryBatch& batch,
+                  const compare::ComparisonChart& primary, compare::CommunicationIndexes* indexes) {
+  if (lanes > 1) {
+    compare::detail::ComputeBatchIndexesInLanes(lanes, batch, primary, kSwitches, indexes);
+    return;
+  }
+  for (int lane = 0; lane < batch.count; ++lane)
+    indexes[lane] = compare::detail::ComputeIndexesPlainly(
+        *batch.chart[static_cast<std::size_t>(lane)], primary, kSwitches, nullptr);
+}
+
 // Seconds for `batches` batches in `lanes` lanes.
 double BatchSeconds(int lanes, int batches) {
   Batches walk;
@@ -130,16 +143,17 @@ double BatchSeconds(int lanes, int batches) {
   const auto start = std::chrono::steady_clock::now();
   for (int n = 0; n < batches; ++n) {
     const auto& primary = walk.Next(batch);
-    compare::detail::ComputeBatchIndexesInLanes(lanes, batch, primary, kSwitches, indexes);
+    BatchIndexes(lanes, batch, primary, indexes);
     benchmark::DoNotOptimize(indexes);
   }
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // One primary against 16 secondaries, on one core: 16 (AVX-512) or 8 (AVX2) secondaries in
-// lanes, or (1) pair after pair as the search compared them before; a width the processor lacks
-// runs as the next narrower one. "speedup" is the time of the same batches pair after pair
-// over their time in these lanes, measured right after, alternately, in the same process.
+// lanes, or (1) pair after pair with the plain walk, as the search compared them before; a width
+// the processor lacks runs as the next narrower one. "speedup" is the time of the same batches pair
+// after pair over their time in these lanes, measured right after, alternately, in the same
+// process.
 void BM_CompareBatch(benchmark::State& state) {
   const int lanes = static_cast<int>(state.range(0));
   Batches walk;
@@ -147,7 +161,7 @@ void BM_CompareBatch(benchmark::State& state) {
   compare::CommunicationIndexes indexes[compare::kBatchLanes];
   for (auto _ : state) {
     const auto& primary = walk.Next(batch);
-    compare::detail::ComputeBatchIndexesInLanes(lanes, batch, primary, kSwitches, indexes);
+    BatchIndexes(lanes, batch, primary, indexes);
     benchmark::DoNotOptimize(indexes);
   }
   SetRates(state, static_cast<double>(state.iterations()) * compare::kBatchLanes, 1);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/random_births.hpp"
 #include "engine/angle_units.hpp"
 #include "engine/angles.hpp"
 #include "engine/house_cusps.hpp"
@@ -18,6 +19,8 @@
 namespace {
 
 using namespace celestra::engine;
+using celestra::bench::RandomBirth;
+using celestra::bench::RandomBirths;
 
 struct WholeChart {
   TimeScales time;
@@ -65,40 +68,16 @@ void BM_WholeChartSiderealCampanus(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeChartSiderealCampanus);
 
-// Birth data spread over 1550 .. 2150, every time of day and latitudes up to 60 degrees: the
-// iteration counts of Kepler's equation and the maths library's paths vary with the date, so a
-// fixed date alone flatters the chart.
-struct RandomBirth {
-  double year, month, day, hours, westLongitude;
-  float latitude;
-};
-
-std::vector<RandomBirth> RandomBirths() {
-  std::vector<RandomBirth> births(4096);
-  std::uint64_t state = 12345;
-  auto uniform = [&state] {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<double>(state >> 11) * 0x1.0p-53;
-  };
-  for (auto& b : births) {
-    b.year = 1550 + static_cast<int>(601 * uniform());
-    b.month = 1 + static_cast<int>(12 * uniform());
-    b.day = 1 + static_cast<int>(28 * uniform());
-    b.hours = 24 * uniform();
-    b.westLongitude = 360 * uniform() - 180;
-    b.latitude = static_cast<float>(Radians(120 * uniform() - 60));
-  }
-  return births;
-}
-
+// The tropical chart of each birth in turn, in the house system given (1 Placidus, 2 Koch,
+// 3 equal western, 4 equal eastern, 5 Campanus).
 void BM_WholeChartRandomDates(benchmark::State& state) {
   const int system = static_cast<int>(state.range(0));
   const std::vector<RandomBirth> births = RandomBirths();
   std::size_t i = 0;
   for (auto _ : state) {
     const RandomBirth& b = births[i];
-    benchmark::DoNotOptimize(ComputeWholeChart(b.year, b.month, b.day, b.hours, b.westLongitude,
-                                               b.latitude, system, 1 + static_cast<int>(i & 1)));
+    benchmark::DoNotOptimize(
+        ComputeWholeChart(b.year, b.month, b.day, b.hours, b.westLongitude, b.latitude, system, 1));
     i = (i + 1) % births.size();
   }
 }

@@ -4,6 +4,13 @@
 
 #include "engine/fast_kernels.hpp"
 
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#define CELESTRA_GLIBC_CPU_FEATURES 1
+#else
+#define CELESTRA_GLIBC_CPU_FEATURES 0
+#endif
+
 namespace celestra::engine {
 namespace {
 
@@ -38,17 +45,50 @@ Kernels Avx512Kernels(bool fma) {
                  x86::PlanetStepsAvx512,  fma ? x86::PlacidusStepsFma : x86::PlacidusStepsAvx2};
 }
 
+enum class CpuFeature { kFma, kAvx2, kAvx512f, kAvx512dq };
+
+// Whether the processor and the system let a program use `feature`. glibc's loader has asked the
+// processor already; the compiler's own test asks it again in a constructor at every start-up,
+// where each question costs microseconds on a virtual machine.
+bool ProcessorHas(CpuFeature feature) {
+#if CELESTRA_GLIBC_CPU_FEATURES
+  switch (feature) {
+    case CpuFeature::kFma:
+      return CPU_FEATURE_ACTIVE(FMA);
+    case CpuFeature::kAvx2:
+      return CPU_FEATURE_ACTIVE(AVX2);
+    case CpuFeature::kAvx512f:
+      return CPU_FEATURE_ACTIVE(AVX512F);
+    case CpuFeature::kAvx512dq:
+      return CPU_FEATURE_ACTIVE(AVX512DQ);
+  }
+  return false;
+#else
+  switch (feature) {
+    case CpuFeature::kFma:
+      return __builtin_cpu_supports("fma") != 0;
+    case CpuFeature::kAvx2:
+      return __builtin_cpu_supports("avx2") != 0;
+    case CpuFeature::kAvx512f:
+      return __builtin_cpu_supports("avx512f") != 0;
+    case CpuFeature::kAvx512dq:
+      return __builtin_cpu_supports("avx512dq") != 0;
+  }
+  return false;
+#endif
+}
+
 }  // namespace
 
 const Kernels* FastKernels(VectorPath path) {
-  static const bool fma = __builtin_cpu_supports("fma") != 0;
+  static const bool fma = ProcessorHas(CpuFeature::kFma);
   static const Kernels* const avx2 = [] {
     static const Kernels k = Avx2Kernels(fma);
-    return __builtin_cpu_supports("avx2") ? &k : nullptr;
+    return ProcessorHas(CpuFeature::kAvx2) ? &k : nullptr;
   }();
   static const Kernels* const avx512 = [] {
     static const Kernels k = Avx512Kernels(fma);
-    const bool runs = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+    const bool runs = ProcessorHas(CpuFeature::kAvx512f) && ProcessorHas(CpuFeature::kAvx512dq);
     return runs ? &k : nullptr;
   }();
   switch (path) {
