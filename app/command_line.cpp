@@ -200,7 +200,12 @@ void ParseProgramOptions(const std::vector<std::string>& args, Options& options,
 Options ParseCommandLine(int argc, char** argv) {
   Options options;
   std::vector<std::string> rest;
-  ParseProgramOptions({argv + 1, argv + argc}, options, rest);
+  // A command's name first leaves nothing for the program's own options to take: the option
+  // parser, which costs more to build than a chart, is passed over.
+  if (argc > 1 && argv[1][0] != '\0' && argv[1][0] != '-')
+    rest.assign(argv + 1, argv + argc);
+  else
+    ParseProgramOptions({argv + 1, argv + argc}, options, rest);
   if (rest.empty()) return options;
   // "--" before the command's name only ends the program's options.
   if (rest.front() == "--") rest.erase(rest.begin());
