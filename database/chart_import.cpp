@@ -28,6 +28,13 @@ constexpr std::size_t kMaxAnswerLength = 255;
 // A text with letters the program writes otherwise adds its line to `notes`, when given.
 std::string TypedText(const std::string& utf8, const char* what, std::string& cp437,
                       bool strict = false, std::vector<std::string>* notes = nullptr) {
+  // Printable ASCII is taken as it is (as ToProgramText would), without making the name of the
+  // value for a message that cannot come.
+  if (utf8.size() <= kMaxAnswerLength &&
+      std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    cp437 = utf8;
+    return "";
+  }
   const platform::ProgramText text =
       platform::ToProgramText(utf8, std::string("the ") + what, strict);
   cp437 = text.text;

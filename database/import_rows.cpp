@@ -99,7 +99,9 @@ struct CsvRow {
 bool NextCsvRow(RowText& text, CsvRow& row) {
   for (;;) {
     if (IsEnd(text.sgetc())) return false;
-    row = CsvRow{};
+    // The row's vector is kept from row to row, so that its room is not made again for each.
+    row.fields.clear();
+    row.badQuote = false;
     row.line = text.Line();
     std::string field;
     for (;;) {
