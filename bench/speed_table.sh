@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # speed_table.sh BUILD: the speed table of the README. Builds the previous engine's benchmark
 # (bench/previous_engine.txt) beside BUILD, then runs the chart, cusp, search and import
-# benchmarks of this build and of the previous engine in turn, ROUNDS times (default 5), all on
+# benchmarks of this build and of the previous engine in turn, ROUNDS times (default 3), all on
 # one processor, and prints each figure's median with the spread of the rounds (lowest to
 # highest), the ratio of the medians of each pair of rounds run together, and the whole chart
 # beside Swiss Ephemeris when the benchmark was built with it.
@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 jobs=${JOBS:-$(nproc)}
-rounds=${ROUNDS:-5}
+rounds=${ROUNDS:-3}
 now=$build/bench/celestra_bench
 previous=$build/previous-engine
 tree=$(awk '$1 == "tree" {print $2}' bench/previous_engine.txt)
