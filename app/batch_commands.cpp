@@ -11,6 +11,7 @@
 #include "app/row_resolution.hpp"
 #include "app/sensitivity_command.hpp"
 #include "app/transits_command.hpp"
+#include "chart/chart_reports.hpp"
 
 namespace celestra::app {
 
@@ -19,10 +20,13 @@ const std::vector<BatchCommand>& BatchCommands() {
       {"chart",
        "chart --date MM.DD.YYYY --time HH.MM --ampm AM|PM --zone HH.MM --long DDD.MM "
        "--lat DD.MM [--name \"FIRST LAST\" [--strict-names]] [--custom P1,P2,...] "
-       "[--report table|aspects|midpoints|supplemental] [--json] [--wheel FILE] [--grid FILE] "
-       "[--size PX] [--theme light|dark] [--save [--sex M|F] [--remarks TEXT]] [--houses NAME] "
-       "[--polar-fallback porphyry] [--ayanamsa NAME] | chart --batch FILE|- [--custom P1,P2,...] "
-       "[--houses NAME] [--polar-fallback porphyry] [--ayanamsa NAME] [--report NAME] [--json]",
+       "[--report " +
+           chart::ChartReportNameList("|") +
+           "] [--json] [--wheel FILE] [--grid FILE] "
+           "[--size PX] [--theme light|dark] [--save [--sex M|F] [--remarks TEXT]] [--houses NAME] "
+           "[--polar-fallback porphyry] [--ayanamsa NAME] | chart --batch FILE|- [--custom "
+           "P1,P2,...] "
+           "[--houses NAME] [--polar-fallback porphyry] [--ayanamsa NAME] [--report NAME] [--json]",
        "prints a chart report (or the chart and the report's values as JSON) without any "
        "dialogue; birth data may also "
        "be given as --place \"NAME[, REGION|COUNTRY]\" [--pick N] [--strict] --tz AREA/CITY "

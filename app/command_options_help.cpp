@@ -2,10 +2,14 @@
 
 #include <map>
 
+#include "chart/chart_reports.hpp"
+
 namespace celestra::app {
 namespace {
 
 // The texts several commands share.
+// --report and the names it takes.
+const std::string kReportForm = "--report " + chart::ChartReportNameList("|");
 const OptionHelp kCustom{"--custom P1,P2,...",
                          "the custom parameters in CUSTOM.ZOD's own form (missing values are 0) "
                          "instead of the file's"};
@@ -57,7 +61,7 @@ const std::map<std::string, std::vector<OptionHelp>>& Table() {
         {"--tz AREA/CITY", "the time zone by its IANA name, summer time included"},
         {"--fold earlier|later", "which of a repeated or skipped local hour is meant"},
         kCustom,
-        {"--report table|aspects|midpoints|supplemental", "the report printed (default table)"},
+        {kReportForm, "the report printed (default table)"},
         kJson,
         kQuiet,
         kWheel,
@@ -82,7 +86,7 @@ const std::map<std::string, std::vector<OptionHelp>>& Table() {
         kHouses,
         kPolar,
         kAyanamsa,
-        {"--report table|aspects|midpoints|supplemental", "the report printed (default table)"},
+        {kReportForm, "the report printed (default table)"},
         kJson,
         kWheel,
         kSize,
@@ -101,7 +105,7 @@ const std::map<std::string, std::vector<OptionHelp>>& Table() {
         kHouses,
         kPolar,
         kAyanamsa,
-        {"--report table|aspects|midpoints|supplemental", "the report printed (default table)"},
+        {kReportForm, "the report printed (default table)"},
         kJson,
         kWheel,
         kSize,
@@ -165,8 +169,7 @@ const std::map<std::string, std::vector<OptionHelp>>& Table() {
         kHouses,
         kPolar,
         kAyanamsa,
-        {"--report table|aspects|midpoints|supplemental",
-         "the report of the composite or Davison chart (default table)"}}},
+        {kReportForm, "the report of the composite or Davison chart (default table)"}}},
       {"search",
        {{"--all", "every chart compared with every other one"},
         {"--records N,N,...", "only these records as the primaries (at most 100)"},

@@ -1,9 +1,7 @@
 #include "chart/options_menu.hpp"
 
-#include "chart/aspects.hpp"
 #include "chart/calculate_charts.hpp"
-#include "chart/midpoints.hpp"
-#include "chart/supplemental.hpp"
+#include "chart/chart_reports.hpp"
 #include "shell/format.hpp"
 #include "shell/main_loop.hpp"
 
@@ -91,17 +89,16 @@ OptionsOutcome CalculationOptionsMenu(ChartSession& session) {
     }
     switch (items[static_cast<std::size_t>(choice - 1)]) {
       case OptionsItem::kAspects:
-        ShowAspects(session);
+        FindChartReport("aspects")->show(session);
         break;
       case OptionsItem::kMidpoints:
-        ShowMidpoints(session);
+        FindChartReport("midpoints")->show(session);
         break;
       case OptionsItem::kSupplemental:
-        ShowSupplemental(console, chart.JulianDay, chart.Ramc, shell::kPressAnyKey,
-                         shell::kContinueSuffix);
+        FindChartReport("supplemental")->show(session);
         break;
       case OptionsItem::kTable:
-        DisplayChart(session, 0);
+        FindChartReport("table")->show(session);
         break;
       case OptionsItem::kWheel:
         RedisplayAsWheel(session);

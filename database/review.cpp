@@ -1,9 +1,8 @@
 #include "database/review.hpp"
 
 #include "base/failure.hpp"
-#include "chart/aspects.hpp"
 #include "chart/calculate_charts.hpp"
-#include "chart/midpoints.hpp"
+#include "chart/chart_reports.hpp"
 #include "database/chart_file.hpp"
 #include "database/commit.hpp"
 #include "database/database_lock.hpp"
@@ -101,13 +100,13 @@ bool SavedChartOptionsMenu(chart::ChartSession& session) {
     }
     switch (items[static_cast<std::size_t>(choice - 1)].item) {
       case SavedItem::kAspects:
-        chart::ShowAspects(session);
+        chart::FindChartReport("aspects")->show(session);
         break;
       case SavedItem::kMidpoints:
-        chart::ShowMidpoints(session);
+        chart::FindChartReport("midpoints")->show(session);
         break;
       case SavedItem::kTable:
-        chart::DisplayChart(session, 0);
+        chart::FindChartReport("table")->show(session);
         break;
       case SavedItem::kWheel:
         RedisplayAsWheel(session);
