@@ -39,31 +39,36 @@ void RegisterMenuItems(AppState& state) {
   shell::Program& program = state.program;
   database::SetLockWaiter(database::MakeScreenWaiter(program.console));
   state.charts.chartWheel = [&state] { graphics::ShowChartWheel(state.charts); };
-  program.items[1] = [&state] { chart::CalculateCharts(state.charts); };
-  program.items[4] = [&program] { shell::CustomSetupScreen(program); };
-  program.items[3] =
-      HoldingDatabase(program, [&state] { compare::FindCompatibleCharts(state.charts); });
   state.charts.compareToFirst = [&state] { listings::CompareToFirstChart(state.charts); };
   state.charts.saveChart =
       HoldingDatabase(program, [&state] { database::SaveChart(state.charts); });
-  program.items[2] =
-      HoldingDatabase(program, [&state] { database::ReviewSavedCharts(state.charts); });
-  program.items[7] =
-      HoldingDatabase(program, [&state] { database::FileUtilitiesMenu(state.charts); });
-  program.items[5] =
-      HoldingDatabase(program, [&state] { listings::RunTransitsList(state.charts); });
-  program.items[0] = [&program] {
-    shell::ProgramAssistance(program.console, program.handler, program.console.MonochromeFlag(),
-                             program.settings.foreground, program.settings.background);
-  };
-  program.items[6] = [&program] {
-    // The atlas reports its failures with the handler's atlas flag set; the handler is back to
-    // its usual cases however the atlas ends.
-    struct ReinstallHandler {
-      shell::FailureFlags& flags;
-      ~ReinstallHandler() { flags.inAtlas = false; }
-    } reinstall{program.handler.flags()};
-    graphics::AtlasMenu(program);
+  program.menu = {
+      {1, "PROGRAM ASSISTANCE",
+       [&program] {
+         shell::ProgramAssistance(program.console, program.handler,
+                                  program.console.MonochromeFlag(), program.settings.foreground,
+                                  program.settings.background);
+       }},
+      {2, "CALCULATE CHARTS", [&state] { chart::CalculateCharts(state.charts); }},
+      {3, "REVIEW SAVED CHARTS",
+       HoldingDatabase(program, [&state] { database::ReviewSavedCharts(state.charts); })},
+      {4, "FIND COMPATIBLE CHARTS",
+       HoldingDatabase(program, [&state] { compare::FindCompatibleCharts(state.charts); })},
+      {5, "CUSTOM SET-UP", [&program] { shell::CustomSetupScreen(program); }},
+      {6, "TRANSITS LIST",
+       HoldingDatabase(program, [&state] { listings::RunTransitsList(state.charts); })},
+      {7, "U.S. AND WORLD ATLAS",
+       [&program] {
+         // The atlas reports its failures with the handler's atlas flag set; the handler is
+         // back to its usual cases however the atlas ends.
+         struct ReinstallHandler {
+           shell::FailureFlags& flags;
+           ~ReinstallHandler() { flags.inAtlas = false; }
+         } reinstall{program.handler.flags()};
+         graphics::AtlasMenu(program);
+       }},
+      {8, "FILE UTILITIES MENU",
+       HoldingDatabase(program, [&state] { database::FileUtilitiesMenu(state.charts); })},
   };
 }
 

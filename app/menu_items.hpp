@@ -12,6 +12,7 @@ struct AppState {
   chart::ChartSession charts;
 };
 
+// Sets the main menu: each entry's number, title and screen.
 void RegisterMenuItems(AppState& state);
 
 }  // namespace celestra::app

@@ -131,26 +131,16 @@ void StarfieldIntro(Program& program) {
   }
 }
 
-void DrawMainMenu(Console& c) {
+void DrawMainMenu(Console& c, const std::vector<MenuItem>& menu) {
   c.PrintAt(4, 31, "MAIN MENU");
   c.PrintAt(5, 31, "---------");
-  struct Item {
-    int row, col, number;
-    const char* text;
+  auto draw = [&c](int key, const char* title) {
+    const bool left = key <= 5;
+    c.PrintAt(7 + 2 * (left ? key - 1 : key - 6), left ? 7 : 47,
+              PlainNumber(static_cast<float>(key)) + "  " + title);
   };
-  static const Item kItems[] = {
-      {7, 7, 1, "  PROGRAM ASSISTANCE"},
-      {9, 7, 2, "  CALCULATE CHARTS"},
-      {11, 7, 3, "  REVIEW SAVED CHARTS"},
-      {13, 7, 4, "  FIND COMPATIBLE CHARTS"},
-      {15, 7, 5, "  CUSTOM SET-UP"},
-      {7, 47, 6, "  TRANSITS LIST"},
-      {9, 47, 7, "  U.S. AND WORLD ATLAS"},
-      {11, 47, 8, "  FILE UTILITIES MENU"},
-      {13, 47, 9, "  EXIT"},
-  };
-  for (const Item& item : kItems)
-    c.PrintAt(item.row, item.col, PlainNumber(static_cast<float>(item.number)) + item.text);
+  for (const MenuItem& item : menu) draw(item.key, item.title);
+  draw(kExitKey, "EXIT");
 }
 
 int MenuChoiceFromAnswer(const std::string& answer) {
@@ -177,16 +167,17 @@ bool MainMenuPass(Program& program) {
   }
   int choice = 0;
   for (;;) {
-    DrawMainMenu(c);
+    DrawMainMenu(c, program.menu);
     c.Locate(22, 30);
     c.ShowCursor(true);
     choice = MenuChoiceFromAnswer(c.PromptLine("CHOICE "));
-    if (choice >= 1 && choice <= 9) break;
+    if (choice >= 1 && choice <= kExitKey) break;
     c.Locate(23, 49);
     c.PrintLine("NOT AN OPTION - REENTER CHOICE");
   }
-  if (choice == 9) return false;
-  if (const auto& item = program.items[static_cast<std::size_t>(choice - 1)]) item();
+  if (choice == kExitKey) return false;
+  for (const MenuItem& item : program.menu)
+    if (item.key == choice && item.action) item.action();
   return true;
 }
 

@@ -1,13 +1,23 @@
 #pragma once
 // Start-up and the main menu loop.
-#include <array>
 #include <functional>
+#include <vector>
 
 #include "shell/console.hpp"
 #include "shell/custom_parameters.hpp"
 #include "shell/failure_handler.hpp"
 
 namespace celestra::shell {
+
+// One entry of the main menu: the number typed at CHOICE (1-8; 9 is EXIT), its title as the menu
+// shows it, and what it does (an empty action returns at once).
+struct MenuItem {
+  int key;
+  const char* title;
+  std::function<void()> action;
+};
+// The number of EXIT, which ends the program.
+inline constexpr int kExitKey = 9;
 
 // Program-wide state of the shell, shared with the menu items.
 struct Program {
@@ -16,8 +26,8 @@ struct Program {
   FailureHandler handler;
   Settings settings;
   int FromSavedChartFlag = 0;
-  // Menu items 1-8; item 9 ends the program. An empty item returns at once.
-  std::array<std::function<void()>, 9> items;
+  // The main menu's entries, set by the layer that wires the subsystems in; EXIT is the shell's.
+  std::vector<MenuItem> menu;
 };
 
 // Reads CUSTOM.ZOD from the working directory (a missing file leaves every parameter 0) and
@@ -33,8 +43,9 @@ void CustomSetupScreen(Program& program);
 void DetectDisplay(Program& program);
 // Scatters the stars of the main menu's backdrop over the graphics page.
 void StarfieldIntro(Program& program);
-// Draws the menu text (without clearing).
-void DrawMainMenu(Console& console);
+// Draws the menu text (without clearing): the entries 1-5 down the left column, 6 to EXIT down
+// the right.
+void DrawMainMenu(Console& console, const std::vector<MenuItem>& menu);
 // The menu number of a "CHOICE" answer: its leading number, rounded down.
 int MenuChoiceFromAnswer(const std::string& answer);
 

@@ -79,7 +79,7 @@ TEST(MainLoop, MemoryExhaustedInAMenuItemIsReportedAndTheMenuComesBack) {
     platform::HeadlessFrontend frontend(platform::ParseKeyScript(keys), false);
     platform::Pc pc(frontend, std::make_unique<platform::VirtualClock>(), 1);
     Program program(pc);
-    program.items[0] = [] { throw std::bad_alloc(); };
+    program.menu = {{1, "PROGRAM ASSISTANCE", [] { throw std::bad_alloc(); }}};
     EXPECT_THROW(RunProgram(program), platform::ScriptExhausted) << keys;
     std::string screen;
     for (int row = 1; row <= 25; ++row) screen += platform::Cp437ToUtf8(pc.screen().RowText(row));
