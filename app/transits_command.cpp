@@ -9,8 +9,8 @@
 #include "app/db_command.hpp"
 #include "app/exit_status.hpp"
 #include "app/picture_options.hpp"
-#include "base/failure.hpp"
 #include "app/transit_extras.hpp"
+#include "base/failure.hpp"
 #include "chart/birth_data.hpp"
 #include "chart/chart_json.hpp"
 #include "chart/compute_chart.hpp"
@@ -192,10 +192,10 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
     }
     months = extras.years != 0        ? 12 * extras.years
              : parsed.Has("--months") ? WholeArgument("--months", parsed.values["--months"], 1, 12)
-                                      : listings::MonthsFrom(settings.params[8]);
+                                      : listings::MonthsFrom(settings.params.transitsMonths());
     startPlanet = parsed.Has("--start-planet")
                       ? WholeArgument("--start-planet", parsed.values["--start-planet"], 1, 10)
-                      : listings::StartPlanetFrom(settings.params[7]);
+                      : listings::StartPlanetFrom(settings.params.transitsPlanet());
     majorOnly = parsed.flags.count("--major") != 0;
     json = parsed.flags.count("--json") != 0;
     quiet = parsed.flags.count("--quiet") != 0;

@@ -214,8 +214,8 @@ void RunTransitsList(chart::ChartSession& session) {
   database::LoadSavedChart(session, *saved);
 
   // 2.-6. Start planet, months, aspects, the estimate and the status row.
-  const int startPlanet = StartPlanetFrom(settings.params[7]);
-  const int months = MonthsFrom(settings.params[8]);
+  const int startPlanet = StartPlanetFrom(settings.params.transitsPlanet());
+  const int months = MonthsFrom(settings.params.transitsMonths());
   const bool nodes = settings.nodesSwitch == 1;
   console.screen().Clear();
   console.PrintAt(1, 20, "Enter Starting Date for Transits List");

@@ -123,32 +123,33 @@ float DeltaFromParameters(std::int32_t degrees, std::int32_t minutes) {
 
 void ApplyCustomParameters(Settings& settings, const CustomParameters& params) {
   settings.params = params;
-  settings.foreground = params[9] != 0 ? ColourFromParameter(params[9]) : 14;
-  settings.background = params[10] != 0 ? ColourFromParameter(params[10]) : 0;
-  settings.paperChange = static_cast<std::int16_t>(params[11] & 0xFFFF);
+  settings.foreground = params.foreground() != 0 ? ColourFromParameter(params.foreground()) : 14;
+  settings.background = params.background() != 0 ? ColourFromParameter(params.background()) : 0;
+  settings.paperChange = static_cast<std::int16_t>(params.paging() & 0xFFFF);
   DeriveSettings(settings);
 }
 
 void DeriveSettings(Settings& settings) {
   const auto& p = settings.params;
-  if (p[1] > 2 && p[1] < 5) {
+  const std::int32_t house = p.houseSystem();
+  if (house > 2 && house < 5) {
     settings.houseSystemName = "EQUAL";
-  } else if (p[1] == 2) {
+  } else if (house == 2) {
     settings.houseSystemName = "KOCH";
-  } else if (p[1] == 5) {
+  } else if (house == 5) {
     settings.houseSystemName = "CAMPANUS";
   } else {
     settings.houseSystemName = "PLACIDUS";
   }
-  settings.zodiacName = p[2] == 2 ? "SIDEREAL" : "TROPICAL";
-  std::string switches = SignedIntegerText(p[5]);
+  settings.zodiacName = p.zodiac() == 2 ? "SIDEREAL" : "TROPICAL";
+  std::string switches = SignedIntegerText(p.pointSwitches());
   auto at = [&](std::size_t pos) { return pos <= switches.size() ? switches[pos - 1] : '\0'; };
   settings.ascendantSwitch = at(3) == '0' ? 0 : 1;
   settings.midheavenSwitch = at(4) == '0' ? 0 : 1;
   settings.nodesSwitch = at(5) == '1' ? 1 : 0;
   settings.fortuneSwitch = at(6) == '1' ? 1 : 0;
   settings.pointCountDefault = settings.nodesSwitch == 1 ? 14 : 12;
-  settings.deltaDegMin = DeltaFromParameters(p[3], p[4]);
+  settings.deltaDegMin = DeltaFromParameters(p.adjustmentDegrees(), p.adjustmentMinutes());
 }
 
 }  // namespace celestra::shell

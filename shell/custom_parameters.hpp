@@ -12,6 +12,26 @@ struct CustomParameters {
   std::array<std::int32_t, 12> p{};  // P1..P11 at p[1]..p[11]; p[0] unused
   std::int32_t& operator[](int i) { return p[static_cast<std::size_t>(i)]; }
   std::int32_t operator[](int i) const { return p[static_cast<std::size_t>(i)]; }
+
+  // P1: the house system (1 Placidus, 2 Koch, 3 equal houses western style, 4 eastern style,
+  // 5 Campanus; any other value is Placidus).
+  std::int32_t houseSystem() const { return p[1]; }
+  // P2: the zodiac (2 sidereal, any other value tropical).
+  std::int32_t zodiac() const { return p[2]; }
+  // P3 and P4: the sidereal adjustment's degrees and minutes.
+  std::int32_t adjustmentDegrees() const { return p[3]; }
+  std::int32_t adjustmentMinutes() const { return p[4]; }
+  // P5: the switches of the ascendant, midheaven, nodes and Part of Fortune as its digits.
+  std::int32_t pointSwitches() const { return p[5]; }
+  // P6: where hardcopies go (2 an ASCII file, any other value the printer).
+  std::int32_t hardcopy() const { return p[6]; }
+  // P7 and P8: the transits list's first planet and its months.
+  std::int32_t transitsPlanet() const { return p[7]; }
+  std::int32_t transitsMonths() const { return p[8]; }
+  // P9 and P10: the text and background colours; P11 the printer's paging.
+  std::int32_t foreground() const { return p[9]; }
+  std::int32_t background() const { return p[10]; }
+  std::int32_t paging() const { return p[11]; }
 };
 
 struct Settings {

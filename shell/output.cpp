@@ -75,7 +75,7 @@ std::string AskReportFileName(Console& console, int row, const char* prompt) {
 void HardcopyPrompt(Console& console, const Settings& settings, ReportOutput& out,
                     int printerStep) {
   out.hardcopyWanted = 0;
-  const bool toFile = settings.params[6] == 2;
+  const bool toFile = settings.params.hardcopy() == 2;
   const std::string noun = toFile ? "to ASCII file" : "hardcopy";
   console.pc().files().Close(out.fileNumber, printerStep);
   if (out.hardcopyAnswer != 0) return;

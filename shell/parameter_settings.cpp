@@ -108,7 +108,7 @@ const std::vector<ChoiceSetting>& ChoiceSettings() {
                     {1},
                     [](const Settings& s) {
                       if (s.houseSystemName == "KOCH") return 1;
-                      if (s.houseSystemName == "EQUAL") return s.params[1] == 4 ? 3 : 2;
+                      if (s.houseSystemName == "EQUAL") return s.params.houseSystem() == 4 ? 3 : 2;
                       if (s.houseSystemName == "CAMPANUS") return 4;
                       return 0;
                     },
@@ -131,7 +131,7 @@ const std::vector<ChoiceSetting>& ChoiceSettings() {
                     {"printer", "file"},
                     {"PRINTER", "ASCII FILE"},
                     {6},
-                    [](const Settings& s) { return s.params[6] == 2 ? 1 : 0; },
+                    [](const Settings& s) { return s.params.hardcopy() == 2 ? 1 : 0; },
                     [](CustomParameters& p, const Settings&, int pos) { p[6] = pos + 1; },
                     {{"ascii-file", 1}}});
     // The transits list takes P7 in its own order, Moon first; any other value is Mars.
@@ -143,7 +143,7 @@ const std::vector<ChoiceSetting>& ChoiceSettings() {
                     UpperWords(planets),
                     {7},
                     [](const Settings& s) {
-                      int v = s.params[7];
+                      int v = s.params.transitsPlanet();
                       return v >= 1 && v <= 10 ? v - 1 : 4;
                     },
                     [](CustomParameters& p, const Settings&, int pos) { p[7] = pos + 1; },
@@ -157,7 +157,7 @@ const std::vector<ChoiceSetting>& ChoiceSettings() {
                     monthMeanings,
                     {8},
                     [](const Settings& s) {
-                      int v = s.params[8];
+                      int v = s.params.transitsMonths();
                       return v >= 1 && v <= 12 ? v - 1 : 5;
                     },
                     [](CustomParameters& p, const Settings&, int pos) { p[8] = pos + 1; },
