@@ -20,6 +20,7 @@
 #include "database/database_lock.hpp"
 #include "database/leftovers.hpp"
 #include "database/names_index.hpp"
+#include "engine/chart_point.hpp"
 #include "platform/checked_files.hpp"
 #include "platform/clock.hpp"
 #include "platform/cp437.hpp"
@@ -313,9 +314,9 @@ std::string CsvRow(std::size_t n, const ChartRecord& record) {
                     CsvNumber(b.ZoneEntered) + "," + CsvNumber(b.LongitudeEntered) + "," +
                     CsvNumber(b.LatitudeEntered);
   for (int i = 1; i <= 12; ++i) out += "," + CsvNumber(chart.Position[static_cast<std::size_t>(i)]);
-  out += "," + (chart.NodesPresent ? CsvNumber(chart.Position[13]) : "");
-  out += "," + (chart.NodesPresent ? CsvNumber(chart.Position[14]) : "");
-  out += "," + (chart.FortunePresent ? CsvNumber(chart.Position[15]) : "");
+  out += "," + (chart.NodesPresent ? CsvNumber(chart.Position[engine::kNorthNode]) : "");
+  out += "," + (chart.NodesPresent ? CsvNumber(chart.Position[engine::kSouthNode]) : "");
+  out += "," + (chart.FortunePresent ? CsvNumber(chart.Position[engine::kPartOfFortune]) : "");
   for (int k = 1; k <= 12; ++k) out += "," + CsvNumber(record.Number(fields::HouseCusp(k)));
   // Records written before these fields existed hold zero bytes there.
   auto optionalText = [&](Field field, bool cut) {

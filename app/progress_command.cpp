@@ -10,6 +10,7 @@
 #include "base/failure.hpp"
 #include "chart/chart_at_instant.hpp"
 #include "chart/progressions.hpp"
+#include "engine/chart_point.hpp"
 #include "shell/failure_handler.hpp"
 
 namespace celestra::app {
@@ -66,7 +67,7 @@ int RunProgressCommand(const std::vector<std::string>& args, const std::string&)
         chart::ChartAt(natal.chart.birth, moment, chart::PlaceOf(natal.chart.birth),
                        options.settings, options.choices);
     if (solarArc) {
-      arc = progressed.Position[1] - natal.chart.Position[1];
+      arc = progressed.Position[engine::kSun] - natal.chart.Position[engine::kSun];
       if (arc < 0) arc += 360;
       derived = chart::DirectBySolarArc(natal.chart, arc, options.settings, options.choices);
     } else {

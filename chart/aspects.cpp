@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chart/aspect_table.hpp"
+#include "engine/chart_point.hpp"
 #include "shell/format.hpp"
 #include "shell/output.hpp"
 #include "shell/steps.hpp"
@@ -10,17 +11,17 @@
 
 namespace celestra::chart {
 namespace {
-constexpr int kAsc = 11;
-constexpr int kMid = 12;
-constexpr int kNorthNode = 13;
-constexpr int kSouthNode = 14;
+using engine::kAscendant;
+using engine::kMidheaven;
+using engine::kNorthNode;
+using engine::kSouthNode;
 constexpr int kLinesPerScreen = 18;
 
 const char* const kTitle = "   ASPECTS       ANGLES     ORBS";
 const char* const kRule = "-------------   --------   ------";
 
 bool IsAngle(int point) {
-  return point == kAsc || point == kMid;
+  return point == kAscendant || point == kMidheaven;
 }
 
 // Writes the listing once to the open report output, pausing after every 18 aspect lines when
@@ -71,14 +72,14 @@ DegreesMinutes SplitAngle(float angle) {
 int AspectPointCount(const ChartData& chart, const shell::Settings& settings) {
   int count = settings.nodesSwitch == 1 ? chart.PointCount : 12;
   // A point count read from a damaged chart record must not reach past the node points.
-  return std::clamp(count, 0, kSouthNode);
+  return std::clamp(count, 0, static_cast<int>(kSouthNode));
 }
 
 bool PairTakesPart(const ChartData& chart, const shell::Settings& settings, int i, int j) {
   if (i == kNorthNode && j == kSouthNode) return false;
   if (BirthTimeUnknown(chart.birth) && (IsAngle(i) || IsAngle(j))) return false;
-  if (settings.ascendantSwitch == 0 && (i == kAsc || j == kAsc)) return false;
-  if (settings.midheavenSwitch == 0 && (i == kMid || j == kMid)) return false;
+  if (settings.ascendantSwitch == 0 && (i == kAscendant || j == kAscendant)) return false;
+  if (settings.midheavenSwitch == 0 && (i == kMidheaven || j == kMidheaven)) return false;
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "chart/birth_data.hpp"
 #include "chart/format_position.hpp"
 #include "chart/progressions.hpp"
+#include "engine/chart_point.hpp"
 #include "engine/crossing.hpp"
 
 namespace celestra::chart {
@@ -48,16 +49,18 @@ ChartData CompositeOf(const ChartData& a, const ChartData& b, ChartData base,
     }
     base.PositionText[u] = text;
   }
-  const double fortune = base.Position[15];
+  const double fortune = base.Position[engine::kPartOfFortune];
   const double midheaven =
-      engine::NearerMidpoint(a.Position[12], b.Position[12]) - base.SiderealOffset;
+      engine::NearerMidpoint(a.Position[engine::kMidheaven], b.Position[engine::kMidheaven]) -
+      base.SiderealOffset;
   const double m = midheaven * 3.14159265358979323846 / 180.0;
   double ramc = std::atan2(std::sin(m) * std::cos(base.Obliquity), std::cos(m));
   if (ramc < 0) ramc += 2 * 3.14159265358979323846;
   SetHousesAtRamc(base, ramc, settings, choices);
   // The Part of Fortune stays the midpoint of the two, as every other point.
-  base.Position[15] = static_cast<float>(fortune);
-  base.PositionText[15] = FormatPosition(base.Position[15], 15).full;
+  base.Position[engine::kPartOfFortune] = static_cast<float>(fortune);
+  base.PositionText[engine::kPartOfFortune] =
+      FormatPosition(base.Position[engine::kPartOfFortune], engine::kPartOfFortune).full;
   return base;
 }
 

@@ -43,15 +43,15 @@ std::string FullText(ChartData& chart, float x, int point, bool store) {
 
 void MoonAndNodes(ChartData& chart) {
   auto moon = engine::ComputeMoon(chart.Centuries, chart.SiderealOffset);
-  chart.EngineLongitude[2] = static_cast<float>(moon.longitude);
-  chart.Position[2] = std::fabs(chart.EngineLongitude[2]);
+  chart.EngineLongitude[engine::kMoon] = static_cast<float>(moon.longitude);
+  chart.Position[engine::kMoon] = std::fabs(chart.EngineLongitude[engine::kMoon]);
   const float north = moon.node;
-  chart.PositionText[13] = FullText(chart, north, 13, true);
-  chart.Position[13] = north;
+  chart.PositionText[engine::kNorthNode] = FullText(chart, north, engine::kNorthNode, true);
+  chart.Position[engine::kNorthNode] = north;
   float south = north + 180.0f;
   south -= 360.0f * std::floor(south / 360.0f);
-  chart.Position[14] = std::fabs(south);
-  chart.PositionText[14] = FullText(chart, south, 14, true);
+  chart.Position[engine::kSouthNode] = std::fabs(south);
+  chart.PositionText[engine::kSouthNode] = FullText(chart, south, engine::kSouthNode, true);
 }
 
 }  // namespace
@@ -61,7 +61,7 @@ engine::AnglesAndCusps HousesOf(ChartData& chart, double ramc, double obliquity,
                                 const ChartChoices& choices) {
   chart.PolarFallbackFrom = 0;
   chart.FirstCuspOwnText = false;
-  const int code = HouseSystemCode(settings.params[1]);
+  const int code = HouseSystemCode(settings.params.houseSystem());
   if (!choices.houses && !choices.polarFallback)
     return engine::ComputeAnglesAndCusps(ramc, obliquity, latitude, siderealOffset, code);
   engine::HouseMethod method = engine::HouseMethod::kPlacidus;
@@ -125,7 +125,7 @@ void ComputeChart(ChartData& chart, const shell::Settings& settings, const Chart
 
   if (chart.BodyIndex == 2 && chart.TransitStartMode == 1) {
     MoonAndNodes(chart);
-    chart.MotionIndicator[2] = engine::kMoonMotionIndicator;
+    chart.MotionIndicator[engine::kMoon] = engine::kMoonMotionIndicator;
     return;
   }
 
@@ -133,13 +133,13 @@ void ComputeChart(ChartData& chart, const shell::Settings& settings, const Chart
   auto planets = engine::ComputePlanets(chart.Centuries, chart.SiderealOffset, single,
                                         chart.BodyIndex, chart.keptPlanets);
   chart.keptPlanets = planets;
-  chart.EngineLongitude[1] = planets.sun;
+  chart.EngineLongitude[engine::kSun] = planets.sun;
   for (int i = 3; i <= 10; ++i) {
     chart.EngineLongitude[i] = planets.LongitudeOf(i);
     chart.MotionIndicator[i] = planets.MotionOf(i);
   }
-  chart.MotionIndicator[1] = engine::kSunMotionIndicator;
-  chart.MotionIndicator[2] = engine::kMoonMotionIndicator;
+  chart.MotionIndicator[engine::kSun] = engine::kSunMotionIndicator;
+  chart.MotionIndicator[engine::kMoon] = engine::kMoonMotionIndicator;
   if (chart.TransitStartMode == 1) {
     int body = chart.BodyIndex >= 1 && chart.BodyIndex <= 10 ? chart.BodyIndex : 1;
     chart.Position[body] = std::fabs(chart.EngineLongitude[body]);
@@ -166,24 +166,25 @@ void ComputeChart(ChartData& chart, const shell::Settings& settings, const Chart
                                         chart.SiderealOffset, settings, choices);
   const float asc = static_cast<float>(angles.ascendant);
   const float mid = static_cast<float>(angles.midheaven);
-  chart.Position[11] = asc;
-  auto ascTexts = FormatPosition(asc, 11);
-  chart.PositionText[11] = ascTexts.full;
+  chart.Position[engine::kAscendant] = asc;
+  auto ascTexts = FormatPosition(asc, engine::kAscendant);
+  chart.PositionText[engine::kAscendant] = ascTexts.full;
   chart.AscText = ascTexts.brief;
-  chart.MotionIndicator[11] = 360.0f * chart.MotionIndicator[1];
-  chart.Position[12] = mid;
-  chart.PositionText[12] = FormatPosition(mid, 12).full;
-  chart.MotionIndicator[12] = 360.0f * chart.MotionIndicator[1];
+  chart.MotionIndicator[engine::kAscendant] = 360.0f * chart.MotionIndicator[engine::kSun];
+  chart.Position[engine::kMidheaven] = mid;
+  chart.PositionText[engine::kMidheaven] = FormatPosition(mid, engine::kMidheaven).full;
+  chart.MotionIndicator[engine::kMidheaven] = 360.0f * chart.MotionIndicator[engine::kSun];
   if (chart.ChartSlot == 0) {
-    chart.FirstChartPosition[11] = asc;
-    chart.FirstChartPosition[12] = mid;
+    chart.FirstChartPosition[engine::kAscendant] = asc;
+    chart.FirstChartPosition[engine::kMidheaven] = mid;
   }
   for (int k = 1; k <= 12; ++k) SetCusp(chart, k, cusps[static_cast<std::size_t>(k - 1)]);
 
   const auto fortune = static_cast<float>(
-      engine::ComputePartOfFortune(chart.Position[1], chart.Position[2], chart.Position[11]));
-  chart.Position[15] = fortune;
-  chart.PositionText[15] = FormatPosition(fortune, 15).full;
+      engine::ComputePartOfFortune(chart.Position[engine::kSun], chart.Position[engine::kMoon],
+                                   chart.Position[engine::kAscendant]));
+  chart.Position[engine::kPartOfFortune] = fortune;
+  chart.PositionText[engine::kPartOfFortune] = FormatPosition(fortune, engine::kPartOfFortune).full;
 }
 
 }  // namespace celestra::chart

@@ -4,6 +4,7 @@
 
 #include "chart/compute_chart.hpp"
 #include "chart/format_position.hpp"
+#include "engine/chart_point.hpp"
 #include "engine/part_of_fortune.hpp"
 
 namespace celestra::chart {
@@ -42,25 +43,27 @@ void SetHousesAtRamc(ChartData& chart, double ramc, const shell::Settings& setti
                                         chart.SiderealOffset, settings, choices);
   const auto asc = static_cast<float>(angles.ascendant);
   const auto mid = static_cast<float>(angles.midheaven);
-  chart.Position[11] = asc;
-  const PositionTexts ascTexts = FormatPosition(asc, 11);
-  chart.PositionText[11] = ascTexts.full;
+  chart.Position[engine::kAscendant] = asc;
+  const PositionTexts ascTexts = FormatPosition(asc, engine::kAscendant);
+  chart.PositionText[engine::kAscendant] = ascTexts.full;
   chart.AscText = ascTexts.brief;
-  chart.Position[12] = mid;
-  chart.PositionText[12] = FormatPosition(mid, 12).full;
+  chart.Position[engine::kMidheaven] = mid;
+  chart.PositionText[engine::kMidheaven] = FormatPosition(mid, engine::kMidheaven).full;
   for (int k = 1; k <= 12; ++k) SetCusp(chart, k, cusps[static_cast<std::size_t>(k - 1)]);
   const auto fortune = static_cast<float>(
-      engine::ComputePartOfFortune(chart.Position[1], chart.Position[2], chart.Position[11]));
-  chart.Position[15] = fortune;
-  chart.PositionText[15] = FormatPosition(fortune, 15).full;
+      engine::ComputePartOfFortune(chart.Position[engine::kSun], chart.Position[engine::kMoon],
+                                   chart.Position[engine::kAscendant]));
+  chart.Position[engine::kPartOfFortune] = fortune;
+  chart.PositionText[engine::kPartOfFortune] = FormatPosition(fortune, engine::kPartOfFortune).full;
 }
 
 double ProgressAngles(const ChartData& natal, ChartData& progressed,
                       const shell::Settings& settings, const ChartChoices& choices) {
   // Right ascensions are taken of the tropical longitudes, under each chart's own obliquity.
-  const double natalRa = RightAscension(natal.Position[1] - natal.SiderealOffset, natal.Obliquity);
-  const double progressedRa =
-      RightAscension(progressed.Position[1] - progressed.SiderealOffset, progressed.Obliquity);
+  const double natalRa =
+      RightAscension(natal.Position[engine::kSun] - natal.SiderealOffset, natal.Obliquity);
+  const double progressedRa = RightAscension(
+      progressed.Position[engine::kSun] - progressed.SiderealOffset, progressed.Obliquity);
   double arc = progressedRa - natalRa;
   if (arc < 0) arc += 2 * kPi;
   // The houses stay those of the birth place and of the natal chart's obliquity.
@@ -81,13 +84,16 @@ ChartData DirectBySolarArc(const ChartData& natal, double arcDegrees,
   }
   // The Midheaven directed by the arc gives the RAMC of the directed houses.
   const double midheaven =
-      Degrees360(natal.Position[12] + arcDegrees - natal.SiderealOffset) * kRadiansPerDegree;
+      Degrees360(natal.Position[engine::kMidheaven] + arcDegrees - natal.SiderealOffset) *
+      kRadiansPerDegree;
   const double ramc =
       Turn(std::atan2(std::sin(midheaven) * std::cos(natal.Obliquity), std::cos(midheaven)));
   SetHousesAtRamc(directed, ramc, settings, choices);
   // The Part of Fortune moves with the others rather than being formed anew.
-  directed.Position[15] = static_cast<float>(Degrees360(natal.Position[15] + arcDegrees));
-  directed.PositionText[15] = FormatPosition(directed.Position[15], 15).full;
+  directed.Position[engine::kPartOfFortune] =
+      static_cast<float>(Degrees360(natal.Position[engine::kPartOfFortune] + arcDegrees));
+  directed.PositionText[engine::kPartOfFortune] =
+      FormatPosition(directed.Position[engine::kPartOfFortune], engine::kPartOfFortune).full;
   return directed;
 }
 

@@ -9,13 +9,14 @@
 
 #include "chart/aspect_table.hpp"
 #include "compare/communication_indexes.hpp"
+#include "engine/chart_point.hpp"
 
 namespace celestra::compare::scoring {
 
-constexpr int kAsc = 11;
-constexpr int kMid = 12;
-constexpr int kNorthNode = 13;
-constexpr int kSouthNode = 14;
+constexpr int kAsc = engine::kAscendant;
+constexpr int kMid = engine::kMidheaven;
+constexpr int kNorthNode = engine::kNorthNode;
+constexpr int kSouthNode = engine::kSouthNode;
 constexpr int kAspects = chart::AspectTable::kCount;
 // A bucket whose degree touches the windows of two aspects: the aspects are tried one by one.
 constexpr std::int8_t kAmbiguous = -1;

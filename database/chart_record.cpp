@@ -4,6 +4,7 @@
 
 #include "chart/format_position.hpp"
 #include "database/mbf.hpp"
+#include "engine/chart_point.hpp"
 #include "shell/console.hpp"
 #include "shell/format.hpp"
 
@@ -75,9 +76,9 @@ ChartRecord RecordFromChart(const chart::ChartData& chart, const shell::Settings
   r.SetText(fields::kHouseSystemName, settings.houseSystemName);
   r.SetText(fields::kZodiacName, settings.zodiacName);
   r.SetNumber(fields::kSiderealDelta, chart.DeltaDegMin, step);
-  r.SetNumber(fields::kNorthNode, chart.Position[13], step);
-  r.SetNumber(fields::kSouthNode, chart.Position[14], step);
-  r.SetNumber(fields::kPartOfFortune, chart.Position[15], step);
+  r.SetNumber(fields::kNorthNode, chart.Position[engine::kNorthNode], step);
+  r.SetNumber(fields::kSouthNode, chart.Position[engine::kSouthNode], step);
+  r.SetNumber(fields::kPartOfFortune, chart.Position[engine::kPartOfFortune], step);
   r.SetText(fields::kRemarks, shell::UpperCase(b.Remarks));
   return r;
 }
@@ -160,15 +161,16 @@ void LoadPoints(const ChartRecord& record, chart::ChartData& chart) {
   chart.PointCount = 12;
   chart.NodesPresent = 0;
   chart.FortunePresent = 0;
-  chart.Position[13] = chart.Position[14] = chart.Position[15] = 0;
+  chart.Position[engine::kNorthNode] = chart.Position[engine::kSouthNode] =
+      chart.Position[engine::kPartOfFortune] = 0;
   if (OptionalNumberStored(record, fields::kNorthNode)) {
-    chart.Position[13] = record.Number(fields::kNorthNode);
-    chart.Position[14] = record.Number(fields::kSouthNode);
+    chart.Position[engine::kNorthNode] = record.Number(fields::kNorthNode);
+    chart.Position[engine::kSouthNode] = record.Number(fields::kSouthNode);
     chart.NodesPresent = 1;
     chart.PointCount = 14;
   }
   if (OptionalNumberStored(record, fields::kPartOfFortune)) {
-    chart.Position[15] = record.Number(fields::kPartOfFortune);
+    chart.Position[engine::kPartOfFortune] = record.Number(fields::kPartOfFortune);
     chart.FortunePresent = 1;
   }
   if (chart.ChartSlot == 0) {
@@ -210,7 +212,8 @@ void LoadCuspsAndTexts(const ChartRecord& record, chart::ChartData& chart,
     if (i <= 10) text += chart.RetroMark[index];
     chart.PositionText[index] = text;
   }
-  chart.AscText = chart::FormatPosition(Showable(chart.Position[11]), 11).brief;
+  chart.AscText =
+      chart::FormatPosition(Showable(chart.Position[engine::kAscendant]), engine::kAscendant).brief;
   for (int k = 1; k <= 12; ++k)
     chart.CuspText[static_cast<std::size_t>(k)] =
         chart::FormatPosition(Showable(chart.Cusp[static_cast<std::size_t>(k)]), 15 + k).brief;

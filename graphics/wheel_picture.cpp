@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "engine/chart_point.hpp"
 #include "graphics/label_spread.hpp"
 #include "graphics/wheel_layout.hpp"
 #include "platform/cp437.hpp"
@@ -384,8 +385,8 @@ WheelChart WheelChartOf(const chart::ChartData& chart, WheelOptions options) {
     wheel.cusps[1].sign = Field(text, 2, 3);
     wheel.cusps[1].minutes = Field(text, 5, 2);
   }
-  wheel.ascendant = std::fabs(chart.Position[11]);
-  wheel.midheaven = std::fabs(chart.Position[12]);
+  wheel.ascendant = std::fabs(chart.Position[engine::kAscendant]);
+  wheel.midheaven = std::fabs(chart.Position[engine::kMidheaven]);
   return wheel;
 }
 
