@@ -86,43 +86,50 @@
   }
 
   // --- storage ---
+  // The working directory is the browser's storage for this page (IDBFS), loaded before the
+  // program starts. The program's fsync waits for a write-back (web/durable_fsync.cpp); a file
+  // closed, renamed or removed is written back too, without waiting. A write-back is one
+  // IndexedDB transaction: it is stored whole or not at all. Requests made while one runs are
+  // served together by the next.
   let syncing = false;
   let again = false;
-  let idleWaiters = [];
+  let waiting = [];   // called when the write-back under way ends
+  let queued = [];    // called when the next one ends
   let storageError = null;
-  function sync() {
+  function writeBack(done) {
+    if (done) queued.push(done);
     if (syncing) { again = true; return; }
     syncing = true;
+    again = false;
+    waiting = queued;
+    queued = [];
     FS.syncfs(false, (error) => {
       syncing = false;
       if (error) {
-        storageError = error;
+        storageError = String(error);
         status.textContent = 'The browser did not keep the last changes: ' + error;
       }
-      if (again) { again = false; sync(); return; }
-      const waiters = idleWaiters;
-      idleWaiters = [];
-      waiters.forEach((resolve) => resolve());
+      const served = waiting;
+      waiting = [];
+      served.forEach((callback) => callback(Boolean(error)));
+      if (again || queued.length > 0) writeBack();
     });
   }
   function inStorage(path) { return typeof path === 'string' && path.startsWith(STORAGE + '/'); }
-  // A file the program wrote is durable natively once it is closed (its data flushed and
-  // synced first); a rename or removal is one step of a commit. Each is written back to the
-  // browser's storage, after the ones before it.
-  function watchDurabilityPoints() {
+  function watchChanges() {
     const close = FS.close;
     FS.close = function (stream) {
       const wrote = (stream.flags & 3) !== 0;
       const path = stream.path;
       const result = close.apply(this, arguments);
-      if (wrote && inStorage(path)) sync();
+      if (wrote && inStorage(path)) writeBack();
       return result;
     };
     for (const name of ['rename', 'unlink', 'rmdir']) {
       const original = FS[name];
       FS[name] = function (path) {
         const result = original.apply(this, arguments);
-        if (inStorage(path[0] === '/' ? path : FS.cwd() + '/' + path)) sync();
+        if (inStorage(path[0] === '/' ? path : FS.cwd() + '/' + path)) writeBack();
         return result;
       };
     }
@@ -186,6 +193,7 @@
     celestraPresent: present,
     celestraPrint: print,
     celestraBeep: beep,
+    celestraWriteBack: writeBack,
     celestraEnded: () => { status.textContent = 'The program has ended. Reload the page to start it again.'; },
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
@@ -198,7 +206,7 @@
         FS.syncfs(true, (error) => {
           if (error) { refuse('The browser\'s storage cannot be read: ' + error); return; }
           FS.chdir(STORAGE);
-          watchDurabilityPoints();
+          watchChanges();
           removeRunDependency('celestra-storage');
         });
       };
@@ -218,7 +226,7 @@
     // Whether the program waits for a key with none typed ahead.
     waitingForKey: () => Module.calledRun === true && Module._celestra_waiting_for_key() === 1,
     // Resolves once every change made so far is in the browser's storage.
-    synced: () => (syncing ? new Promise((resolve) => idleWaiters.push(resolve)) : Promise.resolve()),
+    synced: () => (syncing || again ? new Promise((resolve) => writeBack(resolve)) : Promise.resolve()),
     storageError: () => storageError,
   };
 })();

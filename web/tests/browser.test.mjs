@@ -50,8 +50,7 @@ test('a typed chart, saved, is listed after a reload; the wheel is drawn', async
 
   await type(page, kSave);
   assert.equal(await screenOf(page), native.screen(kChart + kSave));
-  await page.evaluate(() => window.celestra.synced());
-
+  // No wait for the storage: the save's syncs waited for it, as a disk's do.
   await page.reload();
   await page.evaluate(() => window.celestra.ready);
   await type(page, kReview);
