@@ -14,8 +14,11 @@ namespace {
 
 void SinCosScalar(int n, const double* x, double* sines, double* cosines) {
   for (int k = 0; k < n; ++k) {
-    sines[k] = std::sin(x[k]);
-    cosines[k] = std::cos(x[k]);
+    // Read once, so that the compiler may take both from one sincos (the sine's store could
+    // otherwise have changed x[k]); glibc's sincos gives exactly sin and cos.
+    const double v = x[k];
+    sines[k] = std::sin(v);
+    cosines[k] = std::cos(v);
   }
 }
 
