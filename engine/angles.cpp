@@ -45,12 +45,13 @@ HouseFrame ComputeHouseFrame(double ramc, double obliquity, double latitude) {
 ChartAngles AnglesOf(const HouseFrame& f, double siderealOffset) {
   RequireFinite(siderealOffset, EngineStep::kAngles);
   // The two arc tangents side by side: y = (cos RAMC, sin RAMC),
-  // x = (-sin RAMC cos e - tan phi sin e, cos RAMC cos e).
-  const std::array<double, 4> y{f.cosRamc, f.sinRamc, 0.0, 0.0};
-  const std::array<double, 4> x{-f.sinRamc * f.cosObliquity - f.tanLatitude * f.sinObliquity,
-                                f.cosRamc * f.cosObliquity, 1.0, 1.0};
-  std::array<double, 4> a{};
-  Atan2Lanes(4, y.data(), x.data(), a.data());
+  // x = (-sin RAMC cos e - tan phi sin e, cos RAMC cos e). Two lanes: the vector paths make the
+  // same one call of four or eight lanes, the portable path no arc tangents of filler.
+  const std::array<double, 2> y{f.cosRamc, f.sinRamc};
+  const std::array<double, 2> x{-f.sinRamc * f.cosObliquity - f.tanLatitude * f.sinObliquity,
+                                f.cosRamc * f.cosObliquity};
+  std::array<double, 2> a{};
+  Atan2Lanes(2, y.data(), x.data(), a.data());
   return ChartAngles{NormalizeDegrees(Degrees(PositiveAngle(a[0])) + siderealOffset),
                      NormalizeDegrees(Degrees(PositiveAngle(a[1])) + siderealOffset)};
 }
