@@ -11,7 +11,7 @@
 
 #include "compare/compatibility_search.hpp"
 #include "platform/cpus.hpp"
-#include "tests/compare/generated_charts.hpp"
+#include "tests/support/generated_charts.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "app/db_command.hpp"
 #include "app/import_command.hpp"
 #include "compare/compatibility_search.hpp"
-#include "tests/compare/generated_charts.hpp"
+#include "tests/support/generated_charts.hpp"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "engine/time_scales.hpp"
 #include "engine/transit_order.hpp"
 #include "listings/transits_points.hpp"
+#include "tests/support/typed_chart.hpp"
 
 namespace celestra::listings {
 namespace {
@@ -111,20 +112,10 @@ std::vector<Expected> ExpectedPasses(const HourlyScan& scan, double point) {
 
 NatalPoints NatalFromBirth(const std::string& date, float time, const std::string& ampm, float zone,
                            float longitude, float latitude, int houseSystem = 0) {
-  chart::ChartData chart;
-  auto& b = chart.birth;
-  float m = 0, d = 0, y = 0;
-  chart::ParseDateText(date, m, d, y);
-  chart::StoreDate(b, date, m, d, y, 0);
-  b.AmPm = ampm;
-  b.TimeEntered = time;
-  b.ZoneEntered = zone;
-  b.LongitudeEntered = longitude;
-  b.LatitudeEntered = latitude;
-  chart::ConvertBirthData(b, false);
   shell::Settings settings;
   settings.params[1] = houseSystem;
-  chart::ComputeChart(chart, settings);
+  const chart::ChartData chart =
+      celestra::testing::ChartOfTypedBirth({date, time, ampm, zone, longitude, latitude}, settings);
   NatalPoints natal;
   for (int i = 1; i <= 15; ++i) natal.position[static_cast<std::size_t>(i)] = chart.Position[i];
   for (int c = 1; c <= 12; ++c) natal.cusp[static_cast<std::size_t>(c)] = chart.Cusp[c];
