@@ -7,6 +7,7 @@
 #include "chart/compute_chart.hpp"
 #include "chart/format_position.hpp"
 #include "chart/tabular_report.hpp"
+#include "tests/support/typed_chart.hpp"
 
 namespace celestra::chart {
 namespace {
@@ -96,21 +97,10 @@ TEST(BirthConversions, UniversalTimeLatitudeAndZeroMarkers) {
 
 // A chart typed as 7.4.1976, 3.30 PM, zone 5, longitude 74.00, latitude 40.45.
 ChartData SampleChart(float latitude = 40.45f, int houseSystem = 0) {
-  ChartData chart;
-  float m = 0, d = 0, y = 0;
-  ParseDateText("7.4.1976", m, d, y);
-  StoreDate(chart.birth, "7.4.1976", m, d, y, 0);
-  chart.birth.AmPm = "PM";
-  chart.birth.TimeEntered = 3.30f;
-  chart.birth.ZoneEntered = 5;
-  chart.birth.LongitudeEntered = 74;
-  chart.birth.LatitudeEntered = latitude;
-  ConvertBirthData(chart.birth, false);
   shell::Settings settings;
   settings.params[1] = houseSystem;
   shell::DeriveSettings(settings);
-  ComputeChart(chart, settings);
-  return chart;
+  return celestra::testing::ChartOfTypedBirth({"7.4.1976", 3.30f, "PM", 5, 74, latitude}, settings);
 }
 
 TEST(ComputeChart, FillsEveryPointAndKeepsTheFirstChart) {

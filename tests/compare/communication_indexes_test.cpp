@@ -10,7 +10,7 @@
 
 #include "chart/aspect_table.hpp"
 #include "engine/kernels.hpp"
-#include "tests/compare/generated_charts.hpp"
+#include "tests/support/generated_charts.hpp"
 
 namespace celestra::compare {
 namespace {

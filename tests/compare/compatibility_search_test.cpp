@@ -12,8 +12,8 @@
 
 #include "base/failure.hpp"
 #include "compare/find_compatible_charts.hpp"
-#include "tests/compare/chart_records.hpp"
-#include "tests/compare/generated_charts.hpp"
+#include "tests/support/generated_charts.hpp"
+#include "tests/support/saved_charts.hpp"
 
 namespace celestra::compare {
 namespace {
@@ -358,19 +358,7 @@ TEST(CompatibilitySearch, ReportEntriesOfTwoCharts) {
   // Chart 1 (JOHN) has its Moon at 130 and Venus at 120, chart 2 (MARY) its Sun at 10 and
   // Venus at 30; everything else is apart by no aspect. Each pair meets a trine (525) and a
   // square of the Venuses (-672).
-  SavedChart john;
-  john.first = "JOHN";
-  john.last = "SMITH";
-  john.sex = "M";
-  john.date = "01.15.1950";
-  john.At(0).Point(2, 130).Point(4, 120);
-  SavedChart mary;
-  mary.first = "MARY ANN";
-  mary.last = "JONES";
-  mary.sex = "F";
-  mary.date = "03.20.1955";
-  mary.At(20).Point(1, 10).Point(4, 30);
-  const auto charts = Decoded({john.Record(), mary.Record()});
+  const auto charts = Decoded({testing::JohnSmith().Record(), testing::MaryAnnJones().Record()});
   auto line = [&](const std::string& label, const std::string& value) {
     return label + std::string(42 - label.size(), ' ') + value + "\r\n";
   };

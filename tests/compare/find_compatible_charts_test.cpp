@@ -10,8 +10,8 @@
 #include "platform/headless_frontend.hpp"
 #include "platform/key_script.hpp"
 #include "platform/pc.hpp"
-#include "tests/compare/generated_charts.hpp"
 #include "tests/database/scratch_files.hpp"
+#include "tests/support/generated_charts.hpp"
 
 namespace celestra::compare {
 namespace {

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "tests/compare/chart_records.hpp"
-#include "tests/compare/generated_charts.hpp"
 #include "tests/e2e/headless_run.hpp"
+#include "tests/support/generated_charts.hpp"
+#include "tests/support/saved_charts.hpp"
 
 namespace celestra::testing {
 namespace {
@@ -19,18 +19,8 @@ using compare::testing::SavedChart;
 // JOHN and MARY ANN meet a trine and a square of their Venuses either way round (525 and -672,
 // total 1197); PAT is apart from both by no aspect at all.
 std::vector<database::ChartRecord> ThreeCharts() {
-  SavedChart john;
-  john.first = "JOHN";
-  john.last = "SMITH";
-  john.sex = "M";
-  john.date = "01.15.1950";
-  john.At(0).Point(2, 130).Point(4, 120);
-  SavedChart mary;
-  mary.first = "MARY ANN";
-  mary.last = "JONES";
-  mary.sex = "F";
-  mary.date = "03.20.1955";
-  mary.At(20).Point(1, 10).Point(4, 30);
+  const SavedChart john = compare::testing::JohnSmith();
+  const SavedChart mary = compare::testing::MaryAnnJones();
   SavedChart pat;
   pat.first = "PAT";
   pat.last = "KIM";
@@ -187,29 +177,24 @@ TEST(FindCompatibleChartsRun, EscStopsALongSearchWithoutAMatchAtOnce) {
 }
 
 TEST(FindCompatibleChartsRun, TerminalShowsTheSearchAndTakesEscBeforeAnyMatch) {
-  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux missing";
+  if (!TmuxServer::Available()) GTEST_SKIP() << "tmux missing";
   ScratchDir dir;
   WriteLongSearch(dir);
-  const std::string tmux = "tmux -S " + dir.path() + "/tmux.sock ";
-  auto pane = [&] { return Capture(tmux + "capture-pane -p"); };
+  const TmuxServer tmux(dir.path() + "/tmux.sock");
+  auto pane = [&] { return tmux.Pane(); };
   // On one processor, as the run above.
-  Capture(tmux + "new-session -d -x 80 -y 25 'cd " + dir.path() +
-          " && TERM=xterm-256color taskset -c " + std::to_string(sched_getcpu()) + " " +
-          CELESTRA_BINARY + "; sleep 30'");
-  struct KillServer {
-    std::string tmux;
-    ~KillServer() { Capture(tmux + "kill-server 2>/dev/null"); }
-  } killServer{tmux};
+  tmux.Run("new-session -d -x 80 -y 25 'cd " + dir.path() + " && TERM=xterm-256color taskset -c " +
+           std::to_string(sched_getcpu()) + " " + CELESTRA_BINARY + "; sleep 30'");
   ASSERT_TRUE(WaitFor([&] { return pane().find("MAIN MENU") != std::string::npos; })) << pane();
-  Capture(tmux + "send-keys 4 Enter ALL Enter N Enter Enter Enter Enter Enter 32001 Enter " +
-          "0000 Enter 0 Enter F Enter out.txt Enter");
+  tmux.Run(std::string("send-keys 4 Enter ALL Enter N Enter Enter Enter Enter Enter 32001 Enter ") +
+           "0000 Enter 0 Enter F Enter out.txt Enter");
   ASSERT_TRUE(WaitFor([&] {
     const std::string shown = pane();
     return shown.find("Searching...") != std::string::npos &&
            shown.find("Primary chart =") != std::string::npos &&
            shown.find("Secondary chart =") != std::string::npos;
   })) << pane();
-  Capture(tmux + "send-keys Escape");
+  tmux.Run("send-keys Escape");
   EXPECT_TRUE(WaitFor([&] { return pane().find("MAIN MENU") != std::string::npos; }, 5)) << pane();
   EXPECT_EQ(dir.Read("out.txt"), "");
 }

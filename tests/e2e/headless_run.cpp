@@ -55,30 +55,6 @@ bool RunResult::RowContains(int row, const std::string& text) const {
   return rows[static_cast<std::size_t>(row - 1)].find(text) != std::string::npos;
 }
 
-ScratchDir::ScratchDir() {
-  std::string templ = (std::filesystem::temp_directory_path() / "celestra-test-XXXXXX").string();
-  char* made = mkdtemp(templ.data());
-  path_ = made != nullptr ? made : "";
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ec;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-}
-
-void ScratchDir::Write(const std::string& name, const std::string& content) const {
-  std::ofstream out(path_ + "/" + name, std::ios::binary);
-  out << content;
-}
-
-std::string ScratchDir::Read(const std::string& name) const {
-  return Slurp(path_ + "/" + name);
-}
-
-bool ScratchDir::Exists(const std::string& name) const {
-  return std::filesystem::exists(path_ + "/" + name);
-}
-
 void ExecProgram(const std::vector<std::string>& args) {
   std::vector<std::string> argvStrings = {CELESTRA_BINARY};
   argvStrings.insert(argvStrings.end(), args.begin(), args.end());
@@ -197,17 +173,6 @@ std::vector<std::string> TrimmedRows(const RunResult& run) {
   std::vector<std::string> rows;
   for (const std::string& row : run.rows) rows.push_back(TrimRight(row));
   return rows;
-}
-
-std::string Capture(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  pclose(pipe);
-  return out;
 }
 
 bool WaitFor(const std::function<bool()>& done, int seconds) {

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_directory.hpp"
+#include "tests/support/tmux_server.hpp"
+
 namespace celestra::testing {
 
 // Whether this build runs under AddressSanitizer, whose shadow memory and quarantine make a
@@ -36,20 +39,7 @@ struct RunResult {
 };
 
 // A fresh empty directory for one run; removed when the object goes.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& path() const { return path_; }
-  void Write(const std::string& name, const std::string& content) const;
-  std::string Read(const std::string& name) const;
-  bool Exists(const std::string& name) const;
-
- private:
-  std::string path_;
-};
+using ScratchDir = ScratchDirectory;
 
 // What one run may take: the wall time after which it is killed, and the processors it may
 // run on (as under taskset).
@@ -99,8 +89,6 @@ std::string TrimRight(std::string text);
 // The screen rows of a run without their trailing blanks.
 std::vector<std::string> TrimmedRows(const RunResult& run);
 
-// The standard output of a shell command line (for driving tmux and other tools).
-std::string Capture(const std::string& command);
 // Polls `done` every 50 ms until it holds; false after `seconds`.
 bool WaitFor(const std::function<bool()>& done, int seconds = 10);
 

@@ -15,9 +15,9 @@
 
 #include "app/db_command.hpp"
 #include "chart/chart_json.hpp"
-#include "tests/compare/generated_charts.hpp"
 #include "tests/e2e/headless_run.hpp"
 #include "tests/soak/database_invariant.hpp"
+#include "tests/support/generated_charts.hpp"
 
 namespace celestra::testing {
 namespace {

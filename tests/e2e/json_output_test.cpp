@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "tests/compare/generated_charts.hpp"
 #include "tests/e2e/headless_run.hpp"
+#include "tests/support/generated_charts.hpp"
 
 namespace celestra::testing {
 namespace {

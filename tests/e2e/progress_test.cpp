@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 
-#include "tests/compare/generated_charts.hpp"
 #include "tests/e2e/headless_run.hpp"
+#include "tests/support/generated_charts.hpp"
 
 namespace celestra::testing {
 namespace {

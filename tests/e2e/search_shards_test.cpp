@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/compare/generated_charts.hpp"
 #include "tests/e2e/headless_run.hpp"
+#include "tests/support/generated_charts.hpp"
 
 extern char** environ;
 

@@ -52,15 +52,10 @@ const Step kToChart[] = {
 class TerminalFaults : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux missing";
-    socket_ = dir_.path() + "/tmux.sock";
+    if (!TmuxServer::Available()) GTEST_SKIP() << "tmux missing";
+    tmux_.UseSocket(dir_.path() + "/tmux.sock");
   }
-  void TearDown() override {
-    std::system(("tmux -S " + socket_ + " kill-server 2>/dev/null").c_str());
-  }
-  std::string Tmux(const std::string& args) {
-    return Capture("tmux -S " + socket_ + " " + args + " 2>&1");
-  }
+  std::string Tmux(const std::string& args) { return tmux_.Run(args); }
   // How the program runs in its pane.
   enum class Host {
     kShell,       // under a shell that records the exit status and the terminal modes after it
@@ -176,7 +171,7 @@ class TerminalFaults : public ::testing::Test {
     ExpectDatabaseAsBefore();
   }
   ScratchDir dir_;
-  std::string socket_;
+  TmuxServer tmux_;
   std::string chart_, index_;
 };
 

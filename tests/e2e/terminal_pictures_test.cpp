@@ -507,19 +507,6 @@ int BrailleCount(const std::string& text) {
   return n;
 }
 
-// A tmux server of its own, on a socket in a scratch directory, killed at the end.
-class Tmux {
- public:
-  explicit Tmux(const ScratchDir& dir) : socket_(dir.path() + "/tmux.sock") {}
-  ~Tmux() { Run("kill-server"); }
-  std::string Run(const std::string& args) const {
-    return Capture("tmux -S " + socket_ + " " + args + " 2>&1");
-  }
-
- private:
-  std::string socket_;
-};
-
 TEST(TmuxPictures, TextOnlyWhereBrailleCannotShow) {
   if (!HaveTool("tmux")) GTEST_SKIP() << "tmux is missing";
   struct Case {
@@ -533,7 +520,7 @@ TEST(TmuxPictures, TextOnlyWhereBrailleCannotShow) {
   };
   for (const auto& c : cases) {
     ScratchDir dir;
-    Tmux tmux(dir);
+    TmuxServer tmux(dir.path() + "/tmux.sock");
     tmux.Run("new-session -d -x 80 -y 25 'cd " + dir.path() + " && unset CELESTRA_SIXEL && " +
              c.environment + " " + CELESTRA_BINARY + "; sleep 30'");
     std::string pane;
@@ -558,14 +545,8 @@ TEST(TmuxPictures, TextOnlyWhereBrailleCannotShow) {
 TEST(TmuxPictures, WheelIsDrawnInBraille) {
   if (!HaveTool("tmux")) GTEST_SKIP() << "tmux is missing";
   ScratchDir dir;
-  const std::string socket = dir.path() + "/tmux.sock";
-  auto tmux = [&](const std::string& args) {
-    return Capture("tmux -S " + socket + " " + args + " 2>&1");
-  };
-  struct KillServer {
-    std::function<void()> kill;
-    ~KillServer() { kill(); }
-  } killServer{[&] { tmux("kill-server"); }};
+  const TmuxServer server(dir.path() + "/tmux.sock");
+  auto tmux = [&](const std::string& args) { return server.Run(args); };
   tmux("new-session -d -x 80 -y 25 'cd " + dir.path() +
        " && unset CELESTRA_SIXEL && TERM=xterm-256color " + CELESTRA_BINARY + "; sleep 30'");
   for (const Step& step : kShowWheel) {

@@ -16,15 +16,10 @@ namespace {
 class TmuxSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux missing";
-    socket_ = dir_.path() + "/tmux.sock";
+    if (!TmuxServer::Available()) GTEST_SKIP() << "tmux missing";
+    tmux_.UseSocket(dir_.path() + "/tmux.sock");
   }
-  void TearDown() override {
-    std::system(("tmux -S " + socket_ + " kill-server 2>/dev/null").c_str());
-  }
-  std::string Tmux(const std::string& args) {
-    return Capture("tmux -S " + socket_ + " " + args + " 2>&1");
-  }
+  std::string Tmux(const std::string& args) { return tmux_.Run(args); }
   // Starts the program in an 80x25 pane; afterwards the shell records the terminal modes.
   void Start(const std::string& extra = "", const std::string& environment = "") {
     std::string script = "cd " + dir_.path() + " && " + environment + " TERM=xterm-256color " +
@@ -34,7 +29,7 @@ class TmuxSession : public ::testing::Test {
   }
   std::string Pane() { return Tmux("capture-pane -p"); }
   ScratchDir dir_;
-  std::string socket_;
+  TmuxServer tmux_;
 };
 
 TEST_F(TmuxSession, MainMenuThenExitRestoresTheTerminal) {
@@ -130,7 +125,7 @@ TEST_F(TmuxSession, UnusableTerminalTypesAreRefusedWithAWayOut) {
     SCOPED_TRACE(c.term);
     // A server of its own for each run: a new session at once after kill-server can find the
     // old server still going away.
-    socket_ = dir_.path() + "/tmux" + std::to_string(++run) + ".sock";
+    tmux_.UseSocket(dir_.path() + "/tmux" + std::to_string(++run) + ".sock");
     std::remove((dir_.path() + "/status.txt").c_str());
     std::string script = "cd " + dir_.path() + " && TERM=" + c.term + " " + CELESTRA_BINARY +
                          " 2> err.txt; echo status=$? > status.txt";

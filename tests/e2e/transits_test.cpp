@@ -9,6 +9,7 @@
 #include "database/chart_record.hpp"
 #include "database/names_index.hpp"
 #include "tests/e2e/headless_run.hpp"
+#include "tests/support/typed_chart.hpp"
 
 namespace celestra::testing {
 namespace {
@@ -16,21 +17,11 @@ namespace {
 // CHART.ZOD and POINTER.ZOD holding one chart, JOHN DOE, saved as the program saves it under
 // the given custom parameters.
 void SeedJohnDoeSavedWith(const ScratchDir& dir, const shell::CustomParameters& params) {
-  chart::ChartData c;
-  auto& b = c.birth;
-  float m = 0, d = 0, y = 0;
-  chart::ParseDateText("07.04.1976", m, d, y);
-  chart::StoreDate(b, "07.04.1976", m, d, y, 0);
-  b.AmPm = "AM";
-  b.TimeEntered = 10.30f;
-  b.ZoneEntered = 5;
-  b.LongitudeEntered = 74;
-  b.LatitudeEntered = 40.43f;
-  chart::ConvertBirthData(b, false);
   shell::Settings settings;
   settings.params = params;
   shell::DeriveSettings(settings);
-  chart::ComputeChart(c, settings);
+  chart::ChartData c = ChartOfTypedBirth({"07.04.1976", 10.30f, "AM", 5, 74, 40.43f}, settings);
+  auto& b = c.birth;
   b.FirstName = "JOHN";
   b.LastName = "DOE";
   b.Sex = "M";

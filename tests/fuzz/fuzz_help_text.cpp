@@ -12,14 +12,12 @@
 #include "platform/pc.hpp"
 #include "shell/failure_handler.hpp"
 #include "shell/help_pager.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace celestra;
-  static const std::string dir = [] {
-    char templ[] = "/tmp/celestra-fuzz-help-XXXXXX";
-    std::string made = mkdtemp(templ);
-    return made;
-  }();
+  static const testing::ScratchDirectory scratch("celestra-fuzz-help");
+  const std::string& dir = scratch.path();
   const std::string path = dir + "/HELP1.ZOD";
   if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data, 1, size, f);

@@ -17,6 +17,7 @@
 #include "platform/keyboard.hpp"
 #include "platform/pc.hpp"
 #include "shell/main_loop.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 namespace celestra::graphics::testing {
 
@@ -69,26 +70,8 @@ inline std::vector<std::string> operator+(std::vector<std::string> a,
 }
 
 // A fresh working directory for one test, removed afterwards; the test runs inside it.
-class WorkingDirectory {
- public:
-  WorkingDirectory() {
-    std::string templ = (std::filesystem::temp_directory_path() / "celestra-atlas-XXXXXX").string();
-    path_ = mkdtemp(templ.data());
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
-  }
-  ~WorkingDirectory() {
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  void Write(const std::string& name, const std::string& content) const {
-    std::ofstream(path_ + "/" + name, std::ios::binary) << content;
-  }
-
- private:
-  std::string path_;
-  std::filesystem::path old_;
+struct WorkingDirectory : celestra::testing::ScratchWorkingDirectory {
+  WorkingDirectory() : ScratchWorkingDirectory("celestra-atlas") {}
 };
 
 // The atlas menu on a PC that finds the delivered data files (or the given directories).

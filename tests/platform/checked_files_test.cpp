@@ -14,6 +14,7 @@
 #include "platform/files.hpp"
 #include "platform/printer.hpp"
 #include "platform/screen.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 namespace celestra::platform {
 namespace {
@@ -23,22 +24,10 @@ namespace fs = std::filesystem;
 // A scratch directory that is the working directory while the test runs.
 class InScratchDirectory : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "celestra-files-XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
   static void Write(const std::string& name, const std::string& text) {
     std::ofstream(name, std::ios::binary) << text;
   }
-  fs::path dir_;
-  fs::path previous_;
+  celestra::testing::ScratchWorkingDirectory dir_{"celestra-files"};
 };
 
 using CheckedFiles = InScratchDirectory;

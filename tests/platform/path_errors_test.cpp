@@ -10,25 +10,18 @@
 #include "platform/files.hpp"
 #include "platform/printer.hpp"
 #include "platform/screen.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 namespace celestra::platform {
 namespace {
 
 class PathErrors : public ::testing::Test {
  protected:
-  PathErrors() : old_(std::filesystem::current_path()) {
-    std::string templ = (std::filesystem::temp_directory_path() / "celestra-path-XXXXXX").string();
-    dir_ = mkdtemp(templ.data());
-    std::filesystem::current_path(dir_);
+  PathErrors() {
     std::filesystem::create_directory("SUB");
     std::ofstream("PLAIN.ZOD") << "x";
   }
-  ~PathErrors() override {
-    files_.CloseAll();
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
+  ~PathErrors() override { files_.CloseAll(); }
   // The error number of the operation, 0 when it succeeds.
   template <typename Operation>
   int ErrorOf(Operation operation) {
@@ -41,13 +34,11 @@ class PathErrors : public ::testing::Test {
     }
   }
 
+  // First, so that it is the working directory before the files are made and goes after them.
+  celestra::testing::ScratchWorkingDirectory dir_{"celestra-path"};
   Screen screen_;
   Printer printer_;
   Files files_{screen_, printer_};
-
- private:
-  std::filesystem::path old_;
-  std::string dir_;
 };
 
 TEST_F(PathErrors, MissingFileOrMissingDirectory) {

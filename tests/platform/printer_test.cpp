@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "base/failure.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 namespace celestra::platform {
 namespace {
@@ -22,14 +23,7 @@ using namespace std::chrono_literals;
 
 class PrinterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/celestra-printer-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string Path(const std::string& name) const { return dir_.Path(name); }
   void WriteFile(const std::string& name, const std::string& text) const {
     std::ofstream(Path(name), std::ios::binary) << text;
   }
@@ -55,7 +49,7 @@ class PrinterTest : public ::testing::Test {
     return 0;
   }
 
-  std::string dir_;
+  celestra::testing::ScratchDirectory dir_{"celestra-printer"};
 };
 
 // Signals arriving without SA_RESTART, as a terminal resize reaches the interactive program:
@@ -104,7 +98,7 @@ TEST_F(PrinterTest, InterruptedWaitsStillSeeHowTheCommandEnded) {
   };
   for (const auto& c : cases) {
     Printer printer;
-    printer.SetSink(Script("printer.sh", std::string("cd ") + dir_ + "\n" + c.script));
+    printer.SetSink(Script("printer.sh", std::string("cd ") + dir_.path() + "\n" + c.script));
     std::filesystem::remove(Path("out.txt"));
     int code;
     {

@@ -10,22 +10,16 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "tests/support/scratch_directory.hpp"
+
 namespace celestra::platform {
 namespace {
 
 class SmallFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/celestra-small-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-  std::string Path(const char* name) const { return dir_ + "/" + name; }
-  void Write(const char* name, const std::string& text) const {
-    std::ofstream(Path(name), std::ios::binary) << text;
-  }
-  std::string dir_;
+  std::string Path(const char* name) const { return dir_.Path(name); }
+  void Write(const char* name, const std::string& text) const { dir_.Write(name, text); }
+  celestra::testing::ScratchDirectory dir_{"celestra-small"};
 };
 
 TEST_F(SmallFile, ReadsOnlyRegularFilesWithinTheLimit) {
@@ -63,7 +57,7 @@ TEST_F(SmallFile, ReplacementKeepsPermissionsAndFailsWhole) {
   EXPECT_NE(ReplaceFileAtomically(Path("taken"), "x"), 0);
   EXPECT_EQ(ReplaceFileAtomically(Path("no/such/dir"), "x"), ENOENT);
   // Only the two entries made here remain: no temporary file of the failed replacement.
-  EXPECT_EQ(std::system(("test $(ls " + dir_ + " | wc -l) -eq 2").c_str()), 0);
+  EXPECT_EQ(std::system(("test $(ls " + dir_.path() + " | wc -l) -eq 2").c_str()), 0);
 }
 
 }  // namespace

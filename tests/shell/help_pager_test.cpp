@@ -12,31 +12,14 @@
 #include "platform/cp437.hpp"
 #include "platform/headless_frontend.hpp"
 #include "platform/key_script.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 namespace celestra::shell {
 namespace {
 
 // A fresh working directory for one test; the test runs inside it.
-class WorkingDirectory {
- public:
-  WorkingDirectory() {
-    std::string templ = (std::filesystem::temp_directory_path() / "celestra-help-XXXXXX").string();
-    path_ = mkdtemp(templ.data());
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
-  }
-  ~WorkingDirectory() {
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  void Write(const std::string& name, const std::string& content) const {
-    std::ofstream(path_ + "/" + name, std::ios::binary) << content;
-  }
-
- private:
-  std::string path_;
-  std::filesystem::path old_;
+struct WorkingDirectory : celestra::testing::ScratchWorkingDirectory {
+  WorkingDirectory() : ScratchWorkingDirectory("celestra-help") {}
 };
 
 // A help text of numbered lines "LINE 1", "LINE 2", ... with CR LF ends.

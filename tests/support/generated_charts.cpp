@@ -1,10 +1,11 @@
-#include "tests/compare/generated_charts.hpp"
+#include "tests/support/generated_charts.hpp"
 
 #include <memory>
 #include <random>
 
 #include "chart/birth_data.hpp"
 #include "chart/compute_chart.hpp"
+#include "tests/support/typed_chart.hpp"
 
 namespace celestra::compare::testing {
 
@@ -19,17 +20,15 @@ std::vector<database::ChartRecord> GeneratedChartRecords(int count, std::uint32_
     auto chart = std::make_unique<chart::ChartData>();
     chart::BirthData& b = chart->birth;
     const int month = pick(1, 12), day = pick(1, 28), year = pick(1920, 2005);
-    const std::string date =
-        std::to_string(month) + "." + std::to_string(day) + "." + std::to_string(year);
-    chart::StoreDate(b, date, static_cast<float>(month), static_cast<float>(day),
-                     static_cast<float>(year), 0);
+    celestra::testing::TypedBirth typed;
+    typed.date = std::to_string(month) + "." + std::to_string(day) + "." + std::to_string(year);
     const bool unknownTime = pick(1, 10) == 1;
-    b.AmPm = unknownTime || pick(0, 1) == 1 ? "PM" : "AM";
-    b.TimeEntered = unknownTime ? 0 : static_cast<float>(pick(1, 12)) + pick(0, 59) / 100.0f;
-    b.ZoneEntered = static_cast<float>(pick(0, 8));
-    b.LongitudeEntered = static_cast<float>(pick(0, 120)) + pick(0, 59) / 100.0f;
-    b.LatitudeEntered = static_cast<float>(pick(20, 55)) + pick(0, 59) / 100.0f;
-    chart::ConvertBirthData(b, false);
+    typed.ampm = unknownTime || pick(0, 1) == 1 ? "PM" : "AM";
+    typed.time = unknownTime ? 0 : static_cast<float>(pick(1, 12)) + pick(0, 59) / 100.0f;
+    typed.zone = static_cast<float>(pick(0, 8));
+    typed.longitude = static_cast<float>(pick(0, 120)) + pick(0, 59) / 100.0f;
+    typed.latitude = static_cast<float>(pick(20, 55)) + pick(0, 59) / 100.0f;
+    celestra::testing::StoreTypedBirth(typed, b);
     b.FirstName = "F" + std::to_string(n);
     b.LastName = "L" + std::to_string(n);
     const int sex = pick(1, 20);

@@ -62,6 +62,28 @@ inline database::ChartRecord BlankRecord() {
   return database::ChartRecord();
 }
 
+// JOHN SMITH and MARY ANN JONES: his Moon at 130 and Venus at 120 (every other point at 0),
+// her Sun at 10 and Venus at 30 (every other point at 20), so that the two meet a trine (525)
+// and a square of the Venuses (-672) either way round, and nothing else.
+inline SavedChart JohnSmith() {
+  SavedChart john;
+  john.first = "JOHN";
+  john.last = "SMITH";
+  john.sex = "M";
+  john.date = "01.15.1950";
+  john.At(0).Point(2, 130).Point(4, 120);
+  return john;
+}
+inline SavedChart MaryAnnJones() {
+  SavedChart mary;
+  mary.first = "MARY ANN";
+  mary.last = "JONES";
+  mary.sex = "F";
+  mary.date = "03.20.1955";
+  mary.At(20).Point(1, 10).Point(4, 30);
+  return mary;
+}
+
 inline std::string FileBytes(const std::vector<database::ChartRecord>& records) {
   std::string bytes;
   for (const auto& record : records) bytes += record.bytes();
