@@ -176,9 +176,10 @@
     }
   }
 
+  let audio = null;
   function beep() {
     try {
-      const audio = new AudioContext();
+      audio = audio ?? new AudioContext();
       const tone = audio.createOscillator();
       tone.type = 'square';
       tone.frequency.value = 800;

@@ -18,7 +18,7 @@ extern "C" int fsync(int fd) {
   alignas(4) volatile std::uint32_t state = 0;
   MAIN_THREAD_EM_ASM(
       {
-        Module.celestraWriteBack((failed) = > {
+        Module.celestraWriteBack(function(failed) {
           Atomics.store(HEAP32, $0 >> 2, failed ? 2 : 1);
           Atomics.notify(HEAP32, $0 >> 2);
         });

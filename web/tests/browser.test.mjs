@@ -104,3 +104,20 @@ test('a second tab on the same storage is refused while the first is open', asyn
   assert.deepEqual(errors, []);
   await second.context().close();
 });
+
+test('the compatibility search runs on its threads beside the program', async () => {
+  const native = new NativeRun();
+  const {page, errors} = await openPage(browser, server.url);
+  const saves = ['2\n5.5.1955\nam\n9.00\n5\n74.00\n40.45\nyn6\nDan\nDelta\nm\n\ny8\n',
+                 '2\n7.4.1976\npm\n3.30\n5\n74.00\n40.45\nyn6\nAnn\nDoe\nf\n\ny8\n'];
+  for (const keys of saves) {
+    await type(page, keys);
+    native.screen(keys);
+  }
+  const search = '4\nall\nN\n\n\n\n\n0000\n500\n0500\n0\nF\nout.txt\n';
+  await type(page, search);
+  assert.equal(await screenOf(page), native.screen(search));
+  assert.deepEqual(errors, []);
+  native.remove();
+  await page.context().close();
+});
