@@ -67,9 +67,12 @@ install:
 	cmake --build $(BUILD) -j $(JOBS)
 	cmake --install $(BUILD)
 
+# The Debian package links the shared libraries, as Debian's policy asks of its packages (a
+# build for this machine alone links curses, libpng and zlib statically: CELESTRA_STATIC_LIBRARIES).
 package:
 	@$(ENSURE) build package
-	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=/usr $(PROGRAM_ONLY_IF_NEW)
+	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=/usr -DCELESTRA_STATIC_LIBRARIES=OFF \
+	  $(PROGRAM_ONLY_IF_NEW)
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && cpack -G DEB
 
