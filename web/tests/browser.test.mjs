@@ -121,3 +121,35 @@ test('the compatibility search runs on its threads beside the program', async ()
   native.remove();
   await page.context().close();
 });
+
+test('a tab closed during a save leaves the charts as before it or after it', async () => {
+  const before = new NativeRun();
+  const after = new NativeRun();
+  const dialogue = '2\n5.5.1955\nam\n9.00\n5\n74.00\n40.45\nyn6\nDan\nDelta\nm\n\n';
+  after.screen(`${dialogue}y8\n`);
+  const expected = [before.screen('3\ny'), after.screen('3\ny')];
+  // Closed at once the save has not begun; after 40 ms it is done; between, its steps.
+  for (const delay of [0, 6, 8, 10, 14, 40]) {
+    const context = await browser.newContext();
+    const errors = [];
+    let page = await context.newPage();
+    page.on('pageerror', (error) => errors.push(String(error)));
+    await page.goto(server.url);
+    await page.evaluate(() => window.celestra.ready);
+    await type(page, dialogue);
+    await page.keyboard.press('y');  // the save begins
+    await new Promise((resolve) => setTimeout(resolve, delay));
+    await page.close();
+    page = await context.newPage();
+    page.on('pageerror', (error) => errors.push(String(error)));
+    await page.goto(server.url);
+    await page.evaluate(() => window.celestra.ready);
+    await type(page, '3\ny');
+    const review = await screenOf(page);
+    assert.ok(expected.includes(review), `after ${delay} ms:\n${review}`);
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
+  before.remove();
+  after.remove();
+});
