@@ -78,7 +78,8 @@ const std::vector<BatchCommand>& BatchCommands() {
        "db list [--json] | db show N [--custom P1,P2,...] [--houses NAME] "
        "[--polar-fallback porphyry] [--json] [--wheel FILE [--size PX] "
        "[--theme light|dark]] | db export [--json] | "
-       "db import FILE|- [--skip-bad] [--strict-names] [--custom P1,P2,...] [--quiet] | db recover "
+       "db import FILE|- [--skip-bad] [--strict] [--strict-names] [--custom P1,P2,...] [--quiet] | "
+       "db recover "
        "[--discard]",
        "prints the names index, a saved chart as its table, or every saved chart as CSV "
        "(or each as JSON); saves the charts of a CSV file, JSON lines or a JSON document; "

@@ -42,12 +42,14 @@ ChartOutput ChartOutputFrom(const ParsedArguments& parsed) {
   if (!known) throw UsageError{"bad value for --report: '" + output.report + "'"};
   output.json = parsed.Flag("--json");
   output.quiet = parsed.Flag("--quiet");
+  output.strict = parsed.Flag("--strict");
   output.strictNames = parsed.Flag("--strict-names");
   return output;
 }
 
 void PrepareChart(const ParsedArguments& birth, const ChartOutput& output, MadeChart& made) {
   made.typed = birth;
+  if (output.strict) made.typed.flags.insert("--strict");
   if (output.strictNames) made.typed.flags.insert("--strict-names");
   made.resolved = ResolveBirthOptions(made.typed);
   made.nameNote = BirthFromArguments(made.typed, made.chart.birth);

@@ -25,13 +25,14 @@ struct ChartOutput {
   std::string report = "table";
   bool json = false;
   bool quiet = false;
+  bool strict = false;  // --strict: a place name shared by several places is refused
   bool strictNames = false;
   shell::Settings settings;
   chart::ChartChoices choices;
 };
 
-// Reads --report, --json, --quiet, --strict-names, --custom (or CUSTOM.ZOD) and the options of
-// ChartChoiceOptions; throws UsageError for a bad value.
+// Reads --report, --json, --quiet, --strict, --strict-names, --custom (or CUSTOM.ZOD) and the
+// options of ChartChoiceOptions; throws UsageError for a bad value.
 ChartOutput ChartOutputFrom(const ParsedArguments& parsed);
 
 struct MadeChart {

@@ -128,6 +128,7 @@ const std::map<std::string, std::vector<OptionHelp>>& Table() {
         kSize,
         kTheme,
         {"--skip-bad", "import the good rows and list the others, instead of importing nothing"},
+        kStrict,
         kStrictNames,
         kQuiet,
         {"--discard", "set a journal that cannot be applied aside (a copy is kept)"}}},

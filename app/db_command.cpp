@@ -374,7 +374,7 @@ std::string ExportJson(const std::string& bytes) {
 }
 
 int RunDbCommand(const std::vector<std::string>& args, const std::string&,
-                 const BirthResolver& resolver, const ShownChartOptions& shown) {
+                 const RowResolver& resolver, const ShownChartOptions& shown) {
   constexpr const char* kVerbs = "list, show, export, import or recover";
   if (args.empty()) {
     std::cerr << shell::UsageErrorLine("db", std::string("missing the command (") + kVerbs + ")");

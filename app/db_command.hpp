@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/import_command.hpp"
 #include "chart/chart_data.hpp"
 #include "database/chart_import.hpp"
 #include "shell/argument_parser.hpp"
@@ -30,7 +31,7 @@ struct ShownChartOptions {
 // `resolver` reads the birth data of import rows given by place and time zone; `shown` takes
 // the options of db show it names.
 int RunDbCommand(const std::vector<std::string>& args, const std::string& printer,
-                 const database::BirthResolver& resolver = {}, const ShownChartOptions& shown = {});
+                 const RowResolver& resolver = {}, const ShownChartOptions& shown = {});
 
 // Runs `body` while the database is held for reading, after any change cut short has been
 // completed. Returns body's status, or the missing-data status with a message on standard error

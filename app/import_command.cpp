@@ -34,14 +34,15 @@ struct ImportOptions {
   std::string custom;
   bool skipBad = false;
   bool quiet = false;
+  bool strict = false;
   bool strictNames = false;
 };
 
 // The options of the command line; throws shell::UsageError.
 ImportOptions ParseImportOptions(const std::vector<std::string>& args) {
   ImportOptions options;
-  const shell::ParsedArguments parsed =
-      shell::ParseArguments(args, {"--custom"}, {"--skip-bad", "--quiet", "--strict-names"});
+  const shell::ParsedArguments parsed = shell::ParseArguments(
+      args, {"--custom"}, {"--skip-bad", "--quiet", "--strict", "--strict-names"});
   if (parsed.positional.empty() || parsed.positional[0].empty())
     throw shell::UsageError{"missing FILE (- reads standard input)"};
   if (parsed.positional.size() > 1)
@@ -50,6 +51,7 @@ ImportOptions ParseImportOptions(const std::vector<std::string>& args) {
   if (parsed.Has("--custom")) options.custom = parsed.values.at("--custom");
   options.skipBad = parsed.Flag("--skip-bad");
   options.quiet = parsed.Flag("--quiet");
+  options.strict = parsed.Flag("--strict");
   options.strictNames = parsed.Flag("--strict-names");
   return options;
 }
@@ -58,13 +60,15 @@ ImportOptions ParseImportOptions(const std::vector<std::string>& args) {
 // the first good one on (the database is held from then on); at the first bad row they are
 // dropped (nothing changed) unless bad rows are skipped.
 struct ImportRun {
-  ImportRun(const ImportOptions& options, const shell::Settings& settings,
-            const BirthResolver& resolver, platform::Files& files)
+  ImportRun(const ImportOptions& options, const shell::Settings& settings, const RowResolver& given,
+            platform::Files& files)
       : options(options),
         settings(settings),
-        resolver(resolver),
         files(files),
-        errors(kCommand, std::cerr, options.skipBad ? " (skipped)" : "") {}
+        errors(kCommand, std::cerr, options.skipBad ? " (skipped)" : "") {
+    if (given)
+      resolver = [&given, strict = options.strict](ImportRow& row) { return given(row, strict); };
+  }
 
   void Bad(const RejectedRow& row) {
     errors.Add(row);
@@ -109,8 +113,8 @@ struct ImportRun {
 
   const ImportOptions& options;
   const shell::Settings& settings;
-  const BirthResolver& resolver;
   platform::Files& files;
+  BirthResolver resolver;
   shell::FailureFlags flags;
   std::unique_ptr<ImportWriter> writer;
   bool writing = true;
@@ -181,7 +185,7 @@ std::string ImportedText(const ImportRun& run) {
 
 }  // namespace
 
-int RunImport(const std::vector<std::string>& args, const BirthResolver& resolver) {
+int RunImport(const std::vector<std::string>& args, const RowResolver& resolver) {
   ImportOptions options;
   try {
     options = ParseImportOptions(args);

@@ -1,6 +1,7 @@
 #pragma once
 // `celestra db import`: the batch command around the import of database/chart_import.hpp (its
 // options, the input file, the progress meter, the messages and the exit status).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,12 @@
 
 namespace celestra::app {
 
-// `celestra db import FILE|- [--skip-bad] [--strict-names] [--custom P1,...] [--quiet]`;
-// returns the exit status.
-int RunImport(const std::vector<std::string>& args, const database::BirthResolver& resolver = {});
+// Reads the birth data of a row given by place and time zone (see database::BirthResolver);
+// `strict` is the command's --strict.
+using RowResolver = std::function<std::string(database::ImportRow& row, bool strict)>;
+
+// `celestra db import FILE|- [--skip-bad] [--strict] [--strict-names] [--custom P1,...]
+// [--quiet]`; returns the exit status.
+int RunImport(const std::vector<std::string>& args, const RowResolver& resolver = {});
 
 }  // namespace celestra::app

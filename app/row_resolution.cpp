@@ -44,8 +44,9 @@ std::string InColumns(std::string message) {
   return message;
 }
 
-std::string ResolveRowBirth(database::ImportRow& row) {
+std::string ResolveRowBirth(database::ImportRow& row, bool strict) {
   ParsedArguments parsed;
+  if (strict) parsed.flags.insert("--strict");
   for (const auto& o : kOptions) {
     auto it = row.values.find(o.field);
     if (it == row.values.end()) continue;

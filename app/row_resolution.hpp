@@ -10,8 +10,9 @@ namespace celestra::app {
 
 // Rewrites the row's place, pick, tz, fold, ISO date and 24-hour time into the typed date, time,
 // ampm, zone, longitude and latitude (typed values given beside them win, as on the command
-// line); returns why it cannot, naming the column, or an empty string.
-std::string ResolveRowBirth(database::ImportRow& row);
+// line); returns why it cannot, naming the column, or an empty string. `strict` refuses a place
+// name that several places share even when one of them is by far the largest, as --strict does.
+std::string ResolveRowBirth(database::ImportRow& row, bool strict);
 
 // A message about the chart command's birth options with the options named as the row's
 // columns ("bad value for ampm" for "bad value for --ampm").

@@ -158,6 +158,26 @@ TEST(ChartBatch, RowsByPlaceAreTheChartsOfSingleRunsByPlace) {
   }
 }
 
+// A name one place dominates is taken, as by a single run; --strict refuses it for the rows too.
+TEST(ChartBatch, StrictRefusesADominantPlaceInEveryRow) {
+  ScratchDir dir;
+  dir.Write("places.csv",
+            "firstName,place,date,time\n"
+            "Ann,London,1990-06-15,14:30\n"
+            "Bob,\"Paris, Texas\",2001-01-02,00:05\n");
+  const RunResult taken = RunProgram(dir, {"chart", "--batch", "places.csv", "--json"});
+  ASSERT_EQ(taken.status, 0) << taken.err;
+  EXPECT_EQ(Lines(taken.out).size(), 2u);
+  const RunResult strict =
+      RunProgram(dir, {"chart", "--batch", "places.csv", "--json", "--strict"});
+  EXPECT_EQ(strict.status, 2);
+  const std::vector<std::string> out = Lines(strict.out);
+  ASSERT_EQ(out.size(), 1u) << strict.out;
+  EXPECT_EQ(nlohmann::json::parse(out[0])["name"], "Bob");
+  EXPECT_NE(strict.err.find("line 2: place 'London' is ambiguous"), std::string::npos)
+      << strict.err;
+}
+
 TEST(ChartBatch, RowsThatMakeNoChartAreListedAndTheOthersWritten) {
   ScratchDir dir;
   const std::vector<Row> rows = Rows();

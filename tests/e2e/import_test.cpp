@@ -160,6 +160,16 @@ TEST(DbImport, RowsByPlaceAreTheChartsOfTheChartCommand) {
             std::string::npos)
       << bad.err;
   EXPECT_EQ(imported.Read("CHART.ZOD"), direct.Read("CHART.ZOD"));
+
+  // A name one place dominates is taken, as by the chart command, unless --strict.
+  imported.Write("dominant.csv", "firstName,date,time,place\nGus,1990-06-15,14:30,London\n");
+  const RunResult strict = RunProgram(imported, {"db", "import", "dominant.csv", "--strict"});
+  EXPECT_EQ(strict.status, 6);
+  EXPECT_NE(strict.err.find("line 2: place 'London' is ambiguous"), std::string::npos)
+      << strict.err;
+  EXPECT_EQ(imported.Read("CHART.ZOD"), direct.Read("CHART.ZOD"));
+  const RunResult taken = RunProgram(imported, {"db", "import", "dominant.csv"});
+  EXPECT_EQ(taken.status, 0) << taken.err;
 }
 
 // Many bad rows: the first twenty are listed, then how many more and the totals.
