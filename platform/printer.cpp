@@ -52,6 +52,106 @@ int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
   return static_cast<int>(std::clamp<long long>(left.count(), 0, std::numeric_limits<int>::max()));
 }
 
+// In the child: the command in a process group of its own, reading `input` and writing to
+// `output` (or /dev/null), its errors to /dev/null; in the C locale when its output is read.
+[[noreturn]] void ExecCommand(std::vector<std::string>& words, int input, int output,
+                              bool cLocale) {
+  setpgid(0, 0);
+  int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  dup2(input, 0);
+  dup2(output >= 0 ? output : devnull, 1);
+  dup2(devnull, 2);
+  if (cLocale) setenv("LC_ALL", "C", 1);
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
+// The exchange with a running command: `input` written to `toChild` (closed once it is all
+// written, or at once when it is empty), and what `fromChild` gives appended to `output` up to
+// the limit, until both pipes are closed or the deadline passes. Closes the pipes it ends.
+struct PipeExchange {
+  bool writeFailed = false;
+  bool timedOut = false;
+};
+PipeExchange ExchangeWithCommand(int& toChild, int& fromChild, const std::string& input,
+                                 std::string* output,
+                                 std::chrono::steady_clock::time_point deadline) {
+  PipeExchange end;
+  std::size_t written = 0;
+  if (input.empty()) {
+    ::close(toChild);
+    toChild = -1;
+  }
+  while (toChild >= 0 || fromChild >= 0) {
+    pollfd fds[2];
+    nfds_t count = 0;
+    if (toChild >= 0) fds[count++] = {toChild, POLLOUT, 0};
+    if (fromChild >= 0) fds[count++] = {fromChild, POLLIN, 0};
+    int ready = poll(fds, count, MillisecondsLeft(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) {
+      end.timedOut = ready == 0;
+      end.writeFailed = end.writeFailed || ready < 0;
+      break;
+    }
+    for (nfds_t i = 0; i < count; ++i) {
+      if (fds[i].revents == 0) continue;
+      if (fds[i].fd == toChild) {
+        ssize_t n = ::write(toChild, input.data() + written, input.size() - written);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n > 0) written += static_cast<std::size_t>(n);
+        if (n <= 0 || written == input.size()) {
+          end.writeFailed = end.writeFailed || written < input.size();
+          ::close(toChild);
+          toChild = -1;
+        }
+      } else {
+        char buf[4096];
+        ssize_t n = ::read(fromChild, buf, sizeof buf);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n > 0 && output->size() < kCommandOutputLimit) {
+          output->append(buf, static_cast<std::size_t>(n));
+        } else if (n <= 0) {
+          ::close(fromChild);
+          fromChild = -1;
+        }
+      }
+    }
+  }
+  return end;
+}
+
+// Waits for the command to exit until the deadline (not at all when it has already passed); a
+// command that is still running then is killed with its group. True when it exited by itself,
+// with its status in `status`.
+bool ReapCommand(pid_t pid, std::chrono::steady_clock::time_point deadline, bool& timedOut,
+                 int& status) {
+  bool reaped = false;
+  while (!timedOut) {
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) {
+      reaped = true;
+      break;
+    }
+    if (done < 0 && errno != EINTR) break;
+    if (MillisecondsLeft(deadline) == 0) {
+      timedOut = true;
+      break;
+    }
+    timespec pause{0, 5'000'000};
+    nanosleep(&pause, nullptr);  // an interruption only shortens the pause
+  }
+  if (!reaped) {
+    kill(-pid, SIGKILL);
+    kill(pid, SIGKILL);
+    RetryInterrupted([&] { return waitpid(pid, &status, 0); });
+  }
+  return reaped;
+}
+
 // Runs a command without a shell, in a process group of its own, with `input` on its standard
 // input and, when `output` is given, its standard output collected there (in the C locale, so
 // that its messages can be read). Signals that interrupt the waiting (a terminal resize) are
@@ -76,19 +176,7 @@ CommandEnd RunCommand(std::vector<std::string> words, const std::string& input, 
     closeAll();
     return CommandEnd::kFailed;
   }
-  if (pid == 0) {
-    setpgid(0, 0);
-    int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    dup2(toChild[0], 0);
-    dup2(output != nullptr ? fromChild[1] : devnull, 1);
-    dup2(devnull, 2);
-    if (output != nullptr) setenv("LC_ALL", "C", 1);
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
+  if (pid == 0) ExecCommand(words, toChild[0], fromChild[1], output != nullptr);
   setpgid(pid, pid);  // also here, so that the group exists whichever process runs first
   ::close(toChild[0]);
   toChild[0] = -1;
@@ -101,74 +189,13 @@ CommandEnd RunCommand(std::vector<std::string> words, const std::string& input, 
   // The command may stop reading early (and even exit): a closed pipe is then an error of its
   // own, not the end of the program.
   auto previous = std::signal(SIGPIPE, SIG_IGN);
-  std::size_t written = 0;
-  bool writeFailed = false;
-  bool timedOut = false;
-  if (input.empty()) {
-    ::close(toChild[1]);
-    toChild[1] = -1;
-  }
-  while (toChild[1] >= 0 || fromChild[0] >= 0) {
-    pollfd fds[2];
-    nfds_t count = 0;
-    if (toChild[1] >= 0) fds[count++] = {toChild[1], POLLOUT, 0};
-    if (fromChild[0] >= 0) fds[count++] = {fromChild[0], POLLIN, 0};
-    int ready = poll(fds, count, MillisecondsLeft(deadline));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) {
-      timedOut = ready == 0;
-      writeFailed = writeFailed || ready < 0;
-      break;
-    }
-    for (nfds_t i = 0; i < count; ++i) {
-      if (fds[i].revents == 0) continue;
-      if (fds[i].fd == toChild[1]) {
-        ssize_t n = ::write(toChild[1], input.data() + written, input.size() - written);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n > 0) written += static_cast<std::size_t>(n);
-        if (n <= 0 || written == input.size()) {
-          writeFailed = writeFailed || written < input.size();
-          ::close(toChild[1]);
-          toChild[1] = -1;
-        }
-      } else {
-        char buf[4096];
-        ssize_t n = ::read(fromChild[0], buf, sizeof buf);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n > 0 && output->size() < kCommandOutputLimit) {
-          output->append(buf, static_cast<std::size_t>(n));
-        } else if (n <= 0) {
-          ::close(fromChild[0]);
-          fromChild[0] = -1;
-        }
-      }
-    }
-  }
+  PipeExchange exchange = ExchangeWithCommand(toChild[1], fromChild[0], input, output, deadline);
   closeAll();
   std::signal(SIGPIPE, previous);
   int status = 0;
-  bool reaped = false;
-  while (!timedOut) {
-    pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) {
-      reaped = true;
-      break;
-    }
-    if (done < 0 && errno != EINTR) break;
-    if (MillisecondsLeft(deadline) == 0) {
-      timedOut = true;
-      break;
-    }
-    timespec pause{0, 5'000'000};
-    nanosleep(&pause, nullptr);  // an interruption only shortens the pause
-  }
-  if (!reaped) {
-    kill(-pid, SIGKILL);
-    kill(pid, SIGKILL);
-    RetryInterrupted([&] { return waitpid(pid, &status, 0); });
-  }
-  if (timedOut) return CommandEnd::kTimedOut;
-  if (!reaped || writeFailed || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+  const bool reaped = ReapCommand(pid, deadline, exchange.timedOut, status);
+  if (exchange.timedOut) return CommandEnd::kTimedOut;
+  if (!reaped || exchange.writeFailed || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     return CommandEnd::kFailed;
   return CommandEnd::kSucceeded;
 }
