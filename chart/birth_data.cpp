@@ -148,101 +148,125 @@ void ConvertBirthData(BirthData& birth, bool transitStartMode) {
   birth.Latitude = latitudeDegrees == 0 ? kNonZero : DegreesToRadians(latitudeDegrees);
 }
 
-void BirthDataEntry(shell::Console& c, BirthData& birth, int chartSlot, int transitStartMode) {
+namespace {
+
+RememberedRow CursorRow(const platform::Screen& screen) {
+  return RememberedRow(screen, screen.Row());
+}
+
+void PrintAtRow(shell::Console& c, const RememberedRow& row, int col, const std::string& text) {
+  if (row.Now() >= 1) c.PrintAt(row.Now(), col, text);
+}
+
+void Blank(shell::Console& c, int row, int col, int count) {
+  c.PrintAt(row, col, std::string(count, ' '));
+}
+
+// 1. The date, asked again until it is in the MM.DD.YYYY form and a year of the first century
+// is confirmed; false at an X, which leaves the dialogue. `currentRow` follows the prompts.
+bool AskDate(shell::Console& c, DialogueWindow& window, BirthData& birth, int chartSlot,
+             RememberedRow& currentRow) {
+  for (;;) {
+    std::string answer = c.PromptLine("DATE: MM.DD.YYYY ");
+    currentRow = CursorRow(c.screen());
+    if (answer == "X" || answer == "x") {
+      birth.DateText = "X";
+      return false;
+    }
+    if (answer.empty()) {
+      c.PrintAt(3, 60, "X to Exit");
+      c.Locate(currentRow.Now(), 1);
+      continue;
+    }
+    float month = 0, day = 0, year = 0;
+    bool wellFormed = ParseDateText(answer, month, day, year);
+    StoreDate(birth, answer, month, day, year, chartSlot);
+    if (!wellFormed) {
+      c.Locate(3, 50);
+      window.RewriteFromRowFour();
+      c.PrintLine("Must use MM.DD.YYYY format");
+      continue;
+    }
+    if (year > 0 && year < 100) {
+      c.FlushKeys();
+      c.Locate(3, 45);
+      c.ShowCursor(true);
+      c.Print("1st century A.D. Correct Y/N ? ");
+      int yes = c.AskYesNo();
+      c.Locate(3, 45);
+      if (yes == 0) window.RewriteFromRowFour();
+      c.PrintLine(std::string(34, ' '));
+      if (yes == 0) continue;
+    }
+    return true;
+  }
+}
+
+// 3.-6. The hints, AM or PM, the time and the zone of a birth (a transits start has none).
+void AskTimeAndZone(shell::Console& c, BirthData& birth, RememberedRow& currentRow) {
+  // 3. Hints.
+  if (birth.Month >= 4 && birth.Month <= 10)
+    c.PrintAt(kHintRow, 1, "Summertime - Daylight Savings Time may be in effect");
+  RememberedRow hintRow = currentRow;
+  PrintAtRow(c, hintRow, 45, std::string(kUnknownTimeHint) + "PM");
+  birth.FirstName.clear();
+  birth.LastName.clear();
+  // 4. AM or PM.
+  c.Locate(currentRow.Now(), 1);
+  c.ShowCursor(true);
+  birth.AmPm = NormalizeAmPm(c.PromptLine("AM*PM "));
+  currentRow = CursorRow(c.screen());
+  PrintAtRow(c, hintRow, 45, std::string(34, ' '));
+  hintRow = currentRow;
+  if (birth.AmPm == "PM") PrintAtRow(c, hintRow, 45, std::string(kUnknownTimeHint) + "0 ");
+  // 5. Time.
+  c.Locate(currentRow.Now(), 1);
+  c.ShowCursor(true);
+  birth.TimeEntered = static_cast<float>(c.PromptNumber("TIME: HH.MM "));
+  currentRow = CursorRow(c.screen());
+  PrintAtRow(c, hintRow, 45, std::string(34, ' '));
+  // 6. Zone.
+  c.Locate(currentRow.Now(), 1);
+  c.ShowCursor(true);
+  birth.ZoneEntered = static_cast<float>(c.PromptNumber("TIME ZONE IN HOURS:  HH.MM "));
+  currentRow = CursorRow(c.screen());
+  Blank(c, kHintRow, 1, 52);
+}
+
+// 7. The longitude, with the check of its sign against the zone's (not for a transits start).
+void AskLongitude(shell::Console& c, BirthData& birth, const RememberedRow& currentRow,
+                  int transitStartMode) {
   auto& screen = c.screen();
-  DialogueWindow window(screen);
-  auto remember = [&] { return RememberedRow(screen, screen.Row()); };
-  auto printAt = [&](const RememberedRow& row, int col, const std::string& text) {
-    if (row.Now() >= 1) c.PrintAt(row.Now(), col, text);
-  };
-  auto blank = [&](int row, int col, int count) { c.PrintAt(row, col, std::string(count, ' ')); };
-  for (;;) {  // one pass of the whole dialogue
-    // 1. Date.
-    RememberedRow currentRow = remember();
-    for (;;) {
-      std::string answer = c.PromptLine("DATE: MM.DD.YYYY ");
-      currentRow = remember();
-      if (answer == "X" || answer == "x") {
-        birth.DateText = "X";
-        return;
-      }
-      if (answer.empty()) {
-        c.PrintAt(3, 60, "X to Exit");
-        c.Locate(currentRow.Now(), 1);
-        continue;
-      }
-      float month = 0, day = 0, year = 0;
-      bool wellFormed = ParseDateText(answer, month, day, year);
-      StoreDate(birth, answer, month, day, year, chartSlot);
-      if (!wellFormed) {
-        c.Locate(3, 50);
-        window.RewriteFromRowFour();
-        c.PrintLine("Must use MM.DD.YYYY format");
-        continue;
-      }
-      if (year > 0 && year < 100) {
-        c.FlushKeys();
-        c.Locate(3, 45);
-        c.ShowCursor(true);
-        c.Print("1st century A.D. Correct Y/N ? ");
-        int yes = c.AskYesNo();
-        c.Locate(3, 45);
-        if (yes == 0) window.RewriteFromRowFour();
-        c.PrintLine(std::string(34, ' '));
-        if (yes == 0) continue;
-      }
+  c.Locate(currentRow.Now(), 1);
+  for (;;) {
+    c.ShowCursor(true);
+    birth.LongitudeEntered = static_cast<float>(c.PromptNumber("LONGITUDE: DDD.MM "));
+    RememberedRow promptRow(screen, std::max(1, screen.Row() - 1));
+    if (transitStartMode != 0 || SignCheckPasses(birth.ZoneEntered, birth.LongitudeEntered)) break;
+    c.FlushKeys();
+    c.Locate(kHintRow, 1);
+    c.ShowCursor(true);
+    c.Print("Sign of longitude does not match sign of time zone.  Continue (Y/N) ? ");
+    int yes = c.AskYesNo();
+    Blank(c, kHintRow, 1, 79);
+    if (yes == 1) {
+      c.Locate(promptRow.Now() + 1, 1);
       break;
     }
-    if (transitStartMode == 0) {
-      // 3. Hints.
-      if (birth.Month >= 4 && birth.Month <= 10)
-        c.PrintAt(kHintRow, 1, "Summertime - Daylight Savings Time may be in effect");
-      RememberedRow hintRow = currentRow;
-      printAt(hintRow, 45, std::string(kUnknownTimeHint) + "PM");
-      birth.FirstName.clear();
-      birth.LastName.clear();
-      // 4. AM or PM.
-      c.Locate(currentRow.Now(), 1);
-      c.ShowCursor(true);
-      birth.AmPm = NormalizeAmPm(c.PromptLine("AM*PM "));
-      currentRow = remember();
-      printAt(hintRow, 45, std::string(34, ' '));
-      hintRow = currentRow;
-      if (birth.AmPm == "PM") printAt(hintRow, 45, std::string(kUnknownTimeHint) + "0 ");
-      // 5. Time.
-      c.Locate(currentRow.Now(), 1);
-      c.ShowCursor(true);
-      birth.TimeEntered = static_cast<float>(c.PromptNumber("TIME: HH.MM "));
-      currentRow = remember();
-      printAt(hintRow, 45, std::string(34, ' '));
-      // 6. Zone.
-      c.Locate(currentRow.Now(), 1);
-      c.ShowCursor(true);
-      birth.ZoneEntered = static_cast<float>(c.PromptNumber("TIME ZONE IN HOURS:  HH.MM "));
-      currentRow = remember();
-      blank(kHintRow, 1, 52);
-    }
-    // 7. Longitude, with the sign check.
-    c.Locate(currentRow.Now(), 1);
-    for (;;) {
-      c.ShowCursor(true);
-      birth.LongitudeEntered = static_cast<float>(c.PromptNumber("LONGITUDE: DDD.MM "));
-      RememberedRow promptRow(screen, std::max(1, screen.Row() - 1));
-      if (transitStartMode != 0 || SignCheckPasses(birth.ZoneEntered, birth.LongitudeEntered))
-        break;
-      c.FlushKeys();
-      c.Locate(kHintRow, 1);
-      c.ShowCursor(true);
-      c.Print("Sign of longitude does not match sign of time zone.  Continue (Y/N) ? ");
-      int yes = c.AskYesNo();
-      blank(kHintRow, 1, 79);
-      if (yes == 1) {
-        c.Locate(promptRow.Now() + 1, 1);
-        break;
-      }
-      printAt(promptRow, 20, std::string(10, ' '));
-      c.Locate(promptRow.Now(), 1);
-    }
+    PrintAtRow(c, promptRow, 20, std::string(10, ' '));
+    c.Locate(promptRow.Now(), 1);
+  }
+}
+
+}  // namespace
+
+void BirthDataEntry(shell::Console& c, BirthData& birth, int chartSlot, int transitStartMode) {
+  DialogueWindow window(c.screen());
+  for (;;) {  // one pass of the whole dialogue
+    RememberedRow currentRow = CursorRow(c.screen());
+    if (!AskDate(c, window, birth, chartSlot, currentRow)) return;
+    if (transitStartMode == 0) AskTimeAndZone(c, birth, currentRow);
+    AskLongitude(c, birth, currentRow, transitStartMode);
     if (transitStartMode == 0) {
       // 11. Latitude.
       birth.LatitudeEntered = static_cast<float>(c.PromptNumber("LATITUDE:   DD.MM "));
