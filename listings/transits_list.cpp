@@ -181,6 +181,92 @@ struct TransitModeScope {
   chart::ChartData& chart;
 };
 
+// The saved chart the user picks, read while the database is held and loaded into the
+// session; false when none is picked.
+bool LoadChosenChart(chart::ChartSession& session) {
+  auto& files = session.console().pc().files();
+  std::optional<database::ReadHold> hold;
+  hold.emplace(files, session.program.handler.flags(), steps::kIndexRecovery);
+  database::ChartFile chartFile(files, files.FreeNumber());
+  chartFile.OpenExisting(steps::kChartFileOpen);
+  std::optional<database::ChartRecord> saved;
+  try {
+    saved = ChooseChart(session, chartFile);
+  } catch (const database::IndexMissing&) {
+    database::ShowPointerFileNotFound(session.console());
+  }
+  if (!saved) {
+    files.CloseAll();  // while the database is still held
+    return false;
+  }
+  chartFile.Close(steps::kChartFileRead);
+  hold.reset();
+  database::LoadSavedChart(session, *saved);
+  return true;
+}
+
+// What the dialogue asked for the list.
+struct ListChoices {
+  int months;
+  int startPlanet;
+  bool majorOnly;
+  Target target;
+  const std::string& fileName;
+};
+
+// The search with its progress on the screen, then the list to its target.
+void SearchAndList(chart::ChartSession& session, const ListChoices& choices) {
+  auto& console = session.console();
+  auto& settings = session.settings();
+  auto& chart = session.chart;
+  const int months = choices.months;
+  const Target target = choices.target;
+  const std::string& fileName = choices.fileName;
+  console.NewLine();
+  console.NewLine();
+  console.PrintLine("Calculating...");
+  console.NewLine();
+  const TransitPeriod period = PeriodOf(chart.birth, months);
+  std::vector<SensitivePoint> points = SortedSensitivePoints(
+      NatalPointsOf(chart, settings), choices.majorOnly ? kMajorAspectCount : kAllAspectCount);
+  EngineEphemeris ephemeris(ZodiacOf(chart, settings));
+  TransitSearchHooks hooks;
+  hooks.planetStarted = [&](int planet) {
+    console.Print(
+        shell::Tables()
+            .PointNames[static_cast<std::size_t>(engine::TransitOrderToChartPoint(planet))] +
+        "   ");
+  };
+  hooks.hitRecorded = [&] { ShowFreeMemory(console); };
+  hooks.prematureTermination = [&] {
+    console.NewLine();
+    console.PrintLine("Premature termination");
+  };
+  auto result = SearchTransits(ephemeris, points, period, choices.startPlanet, hooks);
+
+  // The list.
+  SortHits(result.hits);
+  if (!result.hits.empty()) {
+    ListText list;
+    list.header = TransitsHeader(months, chart.birth.DateTextCopy, chart.birth.FirstName,
+                                 chart.birth.LastName);
+    for (const auto& hit : result.hits) list.lines.push_back(HitLine(hit));
+    switch (target) {
+      case Target::kScreen:
+        ListOnScreen(console, list);
+        break;
+      case Target::kPrinter:
+        ListOnPrinter(session, list);
+        break;
+      default:
+        ListInFile(console, fileName,
+                   TransitsListText(months, chart.birth.DateTextCopy, chart.birth.FirstName,
+                                    chart.birth.LastName, result.hits));
+        break;
+    }
+  }
+}
+
 }  // namespace
 
 void RunTransitsList(chart::ChartSession& session) {
@@ -195,23 +281,10 @@ void RunTransitsList(chart::ChartSession& session) {
   chart.ChartSlot = 0;
 
   // 1. The chart, chosen while the database is held.
-  std::optional<database::ReadHold> hold;
-  hold.emplace(files, session.program.handler.flags(), steps::kIndexRecovery);
-  database::ChartFile chartFile(files, files.FreeNumber());
-  chartFile.OpenExisting(steps::kChartFileOpen);
-  std::optional<database::ChartRecord> saved;
-  try {
-    saved = ChooseChart(session, chartFile);
-  } catch (const database::IndexMissing&) {
-    database::ShowPointerFileNotFound(console);
-  }
-  if (!saved) {
+  if (!LoadChosenChart(session)) {
     files.CloseAll();
     return;
   }
-  chartFile.Close(steps::kChartFileRead);
-  hold.reset();
-  database::LoadSavedChart(session, *saved);
 
   // 2.-6. Start planet, months, aspects, the estimate and the status row.
   const int startPlanet = StartPlanetFrom(settings.params.transitsPlanet());
@@ -244,50 +317,8 @@ void RunTransitsList(chart::ChartSession& session) {
     return;
   }
 
-  // 8. The search.
-  console.NewLine();
-  console.NewLine();
-  console.PrintLine("Calculating...");
-  console.NewLine();
-  const TransitPeriod period = PeriodOf(chart.birth, months);
-  std::vector<SensitivePoint> points = SortedSensitivePoints(
-      NatalPointsOf(chart, settings), majorOnly ? kMajorAspectCount : kAllAspectCount);
-  EngineEphemeris ephemeris(ZodiacOf(chart, settings));
-  TransitSearchHooks hooks;
-  hooks.planetStarted = [&](int planet) {
-    console.Print(
-        shell::Tables()
-            .PointNames[static_cast<std::size_t>(engine::TransitOrderToChartPoint(planet))] +
-        "   ");
-  };
-  hooks.hitRecorded = [&] { ShowFreeMemory(console); };
-  hooks.prematureTermination = [&] {
-    console.NewLine();
-    console.PrintLine("Premature termination");
-  };
-  auto result = SearchTransits(ephemeris, points, period, startPlanet, hooks);
-
-  // The list.
-  SortHits(result.hits);
-  if (!result.hits.empty()) {
-    ListText list;
-    list.header = TransitsHeader(months, chart.birth.DateTextCopy, chart.birth.FirstName,
-                                 chart.birth.LastName);
-    for (const auto& hit : result.hits) list.lines.push_back(HitLine(hit));
-    switch (target) {
-      case Target::kScreen:
-        ListOnScreen(console, list);
-        break;
-      case Target::kPrinter:
-        ListOnPrinter(session, list);
-        break;
-      default:
-        ListInFile(console, fileName,
-                   TransitsListText(months, chart.birth.DateTextCopy, chart.birth.FirstName,
-                                    chart.birth.LastName, result.hits));
-        break;
-    }
-  }
+  // 8. The search, and the list.
+  SearchAndList(session, {months, startPlanet, majorOnly, target, fileName});
   console.FlushKeys();
   if (console.screen().Col() != 1) console.NewLine();  // after the progress names
   console.NewLine();
