@@ -143,6 +143,18 @@ class Storage {
   std::string_view bytes_;
 };
 
+// The sections of the file's head.
+enum class Section { kNone, kZones, kCountries, kFold, kPlaceBlocks, kNameBlocks };
+
+Section SectionNamed(std::string_view name) {
+  return name == "zones"         ? Section::kZones
+         : name == "countries"   ? Section::kCountries
+         : name == "fold"        ? Section::kFold
+         : name == "placeblocks" ? Section::kPlaceBlocks
+         : name == "nameblocks"  ? Section::kNameBlocks
+                                 : Section::kNone;
+}
+
 }  // namespace
 
 // Everything read from a file, shared by the copies of a Gazetteer; the views point into the
@@ -169,6 +181,9 @@ struct Gazetteer::Tables {
   mutable std::map<std::size_t, std::string> inflated;
 
   bool ParseHead(std::string& error);
+  // Takes one entry line of `section`; false when it is not a good one. `previousFold` is the
+  // code of the fold line before (the fold lines' codes rise).
+  bool ParseEntry(Section section, std::string_view line, std::string_view& previousFold);
   const std::string* Inflated(const Block& block) const;
   // The region line "COUNTRY.CODE \t name \t key" of a code; empty when there is none.
   std::string_view Region(std::string_view country, std::string_view code) const;
@@ -183,17 +198,6 @@ struct Gazetteer::Candidate {
 };
 
 namespace {
-
-enum class Section { kNone, kZones, kCountries, kFold, kPlaceBlocks, kNameBlocks };
-
-Section SectionNamed(std::string_view name) {
-  return name == "zones"         ? Section::kZones
-         : name == "countries"   ? Section::kCountries
-         : name == "fold"        ? Section::kFold
-         : name == "placeblocks" ? Section::kPlaceBlocks
-         : name == "nameblocks"  ? Section::kNameBlocks
-                                 : Section::kNone;
-}
 
 // A fold line: six hex digits of the code point, a tab and what it folds to.
 constexpr std::size_t kFoldCodeDigits = 6;
@@ -221,6 +225,69 @@ std::string_view SortedLine(std::string_view text, std::string_view key) {
 }
 
 }  // namespace
+
+bool Gazetteer::Tables::ParseEntry(Section section, std::string_view line,
+                                   std::string_view& previousFold) {
+  bool ok = true;
+  switch (section) {
+    case Section::kZones:
+      ok = ok && !line.empty();
+      zones.push_back(line);
+      break;
+    case Section::kCountries: {
+      std::array<std::string_view, 3> f;
+      ok = ok && Fields(line, f);
+      Country c{f[0], f[1], {}};
+      std::string_view keys = f[2];
+      while (ok && !keys.empty()) {
+        std::size_t bar = keys.find('|');
+        c.keys.push_back(keys.substr(0, bar));
+        keys.remove_prefix(bar == std::string_view::npos ? keys.size() : bar + 1);
+      }
+      countries.push_back(std::move(c));
+      break;
+    }
+    case Section::kFold: {
+      // Checked here, searched in place later: six hex digits of a code point beyond ASCII,
+      // in rising order.
+      std::uint32_t cp = 0;
+      std::string_view code = line.substr(0, kFoldCodeDigits);
+      ok = ok && line.size() > kFoldCodeDigits && line[kFoldCodeDigits] == '\t' &&
+           ParseWhole(code, cp, 16) && cp >= 0x80 && cp <= 0x10FFFF && code > previousFold &&
+           line.find('\t', kFoldCodeDigits + 1) == std::string_view::npos;
+      previousFold = code;
+      break;
+    }
+    case Section::kPlaceBlocks: {
+      std::array<std::string_view, 4> f;
+      Block b;
+      ok = ok && Fields(line, f) && ParseWhole(f[0], b.size) && ParseWhole(f[1], b.plainSize) &&
+           b.plainSize <= kMaxPlainSize && ParseWhole(f[2], b.places) && b.places > 0 &&
+           b.places <= kMaxEntries;
+      b.firstPlace = placeCount;
+      placeCount += b.places;
+      b.firstKey = f[3];
+      ok = ok && placeCount <= kMaxEntries &&
+           (placeBlocks.empty() || placeBlocks.back().firstKey <= b.firstKey);
+      placeBlocks.push_back(b);
+      break;
+    }
+    case Section::kNameBlocks: {
+      std::array<std::string_view, 3> f;
+      Block b;
+      ok = ok && Fields(line, f) && ParseWhole(f[0], b.size) && ParseWhole(f[1], b.plainSize) &&
+           b.plainSize <= kMaxPlainSize;
+      b.firstKey = f[2];
+      ok = ok && (nameBlocks.empty() || nameBlocks.back().firstKey <= b.firstKey);
+      nameBlocks.push_back(b);
+      break;
+    }
+    case Section::kNone:
+      ok = false;
+      break;
+  }
+  return ok;
+}
 
 bool Gazetteer::Tables::ParseHead(std::string& error) {
   std::string_view rest(head);
@@ -257,64 +324,7 @@ bool Gazetteer::Tables::ParseHead(std::string& error) {
       continue;
     }
     ++have;
-    bool ok = have <= expected;
-    switch (section) {
-      case Section::kZones:
-        ok = ok && !line.empty();
-        zones.push_back(line);
-        break;
-      case Section::kCountries: {
-        std::array<std::string_view, 3> f;
-        ok = ok && Fields(line, f);
-        Country c{f[0], f[1], {}};
-        std::string_view keys = f[2];
-        while (ok && !keys.empty()) {
-          std::size_t bar = keys.find('|');
-          c.keys.push_back(keys.substr(0, bar));
-          keys.remove_prefix(bar == std::string_view::npos ? keys.size() : bar + 1);
-        }
-        countries.push_back(std::move(c));
-        break;
-      }
-      case Section::kFold: {
-        // Checked here, searched in place later: six hex digits of a code point beyond ASCII,
-        // in rising order.
-        std::uint32_t cp = 0;
-        std::string_view code = line.substr(0, kFoldCodeDigits);
-        ok = ok && line.size() > kFoldCodeDigits && line[kFoldCodeDigits] == '\t' &&
-             ParseWhole(code, cp, 16) && cp >= 0x80 && cp <= 0x10FFFF && code > previousFold &&
-             line.find('\t', kFoldCodeDigits + 1) == std::string_view::npos;
-        previousFold = code;
-        break;
-      }
-      case Section::kPlaceBlocks: {
-        std::array<std::string_view, 4> f;
-        Block b;
-        ok = ok && Fields(line, f) && ParseWhole(f[0], b.size) && ParseWhole(f[1], b.plainSize) &&
-             b.plainSize <= kMaxPlainSize && ParseWhole(f[2], b.places) && b.places > 0 &&
-             b.places <= kMaxEntries;
-        b.firstPlace = placeCount;
-        placeCount += b.places;
-        b.firstKey = f[3];
-        ok = ok && placeCount <= kMaxEntries &&
-             (placeBlocks.empty() || placeBlocks.back().firstKey <= b.firstKey);
-        placeBlocks.push_back(b);
-        break;
-      }
-      case Section::kNameBlocks: {
-        std::array<std::string_view, 3> f;
-        Block b;
-        ok = ok && Fields(line, f) && ParseWhole(f[0], b.size) && ParseWhole(f[1], b.plainSize) &&
-             b.plainSize <= kMaxPlainSize;
-        b.firstKey = f[2];
-        ok = ok && (nameBlocks.empty() || nameBlocks.back().firstKey <= b.firstKey);
-        nameBlocks.push_back(b);
-        break;
-      }
-      case Section::kNone:
-        ok = false;
-        break;
-    }
+    const bool ok = have <= expected && ParseEntry(section, line, previousFold);
     if (!ok) {
       error = "damaged (bad line in the tables)";
       return false;
