@@ -4,8 +4,8 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ENSURE = tools/packages/ensure
 
-.PHONY: all run test bench sanitize sanitize-clang clean format install package web web-serve \
-        web-test
+.PHONY: all run test bench sanitize sanitize-clang clean format tidy install package web \
+        web-serve web-test
 
 PREFIX ?= /usr/local
 # A new build directory is configured for the program alone; one configured already keeps its
@@ -56,8 +56,14 @@ sanitize-clang:
 	cd build-asan-clang && ctest --output-on-failure -j $(JOBS)
 
 format:
-	find platform shell engine chart database compare listings graphics app tests bench \
+	find base platform shell engine chart database compare listings graphics app tests bench \
 	  -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
+
+# The checks of .clang-tidy over the program's sources (needs clang-tidy; the build's
+# compile_commands.json says how each file is compiled).
+tidy: all
+	run-clang-tidy -p $(BUILD) -quiet \
+	  '^$(CURDIR)/(base|engine|platform|shell|chart|database|compare|listings|graphics|app)/'
 
 # The prefix is configured before the build, since the program and its manual page name the
 # installed data directory.

@@ -15,6 +15,8 @@
 
 namespace celestra::app {
 
+// A table of data, one entry a command, however long it grows.
+// NOLINTNEXTLINE(readability-function-size)
 const std::vector<BatchCommand>& BatchCommands() {
   static const std::vector<BatchCommand> commands = {
       {"chart",

@@ -43,6 +43,8 @@ const OptionHelp kStrictNames{"--strict-names",
                               "refuse letters the PC character set lacks instead of writing "
                               "them with its own"};
 
+// A table of data, one entry a command, however long it grows.
+// NOLINTNEXTLINE(readability-function-size)
 const std::map<std::string, std::vector<OptionHelp>>& Table() {
   static const std::map<std::string, std::vector<OptionHelp>> table = {
       {"chart",
