@@ -25,6 +25,11 @@ LocalTimeZone ResolvePlaceTime(const std::string& name, const CivilDate& date, i
   LocalTimeZone zone = ResolveLocalTime(name, date, minutes);
   const auto meanTime = FirstMeanTimePeriod(name);
   if (!meanTime) return zone;
+  // Where the calendar then kept the other side of the date line (Russian Alaska before 1867),
+  // the zone's mean time is a day from the longitude's: the place's mean time keeps its day.
+  constexpr long long kDay = 86400;
+  meanTimeSeconds += static_cast<int>(
+      kDay * std::llround(static_cast<double>(meanTime->seconds - meanTimeSeconds) / kDay));
   const long long local = ClockSeconds(date, minutes);
   // Every reading of the local time that falls in the period it was read by, earliest first.
   std::vector<ZoneOffset> readings;

@@ -66,6 +66,9 @@ CASES = [
     ("Africa/Johannesburg", 18.42322, "1890-01-01", "12:00", "Cape Town before 1892"),
     ("Pacific/Auckland", 174.76349, "1860-01-01", "12:00", "Auckland before 1868"),
     ("UTC", 10.0, "1850-01-01", "12:00", "a zone without local mean time keeps its offset"),
+    ("America/Sitka", -135.33016, "1850-06-01", "12:00", "Sitka, Russian America's date"),
+    ("America/Anchorage", -152.40722, "1860-06-01", "12:00", "Kodiak, Russian America's date"),
+    ("America/Anchorage", -152.40722, "1880-06-01", "12:00", "Kodiak after 1867"),
 ]
 
 
@@ -110,6 +113,9 @@ def readings(zone, lon, date_text, time_text):
     local = datetime.datetime(date.year, date.month, date.day, hour, minute)
     # Seconds east: longitude / 15, to the minute (a half minute away from zero).
     mean = int(math.copysign(math.floor(abs(lon) * 4 + 0.5), lon)) * 60
+    # On the zone's side of the date line: the day of the zone's own mean time.
+    if lmt is not None:
+        mean += 86400 * round((lmt.total_seconds() - mean) / 86400)
     found = []  # (offset seconds, place mean time)
     if lmt is not None and in_first_period(tz, lmt, (local - datetime.timedelta(seconds=mean))
                                            .replace(tzinfo=UTC)):
