@@ -311,5 +311,26 @@ TEST(TransitSearchTurns, PointsJustShortOfAStation) {
   }
 }
 
+// Short lists started on many dates, so that the Moon and the fast planets cross points in the
+// six hours between local midnight of the start date and the first evaluation.
+TEST(TransitSearchFirstHours, ShortListsFromManyStartDates) {
+  const NatalPoints charts[] = {
+      NatalFromBirth("11.20.1957", 9.54f, "PM", 8.00f, 116.50f, -28.19f),
+      NatalFromBirth("05.31.1944", 1.07f, "AM", -3.00f, -37.35f, 55.45f, 1),
+  };
+  const float places[] = {74.00f, -151.12f, 0.00f, 179.30f, -120.00f};
+  int checked = 0;
+  for (int start = 0; start < 60; ++start) {
+    NatalPoints natal = charts[start % 2];
+    const double month = 1 + start % 12, day = 1 + (start * 7) % 28, year = 1990 + start;
+    const auto period = PeriodFrom(year, month, day, places[start % 5], 2 + start % 3);
+    SCOPED_TRACE(::testing::Message() << "start " << month << "/" << day << "/" << year
+                                      << " place " << places[start % 5]);
+    checked += CheckAgainstBruteForce(SortedSensitivePoints(natal, kAllAspectCount), period, {},
+                                      1 + start % 2);
+  }
+  EXPECT_GT(checked, 200);
+}
+
 }  // namespace
 }  // namespace celestra::listings
