@@ -324,8 +324,8 @@ TEST(TransitSearchFirstHours, ShortListsFromManyStartDates) {
     NatalPoints natal = charts[start % 2];
     const double month = 1 + start % 12, day = 1 + (start * 7) % 28, year = 1990 + start;
     const auto period = PeriodFrom(year, month, day, places[start % 5], 2 + start % 3);
-    SCOPED_TRACE(::testing::Message() << "start " << month << "/" << day << "/" << year
-                                      << " place " << places[start % 5]);
+    SCOPED_TRACE(::testing::Message() << "start " << month << "/" << day << "/" << year << " place "
+                                      << places[start % 5]);
     checked += CheckAgainstBruteForce(SortedSensitivePoints(natal, kAllAspectCount), period, {},
                                       1 + start % 2);
   }
