@@ -35,6 +35,8 @@ HouseCusps ComputeHouseCusps(double ramc, double obliquity, double latitude, dou
 AnglesAndCusps ComputeAnglesAndCusps(double ramc, double obliquity, double latitude,
                                      double siderealOffset, int system) {
   const HouseFrame frame = ComputeHouseFrame(ramc, obliquity, latitude);
+  if (system != kKoch && system != kEqualWestern && system != kEqualEastern && system != kCampanus)
+    return PlacidusAnglesAndCusps(frame, siderealOffset);
   const ChartAngles angles = AnglesOf(frame, siderealOffset);
   return AnglesAndCusps{
       angles, HouseCuspsOf(frame, siderealOffset, system, angles.ascendant, angles.midheaven)};

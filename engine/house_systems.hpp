@@ -11,6 +11,9 @@ namespace celestra::engine {
 
 HouseCusps PlacidusCusps(const HouseFrame& frame, double siderealOffset, double ascendant,
                          double midheaven);
+// AnglesOf and then PlacidusCusps with its Ascendant and Midheaven, the same values, the angles'
+// arc tangents taken in the lanes the cusps' call leaves free.
+AnglesAndCusps PlacidusAnglesAndCusps(const HouseFrame& frame, double siderealOffset);
 HouseCusps KochCusps(const HouseFrame& frame, double siderealOffset);
 HouseCusps CampanusCusps(const HouseFrame& frame, double siderealOffset);
 HouseCusps EqualWesternCusps(double ascendant);

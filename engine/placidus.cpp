@@ -45,16 +45,16 @@ void IterateScalar(double ramc, double tanObliquityTanLatitude, std::array<doubl
 
 }  // namespace
 
-HouseCusps PlacidusCusps(const HouseFrame& frame, double siderealOffset, double ascendant,
-                         double midheaven) {
-  const double ramc = frame.ramc;
-  const double cosObliquity = frame.cosObliquity;
-  const double tanObliquityTanLatitude = frame.tanObliquity * frame.tanLatitude;
+namespace {
 
+// The sines and cosines of the four intermediate cusps' right ascensions after the ten steps,
+// the cosines times cos e (ready for the longitudes' arc tangents).
+void PlacidusRightAscensions(const HouseFrame& frame, std::array<double, 4>& sinRa,
+                             std::array<double, 4>& cosRa) {
+  const double ramc = frame.ramc;
+  const double tanObliquityTanLatitude = frame.tanObliquity * frame.tanLatitude;
   // Exactly ten iterations per point. The four points are independent, so they are iterated
   // side by side; each follows its own sequence of values.
-  std::array<double, 4> sinRa{};
-  std::array<double, 4> cosRa{};
   if (const auto steps = ActiveKernels().placidusSteps; steps != nullptr) {
     steps(frame, tanObliquityTanLatitude, sinRa, cosRa);
   } else {
@@ -63,13 +63,15 @@ HouseCusps PlacidusCusps(const HouseFrame& frame, double siderealOffset, double 
     IterateScalar(ramc, tanObliquityTanLatitude, ra);
     SinCosLanes(4, ra.data(), sinRa.data(), cosRa.data());
   }
-  // The longitudes of the four right ascensions: atan2(sin RA, cos RA cos e).
-  for (double& c : cosRa) c *= cosObliquity;
-  std::array<double, 4> longitude{};
-  Atan2Lanes(4, sinRa.data(), cosRa.data(), longitude.data());
+  for (double& c : cosRa) c *= frame.cosObliquity;
+}
 
+// The cusps from the four longitudes' arc tangents (radians) and the angles.
+HouseCusps PlacidusFromLongitudes(const double* arcs, double siderealOffset, double ascendant,
+                                  double midheaven) {
+  std::array<double, 4> longitude{};
+  for (size_t p = 0; p < longitude.size(); ++p) longitude[p] = Degrees(PositiveAngle(arcs[p]));
   HouseCusps h{};
-  for (double& l : longitude) l = Degrees(PositiveAngle(l));
   // Cusps 1 and 4 are the angles taken back to the tropical frame; 5 and 6 are the opposites of
   // the eleventh and twelfth cusps.
   h[0] = NormalizeDegrees(ascendant - siderealOffset);
@@ -81,6 +83,45 @@ HouseCusps PlacidusCusps(const HouseFrame& frame, double siderealOffset, double 
   for (int i = 0; i < 6; ++i) h[i] = NormalizeDegrees(h[i] + siderealOffset);
   for (int i = 6; i < 12; ++i) h[i] = NormalizeDegrees(h[i - 6] + 180.0);
   return h;
+}
+
+}  // namespace
+
+HouseCusps PlacidusCusps(const HouseFrame& frame, double siderealOffset, double ascendant,
+                         double midheaven) {
+  std::array<double, 4> sinRa{};
+  std::array<double, 4> cosRa{};
+  PlacidusRightAscensions(frame, sinRa, cosRa);
+  // The longitudes of the four right ascensions: atan2(sin RA, cos RA cos e).
+  std::array<double, 4> arcs{};
+  Atan2Lanes(4, sinRa.data(), cosRa.data(), arcs.data());
+  return PlacidusFromLongitudes(arcs.data(), siderealOffset, ascendant, midheaven);
+}
+
+AnglesAndCusps PlacidusAnglesAndCusps(const HouseFrame& frame, double siderealOffset) {
+  RequireFinite(siderealOffset, EngineStep::kAngles);
+  std::array<double, 4> sinRa{};
+  std::array<double, 4> cosRa{};
+  PlacidusRightAscensions(frame, sinRa, cosRa);
+  // The four longitudes and the Ascendant's and Midheaven's arc tangents (as AnglesOf takes
+  // them) in one call: six lanes, each as it would be in a call of its own.
+  const std::array<double, 6> y{sinRa[0], sinRa[1],      sinRa[2],
+                                sinRa[3], frame.cosRamc, frame.sinRamc};
+  const std::array<double, 6> x{
+      cosRa[0],
+      cosRa[1],
+      cosRa[2],
+      cosRa[3],
+      -frame.sinRamc * frame.cosObliquity - frame.tanLatitude * frame.sinObliquity,
+      frame.cosRamc * frame.cosObliquity};
+  std::array<double, 6> arcs{};
+  Atan2Lanes(6, y.data(), x.data(), arcs.data());
+  const ChartAngles angles{NormalizeDegrees(Degrees(PositiveAngle(arcs[4])) + siderealOffset),
+                           NormalizeDegrees(Degrees(PositiveAngle(arcs[5])) + siderealOffset)};
+  for (const double input : {angles.ascendant, angles.midheaven})
+    RequireFinite(input, EngineStep::kAngles);
+  return AnglesAndCusps{angles, PlacidusFromLongitudes(arcs.data(), siderealOffset,
+                                                       angles.ascendant, angles.midheaven)};
 }
 
 }  // namespace celestra::engine
