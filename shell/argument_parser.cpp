@@ -18,7 +18,21 @@ ParsedArguments Parse(const std::vector<std::string>& args, const std::set<std::
   for (const auto& name : flags) flagOptions[name] = app.add_flag(name);
   ParsedArguments parsed;
   app.add_option("positional", parsed.positional);
-  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  // CLI11 reads "--name=" as "--name" alone, which would take the next argument as its value:
+  // it is the empty value, as "--name" "" gives it.
+  std::vector<std::string> given;
+  bool words = false;
+  for (const std::string& arg : args) {
+    words = words || arg == "--";
+    if (!words && arg.size() > 3 && arg.rfind("--", 0) == 0 && arg.find('=') == arg.size() - 1 &&
+        valued.count(arg.substr(0, arg.size() - 1)) != 0) {
+      given.push_back(arg.substr(0, arg.size() - 1));
+      given.emplace_back();
+    } else {
+      given.push_back(arg);
+    }
+  }
+  std::vector<std::string> reversed(given.rbegin(), given.rend());
   try {
     app.parse(reversed);
   } catch (const CLI::ExtrasError&) {

@@ -26,6 +26,9 @@ TEST(ArgumentParser, SplitsValuesFlagsAndPositionalWords) {
       {"flags anywhere", {"1", "--json", "2", "--quiet"}, {}, {"--json", "--quiet"}, {"1", "2"}},
       {"after --, options are words", {"--", "--json", "-x"}, {}, {}, {"--json", "-x"}},
       {"an empty value", {"--date", ""}, {{"--date", ""}}, {}, {}},
+      {"an empty value after =", {"--date=", "--json"}, {{"--date", ""}}, {"--json"}, {}},
+      {"an empty value after = at the end", {"1", "--date="}, {{"--date", ""}}, {}, {"1"}},
+      {"after --, = is a word's", {"--", "--date="}, {}, {}, {"--date="}},
       {"standard input", {"-"}, {}, {}, {"-"}},
   };
   for (const auto& c : cases) {
