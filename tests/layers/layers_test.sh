@@ -2,7 +2,7 @@
 # The layers hold: no source file includes a header of a layer above its own (docs/HACKING.md
 # draws them). Each folder may include its own headers and those of the layers it builds on:
 #
-#   app                                        the program and its batch commands
+#   app, web                                   the program, its batch commands, the browser edition
 #   listings -> compare -> database -> chart   the subsystems (graphics -> chart)
 #   shell                                      the dialogues' frame, above platform
 #   engine        platform                     independent of each other
@@ -24,6 +24,7 @@ declare -A below=(
   [listings]="base engine platform shell chart database compare"
   [graphics]="base engine platform shell chart"
   [app]="base engine platform shell chart database compare listings graphics"
+  [web]="base engine platform shell chart database compare listings graphics app"
 )
 forbidden="tests bench tools"
 
@@ -45,8 +46,9 @@ check() {
         echo "${file#"$root"/}: includes $included/ (${layer}/ may include: ${below[$layer]:-nothing})"
         found=$((found + 1))
       done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z0-9_]+/' "$file")
-    done < <(find "$root/$layer" -type f \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \
-                                            -o -name '*.cc' -o -name '*.inc' \))
+    done < <(find "$root/$layer" \( -name node_modules -o -name tests \) -prune -o -type f \
+                  \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' -o -name '*.cc' -o -name '*.inc' \) \
+                  -print)
   done
   return $((found > 255 ? 255 : found))
 }
