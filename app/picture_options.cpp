@@ -8,6 +8,7 @@
 #include "app/exit_status.hpp"
 #include "app/row_resolution.hpp"
 #include "chart/aspects.hpp"
+#include "engine/chart_point.hpp"
 #include "graphics/aspect_grid.hpp"
 #include "graphics/wheel.hpp"
 #include "listings/comparison_listing.hpp"
@@ -24,7 +25,7 @@ constexpr int kMidheaven = 12;
 bool Drawn(int p, const graphics::WheelOptions& options, bool withAngles) {
   if (p >= 1 && p <= 10) return true;
   if (p == kAscendant || p == kMidheaven) return withAngles;
-  return (p == 13 || p == 14) && options.showNodes;
+  return (p == engine::kNorthNode || p == engine::kSouthNode) && options.showNodes;
 }
 
 int Report(const std::string& command, const PictureRequest& request, const std::string& why) {

@@ -6,6 +6,7 @@
 #include "chart/birth_data.hpp"
 #include "chart/compute_chart.hpp"
 #include "engine/calendar.hpp"
+#include "engine/chart_point.hpp"
 #include "engine/time_scales.hpp"
 
 namespace celestra::chart {
@@ -85,7 +86,7 @@ double BodyLongitudeAt(double utcJulianDay, const ChartPlace& place,
   // The single-planet calculation refreshes the Sun with any planet.
   chart.BodyIndex = body == 1 ? 3 : body;
   ComputeChart(chart, settings, choices);
-  return body == 1 ? std::fabs(chart.EngineLongitude[1])
+  return body == 1 ? std::fabs(chart.EngineLongitude[engine::kSun])
                    : chart.Position[static_cast<std::size_t>(body)];
 }
 

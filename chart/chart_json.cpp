@@ -12,6 +12,7 @@
 #include "chart/supplemental.hpp"
 #include "chart/zodiac_place.hpp"
 #include "engine/calendar.hpp"
+#include "engine/chart_point.hpp"
 #include "engine/time_scales.hpp"
 #include "platform/cp437.hpp"
 #include "shell/format.hpp"
@@ -137,8 +138,9 @@ Json PointsJson(const ChartData& chart, bool motionKnown) {
   Json points = Json::array();
   for (int i = 1; i <= kPointCount; ++i) {
     const auto u = static_cast<std::size_t>(i);
-    const bool present =
-        i <= 12 || (i <= 14 && chart.NodesPresent != 0) || (i == 15 && chart.FortunePresent != 0);
+    const bool present = i <= engine::kMidheaven ||
+                         (i <= engine::kSouthNode && chart.NodesPresent != 0) ||
+                         (i == engine::kPartOfFortune && chart.FortunePresent != 0);
     Json point = PointJson(i);
     point["longitude"] = present ? JsonNumber(chart.Position[u]) : Json();
     point["motion"] = !motionKnown ? Json() : JsonNumber(i <= 12 ? chart.MotionIndicator[u] : 0.0f);

@@ -147,8 +147,8 @@ void ComputeChart(ChartData& chart, const shell::Settings& settings, const Chart
   }
 
   MoonAndNodes(chart);
-  chart.RetroMark[1] = "  ";
-  chart.RetroMark[2] = "  ";
+  chart.RetroMark[engine::kSun] = "  ";
+  chart.RetroMark[engine::kMoon] = "  ";
   for (int i = 3; i <= 10; ++i) chart.RetroMark[i] = chart.MotionIndicator[i] < 0 ? " R" : "  ";
   for (int i = 1; i <= 10; ++i) {
     chart.Position[i] = std::fabs(chart.EngineLongitude[i]);

@@ -4,6 +4,7 @@
 
 #include "chart/aspects.hpp"
 #include "chart/format_position.hpp"
+#include "engine/chart_point.hpp"
 #include "shell/format.hpp"
 #include "shell/output.hpp"
 #include "shell/steps.hpp"
@@ -12,6 +13,11 @@
 namespace celestra::chart {
 namespace {
 constexpr int kListRows = 23;
+
+// The ascendant and the midheaven, which a birth of unknown time has not.
+bool IsAngle(int point) {
+  return point == engine::kAscendant || point == engine::kMidheaven;
+}
 
 // Blanks up to the given column (counted from 1), as moving the print head there does.
 void MoveToColumn(std::string& line, std::size_t column) {
@@ -44,7 +50,7 @@ void ComputeMidpoints(const ChartData& chart, const shell::Settings& settings,
   tables.count = 0;
   for (int i = 1; i <= n; ++i) {
     for (int j = i + 1; j <= n; ++j) {
-      if (timeUnknown && (i == 11 || i == 12 || j == 11 || j == 12)) continue;
+      if (timeUnknown && (IsAngle(i) || IsAngle(j))) continue;
       const auto ui = static_cast<std::size_t>(i);
       const auto uj = static_cast<std::size_t>(j);
       float s = MidpointOf(chart.Position[ui], chart.Position[uj]);
@@ -109,7 +115,7 @@ void FindConjunctions(const ChartData& chart, MidpointTables& tables) {
   tables.conjunctions.clear();
   tables.conjunctionSlots.clear();
   for (int i = 1; i <= 12; ++i) {
-    if (timeUnknown && (i == 11 || i == 12)) continue;
+    if (timeUnknown && IsAngle(i)) continue;
     const auto ui = static_cast<std::size_t>(i);
     for (int j = 1; j <= tables.count; ++j) {
       const auto uj = static_cast<std::size_t>(j);

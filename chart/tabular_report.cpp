@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "engine/chart_point.hpp"
 #include "shell/format.hpp"
 #include "shell/output.hpp"
 #include "shell/steps.hpp"
@@ -47,10 +48,11 @@ std::string TableBody(const ChartData& chart, const shell::Settings& settings,
   for (auto& column : x) column = std::string(13, ' ');
   int next = 1;
   if (settings.nodesSwitch == 1 && chart.NodesPresent == 1) {
-    x[next++] = chart.PositionText[13];
-    x[next++] = chart.PositionText[14];
+    x[next++] = chart.PositionText[engine::kNorthNode];
+    x[next++] = chart.PositionText[engine::kSouthNode];
   }
-  if (settings.fortuneSwitch == 1 && chart.FortunePresent == 1) x[next++] = chart.PositionText[15];
+  if (settings.fortuneSwitch == 1 && chart.FortunePresent == 1)
+    x[next++] = chart.PositionText[engine::kPartOfFortune];
 
   const auto& t = chart.PositionText;
   auto text = [&](int i) {

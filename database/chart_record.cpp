@@ -189,9 +189,10 @@ void LoadCuspsAndTexts(const ChartRecord& record, chart::ChartData& chart,
     chart.Cusp[static_cast<std::size_t>(k)] = record.Number(fields::HouseCusp(k));
   for (int k = 1; k <= 10; ++k)
     chart.RetroMark[static_cast<std::size_t>(k)] = record.Text(fields::RetroMark(k));
-  chart.RetroMark[11] = chart.RetroMark[12] = "  ";
+  chart.RetroMark[engine::kAscendant] = chart.RetroMark[engine::kMidheaven] = "  ";
   if (chart.NodesPresent == 1 || chart.FortunePresent == 1)
-    chart.RetroMark[13] = chart.RetroMark[14] = chart.RetroMark[15] = "  ";
+    chart.RetroMark[engine::kNorthNode] = chart.RetroMark[engine::kSouthNode] =
+        chart.RetroMark[engine::kPartOfFortune] = "  ";
 
   // Records written before these fields existed hold zero bytes (or blanks) here: the current
   // names stay.
