@@ -151,10 +151,8 @@ int WriteTransitWheel(const PictureRequest& wheel, const std::string& date,
   return WriteBiWheel(kCommand, wheel, natal, sky, sky, settings, true, std::move(centre));
 }
 
-}  // namespace
-
-int RunTransitsCommand(const std::vector<std::string>& args, const std::string&) {
-  chart::ChartData chart;
+// What the command line asks for.
+struct TransitsOptions {
   shell::Settings settings;
   int record = 0, months = 0, startPlanet = 0;
   bool majorOnly = false;
@@ -166,82 +164,82 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
   std::string wheelDate;
   bool list = true;
   TransitExtras extras;
-  try {
-    std::set<std::string> valued = PictureOptionNames(false);
-    valued.insert({"--start", "--long", "--months", "--start-planet", "--custom", "--place",
-                   "--pick", "--on", "--ics", "--years"});
-    auto parsed = ParseArguments(
-        args, valued, {"--major", "--quiet", "--json", "--strict", "--exact", "--events"});
-    if (parsed.positional.size() != 1)
-      throw UsageError{parsed.positional.empty()
-                           ? "missing record number N"
-                           : "unexpected argument '" + parsed.positional[1] + "'"};
-    record = WholeArgument("record number", parsed.positional[0], 1, 2147483647);
-    settings = SettingsFromArguments(parsed);
-    shell::DeriveSettings(settings);
-    if (parsed.Has("--years") && parsed.Has("--months"))
-      throw UsageError{"--years and --months exclude each other"};
-    extras.exact = parsed.Flag("--exact");
-    extras.events = parsed.Flag("--events");
-    if (parsed.Has("--years"))
-      extras.years = WholeArgument("--years", parsed.values["--years"], 1, 100);
-    if (parsed.Has("--ics")) {
-      extras.icsFile = parsed.values["--ics"];
-      if (extras.icsFile.empty()) throw UsageError{"bad value for --ics: an empty name"};
-      RefuseDatabaseFile("--ics", extras.icsFile);
-    }
-    months = extras.years != 0        ? 12 * extras.years
-             : parsed.Has("--months") ? WholeArgument("--months", parsed.values["--months"], 1, 12)
-                                      : listings::MonthsFrom(settings.params.transitsMonths());
-    startPlanet = parsed.Has("--start-planet")
-                      ? WholeArgument("--start-planet", parsed.values["--start-planet"], 1, 10)
-                      : listings::StartPlanetFrom(settings.params.transitsPlanet());
-    majorOnly = parsed.flags.count("--major") != 0;
-    json = parsed.flags.count("--json") != 0;
-    quiet = parsed.flags.count("--quiet") != 0;
-    // With --wheel and --on the bi-wheel is drawn; the list comes too when --start asks for it.
-    wheel = PictureRequestFrom(parsed, "--wheel", false);
-    if (wheel.Wanted() != parsed.Has("--on"))
-      throw UsageError{wheel.Wanted() ? "--wheel needs --on YYYY-MM-DD, the day of the transits"
-                                      : "--on goes with --wheel FILE"};
-    if (wheel.Wanted()) wheelDate = OnDateText(parsed.values.at("--on"));
-    list = !wheel.Wanted() || parsed.Has("--start");
-    if (!list) {
-      for (const char* option :
-           {"--long", "--place", "--months", "--start-planet", "--years", "--ics"})
-        if (parsed.Has(option)) throw UsageError{std::string(option) + " goes with --start"};
-      if (json) throw UsageError{"--json goes with --start"};
-      for (const char* flag : {"--exact", "--events"})
-        if (parsed.Flag(flag)) throw UsageError{std::string(flag) + " goes with --start"};
-    }
-    if (list) {
-      if (!parsed.Has("--start")) throw UsageError{"missing --start"};
-      ResolvedBirth resolved = ResolveStartOptions(parsed);
-      if (resolved.Used() && parsed.flags.count("--quiet") == 0)
-        std::cerr << "celestra transits: " << ResolutionNote(resolved, parsed) << "\n";
-      const std::string date = parsed.values["--start"];
-      float month = 0, day = 0, year = 0;
-      if (!chart::ParseDateText(date, month, day, year))
-        throw UsageError{"bad value for --start: '" + date + "' (expected MM.DD.YYYY)"};
-      CheckTypedDate("--start", date);
-      CheckTypedLongitude("--long", parsed);
-      chart::StoreDate(start, date, month, day, year, 0);
-      // Without --long or --place the list is for the saved chart's own longitude.
-      longitudeGiven = parsed.Has("--long");
-      if (longitudeGiven) start.LongitudeEntered = NumberArgument(parsed, "--long");
-    }
-  } catch (const UsageError& error) {
-    return ReportUsageError("transits", error.message);
-  } catch (const DataError& error) {
-    std::cerr << "celestra transits: " << error.message << "\n";
-    return kExitMissingData;
-  }
+};
 
+// The command's options; throws UsageError, or DataError for a place or zone that cannot be had.
+void ParseTransitsOptions(const std::vector<std::string>& args, TransitsOptions& o) {
+  std::set<std::string> valued = PictureOptionNames(false);
+  valued.insert({"--start", "--long", "--months", "--start-planet", "--custom", "--place", "--pick",
+                 "--on", "--ics", "--years"});
+  auto parsed = ParseArguments(args, valued,
+                               {"--major", "--quiet", "--json", "--strict", "--exact", "--events"});
+  if (parsed.positional.size() != 1)
+    throw UsageError{parsed.positional.empty()
+                         ? "missing record number N"
+                         : "unexpected argument '" + parsed.positional[1] + "'"};
+  o.record = WholeArgument("record number", parsed.positional[0], 1, 2147483647);
+  o.settings = SettingsFromArguments(parsed);
+  shell::DeriveSettings(o.settings);
+  if (parsed.Has("--years") && parsed.Has("--months"))
+    throw UsageError{"--years and --months exclude each other"};
+  o.extras.exact = parsed.Flag("--exact");
+  o.extras.events = parsed.Flag("--events");
+  if (parsed.Has("--years"))
+    o.extras.years = WholeArgument("--years", parsed.values["--years"], 1, 100);
+  if (parsed.Has("--ics")) {
+    o.extras.icsFile = parsed.values["--ics"];
+    if (o.extras.icsFile.empty()) throw UsageError{"bad value for --ics: an empty name"};
+    RefuseDatabaseFile("--ics", o.extras.icsFile);
+  }
+  o.months = o.extras.years != 0      ? 12 * o.extras.years
+             : parsed.Has("--months") ? WholeArgument("--months", parsed.values["--months"], 1, 12)
+                                      : listings::MonthsFrom(o.settings.params.transitsMonths());
+  o.startPlanet = parsed.Has("--start-planet")
+                      ? WholeArgument("--start-planet", parsed.values["--start-planet"], 1, 10)
+                      : listings::StartPlanetFrom(o.settings.params.transitsPlanet());
+  o.majorOnly = parsed.flags.count("--major") != 0;
+  o.json = parsed.flags.count("--json") != 0;
+  o.quiet = parsed.flags.count("--quiet") != 0;
+  // With --wheel and --on the bi-wheel is drawn; the list comes too when --start asks for it.
+  o.wheel = PictureRequestFrom(parsed, "--wheel", false);
+  if (o.wheel.Wanted() != parsed.Has("--on"))
+    throw UsageError{o.wheel.Wanted() ? "--wheel needs --on YYYY-MM-DD, the day of the transits"
+                                      : "--on goes with --wheel FILE"};
+  if (o.wheel.Wanted()) o.wheelDate = OnDateText(parsed.values.at("--on"));
+  o.list = !o.wheel.Wanted() || parsed.Has("--start");
+  if (!o.list) {
+    for (const char* option :
+         {"--long", "--place", "--months", "--start-planet", "--years", "--ics"})
+      if (parsed.Has(option)) throw UsageError{std::string(option) + " goes with --start"};
+    if (o.json) throw UsageError{"--json goes with --start"};
+    for (const char* flag : {"--exact", "--events"})
+      if (parsed.Flag(flag)) throw UsageError{std::string(flag) + " goes with --start"};
+  }
+  if (o.list) {
+    if (!parsed.Has("--start")) throw UsageError{"missing --start"};
+    ResolvedBirth resolved = ResolveStartOptions(parsed);
+    if (resolved.Used() && parsed.flags.count("--quiet") == 0)
+      std::cerr << "celestra transits: " << ResolutionNote(resolved, parsed) << "\n";
+    const std::string date = parsed.values["--start"];
+    float month = 0, day = 0, year = 0;
+    if (!chart::ParseDateText(date, month, day, year))
+      throw UsageError{"bad value for --start: '" + date + "' (expected MM.DD.YYYY)"};
+    CheckTypedDate("--start", date);
+    CheckTypedLongitude("--long", parsed);
+    chart::StoreDate(o.start, date, month, day, year, 0);
+    // Without --long or --place the list is for the saved chart's own longitude.
+    o.longitudeGiven = parsed.Has("--long");
+    if (o.longitudeGiven) o.start.LongitudeEntered = NumberArgument(parsed, "--long");
+  }
+}
+
+// Saved chart `record`, read while the database is held; returns the exit status after a
+// message when it cannot be had.
+int ReadSavedRecord(int record, std::optional<database::ChartRecord>& saved) {
   platform::Screen screen;
   platform::Printer printer;
   platform::Files files(screen, printer);
-  std::optional<database::ChartRecord> saved;
-  const int read = WithDatabaseHeld(kCommand, [&] {
+  return WithDatabaseHeld(kCommand, [&] {
     database::ChartFile chartFile(files, 1);
     try {
       chartFile.OpenExisting(steps::kChartFileOpen);
@@ -267,84 +265,112 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
     }
     return kExitOk;
   });
-  if (read != 0) return read;
+}
+
+// Writes the list (with the exact moments, the events and the iCalendar file when asked) or
+// its JSON; returns the exit status.
+int WriteTransitsResult(const TransitsOptions& o, const chart::ChartData& chart,
+                        listings::EngineEphemeris& ephemeris,
+                        const listings::TransitSearchResult& result) {
+  if (o.extras.Any()) {
+    const listings::TransitPeriod period = listings::PeriodOf(o.start, o.months);
+    std::vector<std::optional<double>> exact(result.hits.size());
+    if (o.extras.exact || !o.extras.icsFile.empty())
+      exact = ExactHitInstants(ephemeris, period, result.hits);
+    std::vector<listings::TransitEvent> events;
+    if (o.extras.events)
+      events = listings::FindTransitEvents(ephemeris, listings::PeriodStart(period),
+                                           listings::PeriodEnd(period), o.startPlanet);
+    if (!o.extras.icsFile.empty()) {
+      const std::string name = chart::NameJson(chart.birth).get<std::string>();
+      if (!WriteTextFile(kCommand, o.extras.icsFile, IcsText(result.hits, exact, events, name)))
+        return kExitOutputFailure;
+    }
+    if (o.json) {
+      chart::Json out = TransitsJson(o.record, chart, o.settings, o.start, o.months, o.startPlanet,
+                                     o.majorOnly, result);
+      if (o.extras.years != 0) out["years"] = o.extras.years;
+      if (o.extras.exact)
+        for (std::size_t i = 0; i < result.hits.size(); ++i)
+          out["hits"][i]["exactUtc"] = ExactJson(exact[i]);
+      if (o.extras.events) {
+        chart::Json list = chart::Json::array();
+        for (const auto& event : events) list.push_back(EventJson(event));
+        out["events"] = std::move(list);
+      }
+      shell::WriteStandardOutput(chart::JsonDocument(out));
+    } else {
+      std::string text =
+          (o.extras.years != 0
+               ? YearsHeader(o.extras.years, o.start.DateTextCopy, chart.birth.FirstName,
+                             chart.birth.LastName)
+               : listings::TransitsHeader(o.months, o.start.DateTextCopy, chart.birth.FirstName,
+                                          chart.birth.LastName)) +
+          "\r\n";
+      if (o.extras.exact) text += ExactTimesLine(o.start.Longitude) + "\r\n";
+      text += "\r\n";
+      for (std::size_t i = 0; i < result.hits.size(); ++i) {
+        const std::string line = listings::HitLine(result.hits[i]);
+        text += (o.extras.exact ? ExactHitLine(line, exact[i], o.start.Longitude) : line) + "\r\n";
+      }
+      if (o.extras.events) text += EventsText(events, o.start.Longitude);
+      shell::WriteStandardOutput(shell::ReportTextForStdout(text));
+    }
+  } else if (o.json) {
+    shell::WriteStandardOutput(chart::JsonDocument(TransitsJson(
+        o.record, chart, o.settings, o.start, o.months, o.startPlanet, o.majorOnly, result)));
+  } else {
+    shell::WriteStandardOutput(shell::ReportTextForStdout(listings::TransitsListText(
+        o.months, o.start.DateTextCopy, chart.birth.FirstName, chart.birth.LastName, result.hits)));
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunTransitsCommand(const std::vector<std::string>& args, const std::string&) {
+  TransitsOptions o;
+  chart::ChartData chart;
+  try {
+    ParseTransitsOptions(args, o);
+  } catch (const UsageError& error) {
+    return ReportUsageError("transits", error.message);
+  } catch (const DataError& error) {
+    std::cerr << "celestra transits: " << error.message << "\n";
+    return kExitMissingData;
+  }
+
+  std::optional<database::ChartRecord> saved;
+  if (const int read = ReadSavedRecord(o.record, saved); read != 0) return read;
   chart.SavedChartMode = 1;
   chart.ChartSlot = 0;
-  database::LoadChartFromRecord(*saved, chart, settings);
-  if (wheel.Wanted()) {
-    if (const int status = WriteTransitWheel(wheel, wheelDate, chart, settings)) return status;
-    if (!list) return kExitOk;
+  database::LoadChartFromRecord(*saved, chart, o.settings);
+  if (o.wheel.Wanted()) {
+    if (const int status = WriteTransitWheel(o.wheel, o.wheelDate, chart, o.settings))
+      return status;
+    if (!o.list) return kExitOk;
   }
-  if (!longitudeGiven) start.LongitudeEntered = chart.birth.LongitudeEntered;
-  chart::ConvertBirthData(start, true);
+  if (!o.longitudeGiven) o.start.LongitudeEntered = chart.birth.LongitudeEntered;
+  chart::ConvertBirthData(o.start, true);
 
   try {
-    listings::EngineEphemeris ephemeris(listings::ZodiacOf(chart, settings));
+    listings::EngineEphemeris ephemeris(listings::ZodiacOf(chart, o.settings));
     auto points = listings::SortedSensitivePoints(
-        listings::NatalPointsOf(chart, settings),
-        majorOnly ? listings::kMajorAspectCount : listings::kAllAspectCount);
+        listings::NatalPointsOf(chart, o.settings),
+        o.majorOnly ? listings::kMajorAspectCount : listings::kAllAspectCount);
     // Progress counts the transiting planets, each searched over the whole period.
     auto meter = platform::ProgressMeter::OnStandardError(
-        "transits", "planets", static_cast<std::uint64_t>(11 - startPlanet), quiet);
+        "transits", "planets", static_cast<std::uint64_t>(11 - o.startPlanet), o.quiet);
     listings::TransitSearchHooks hooks;
     hooks.planetStarted = [&, started = 0](int) mutable {
       meter.Update(static_cast<std::uint64_t>(started++));
     };
-    auto result = listings::SearchTransits(ephemeris, points, listings::PeriodOf(start, months),
-                                           startPlanet, hooks);
+    auto result = listings::SearchTransits(ephemeris, points, listings::PeriodOf(o.start, o.months),
+                                           o.startPlanet, hooks);
     meter.Finish();
     listings::SortHits(result.hits);
-    if (extras.Any()) {
-      const listings::TransitPeriod period = listings::PeriodOf(start, months);
-      std::vector<std::optional<double>> exact(result.hits.size());
-      if (extras.exact || !extras.icsFile.empty())
-        exact = ExactHitInstants(ephemeris, period, result.hits);
-      std::vector<listings::TransitEvent> events;
-      if (extras.events)
-        events = listings::FindTransitEvents(ephemeris, listings::PeriodStart(period),
-                                             listings::PeriodEnd(period), startPlanet);
-      if (!extras.icsFile.empty()) {
-        const std::string name = chart::NameJson(chart.birth).get<std::string>();
-        if (!WriteTextFile(kCommand, extras.icsFile, IcsText(result.hits, exact, events, name)))
-          return kExitOutputFailure;
-      }
-      if (json) {
-        chart::Json out =
-            TransitsJson(record, chart, settings, start, months, startPlanet, majorOnly, result);
-        if (extras.years != 0) out["years"] = extras.years;
-        if (extras.exact)
-          for (std::size_t i = 0; i < result.hits.size(); ++i)
-            out["hits"][i]["exactUtc"] = ExactJson(exact[i]);
-        if (extras.events) {
-          chart::Json list = chart::Json::array();
-          for (const auto& event : events) list.push_back(EventJson(event));
-          out["events"] = std::move(list);
-        }
-        shell::WriteStandardOutput(chart::JsonDocument(out));
-      } else {
-        std::string text =
-            (extras.years != 0
-                 ? YearsHeader(extras.years, start.DateTextCopy, chart.birth.FirstName,
-                               chart.birth.LastName)
-                 : listings::TransitsHeader(months, start.DateTextCopy, chart.birth.FirstName,
-                                            chart.birth.LastName)) +
-            "\r\n";
-        if (extras.exact) text += ExactTimesLine(start.Longitude) + "\r\n";
-        text += "\r\n";
-        for (std::size_t i = 0; i < result.hits.size(); ++i) {
-          const std::string line = listings::HitLine(result.hits[i]);
-          text += (extras.exact ? ExactHitLine(line, exact[i], start.Longitude) : line) + "\r\n";
-        }
-        if (extras.events) text += EventsText(events, start.Longitude);
-        shell::WriteStandardOutput(shell::ReportTextForStdout(text));
-      }
-    } else if (json) {
-      shell::WriteStandardOutput(chart::JsonDocument(
-          TransitsJson(record, chart, settings, start, months, startPlanet, majorOnly, result)));
-    } else {
-      shell::WriteStandardOutput(shell::ReportTextForStdout(listings::TransitsListText(
-          months, start.DateTextCopy, chart.birth.FirstName, chart.birth.LastName, result.hits)));
-    }
+    if (const int status = WriteTransitsResult(o, chart, ephemeris, result); status != kExitOk)
+      return status;
     if (result.premature) std::cerr << "Premature termination\n";
   } catch (const Failure& failure) {
     std::cerr << shell::CalculationFailureMessage(failure) << "\n";
