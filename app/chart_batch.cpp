@@ -42,6 +42,9 @@ std::string RowChart(const database::ImportRow& row, const ChartOutput& output,
   try {
     PrepareChart(BirthOptionsOfRow(row.values), output, *made);
     if (!made->nameNote.empty()) notes.push_back(made->nameNote);
+    // How a place was chosen is said as a single run says it, unless --quiet.
+    if (!made->resolved.placeNote.empty() && !output.quiet)
+      notes.push_back(InColumns(made->resolved.placeNote));
     CalculateChart(output, *made);
     if (std::string polar = PolarFallbackNote(made->chart); !polar.empty())
       notes.push_back(std::move(polar));

@@ -67,7 +67,9 @@ struct ImportRun {
         files(files),
         errors(kCommand, std::cerr, options.skipBad ? " (skipped)" : "") {
     if (given)
-      resolver = [&given, strict = options.strict](ImportRow& row) { return given(row, strict); };
+      resolver = [this, &given](ImportRow& row) {
+        return given(row, this->options.strict, &placeNote);
+      };
   }
 
   void Bad(const RejectedRow& row) {
@@ -81,8 +83,11 @@ struct ImportRun {
   void Take(const ImportRow& row) {
     ImportedChart chart;
     std::vector<std::string> rowNotes;
+    placeNote.clear();
     const std::string reason =
         ChartOfRow(row, settings, chart, options.strictNames, &rowNotes, resolver);
+    // How a place was chosen is said as the chart command says it, unless --quiet.
+    if (!placeNote.empty() && !options.quiet) rowNotes.push_back(placeNote);
     // Each name written otherwise is said once, at the first row that has it.
     for (const auto& note : rowNotes)
       if (notesSaid.insert(note).second)
@@ -115,6 +120,7 @@ struct ImportRun {
   const shell::Settings& settings;
   platform::Files& files;
   BirthResolver resolver;
+  std::string placeNote;  // of the row being read
   shell::FailureFlags flags;
   std::unique_ptr<ImportWriter> writer;
   bool writing = true;

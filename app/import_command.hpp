@@ -10,8 +10,10 @@
 namespace celestra::app {
 
 // Reads the birth data of a row given by place and time zone (see database::BirthResolver);
-// `strict` is the command's --strict.
-using RowResolver = std::function<std::string(database::ImportRow& row, bool strict)>;
+// `strict` is the command's --strict; `note` receives how a place was chosen, when its name
+// alone does not say.
+using RowResolver =
+    std::function<std::string(database::ImportRow& row, bool strict, std::string* note)>;
 
 // `celestra db import FILE|- [--skip-bad] [--strict] [--strict-names] [--custom P1,...]
 // [--quiet]`; returns the exit status.

@@ -44,7 +44,7 @@ std::string InColumns(std::string message) {
   return message;
 }
 
-std::string ResolveRowBirth(database::ImportRow& row, bool strict) {
+std::string ResolveRowBirth(database::ImportRow& row, bool strict, std::string* note) {
   ParsedArguments parsed;
   if (strict) parsed.flags.insert("--strict");
   for (const auto& o : kOptions) {
@@ -55,7 +55,8 @@ std::string ResolveRowBirth(database::ImportRow& row, bool strict) {
     if (!value.empty()) parsed.values[o.option] = value;
   }
   try {
-    ResolveBirthOptions(parsed);
+    const ResolvedBirth resolved = ResolveBirthOptions(parsed);
+    if (note != nullptr) *note = InColumns(resolved.placeNote);
   } catch (const shell::UsageError& error) {
     return InColumns(error.message);
   } catch (const DataError& error) {

@@ -12,7 +12,9 @@ namespace celestra::app {
 // ampm, zone, longitude and latitude (typed values given beside them win, as on the command
 // line); returns why it cannot, naming the column, or an empty string. `strict` refuses a place
 // name that several places share even when one of them is by far the largest, as --strict does.
-std::string ResolveRowBirth(database::ImportRow& row, bool strict);
+// `note`, when given, is set to how the place was chosen when its name alone does not say (the
+// largest of several places of that name, or another of its names), as --place says it.
+std::string ResolveRowBirth(database::ImportRow& row, bool strict, std::string* note);
 
 // A message about the chart command's birth options with the options named as the row's
 // columns ("bad value for ampm" for "bad value for --ampm").

@@ -158,16 +158,24 @@ TEST(ChartBatch, RowsByPlaceAreTheChartsOfSingleRunsByPlace) {
   }
 }
 
-// A name one place dominates is taken, as by a single run; --strict refuses it for the rows too.
+// A name one place dominates is taken, as by a single run, and said once; --strict refuses it
+// for the rows too.
 TEST(ChartBatch, StrictRefusesADominantPlaceInEveryRow) {
   ScratchDir dir;
   dir.Write("places.csv",
             "firstName,place,date,time\n"
             "Ann,London,1990-06-15,14:30\n"
-            "Bob,\"Paris, Texas\",2001-01-02,00:05\n");
+            "Bob,\"Paris, Texas\",2001-01-02,00:05\n"
+            "Cy,London,1991-06-15,14:30\n");
   const RunResult taken = RunProgram(dir, {"chart", "--batch", "places.csv", "--json"});
   ASSERT_EQ(taken.status, 0) << taken.err;
-  EXPECT_EQ(Lines(taken.out).size(), 2u);
+  EXPECT_EQ(Lines(taken.out).size(), 3u);
+  EXPECT_EQ(Lines(taken.err),
+            std::vector<std::string>{
+                "celestra chart: line 2: took London, England, United Kingdom (population "
+                "7556900) for 'London': 7 other places share the name (pick N chooses one of "
+                "them, --strict refuses)"});
+  EXPECT_EQ(RunProgram(dir, {"chart", "--batch", "places.csv", "--quiet"}).err, "");
   const RunResult strict =
       RunProgram(dir, {"chart", "--batch", "places.csv", "--json", "--strict"});
   EXPECT_EQ(strict.status, 2);

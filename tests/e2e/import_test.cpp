@@ -170,6 +170,10 @@ TEST(DbImport, RowsByPlaceAreTheChartsOfTheChartCommand) {
   EXPECT_EQ(imported.Read("CHART.ZOD"), direct.Read("CHART.ZOD"));
   const RunResult taken = RunProgram(imported, {"db", "import", "dominant.csv"});
   EXPECT_EQ(taken.status, 0) << taken.err;
+  EXPECT_NE(taken.err.find("line 2: took London, England, United Kingdom (population 7556900) "
+                           "for 'London': 7 other places share the name"),
+            std::string::npos)
+      << taken.err;
 }
 
 // Many bad rows: the first twenty are listed, then how many more and the totals.
