@@ -2,16 +2,14 @@
 // compatibility search over every pair of what it saved.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
 
 #include "app/db_command.hpp"
 #include "app/import_command.hpp"
 #include "compare/compatibility_search.hpp"
 #include "tests/support/generated_charts.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 namespace {
 
@@ -28,19 +26,10 @@ const std::string& GeneratedFile() {
 // Runs `db import` on the CSV of the generated charts in a fresh directory; returns the chart
 // file it wrote (empty after a failure).
 std::string ImportIntoEmptyDirectory(const std::string& csv) {
-  char name[] = "/tmp/celestra-import-bench-XXXXXX";
-  if (mkdtemp(name) == nullptr) return "";
-  const auto home = std::filesystem::current_path();
-  std::filesystem::current_path(name);
-  { std::ofstream("charts.csv", std::ios::binary) << csv; }
-  std::string chartFile;
-  if (app::RunImport({"charts.csv", "--quiet"}) == 0) {
-    std::ifstream in("CHART.ZOD", std::ios::binary);
-    chartFile.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  std::filesystem::current_path(home);
-  std::filesystem::remove_all(name);
-  return chartFile;
+  const testing::ScratchWorkingDirectory dir("celestra-import-bench");
+  dir.Write("charts.csv", csv);
+  if (app::RunImport({"charts.csv", "--quiet"}) != 0) return "";
+  return dir.Read("CHART.ZOD");
 }
 
 void BM_ImportCharts(benchmark::State& state) {
