@@ -17,14 +17,11 @@
 namespace celestra::app {
 namespace {
 
-constexpr int kAscendant = 11;
-constexpr int kMidheaven = 12;
-
 // Whether point `p` (1..14) is drawn on a wheel of these options: the planets, the angles (as
 // its axes) and the nodes when they are shown.
 bool Drawn(int p, const graphics::WheelOptions& options, bool withAngles) {
   if (p >= 1 && p <= 10) return true;
-  if (p == kAscendant || p == kMidheaven) return withAngles;
+  if (p == engine::kAscendant || p == engine::kMidheaven) return withAngles;
   return (p == engine::kNorthNode || p == engine::kSouthNode) && options.showNodes;
 }
 

@@ -3,13 +3,9 @@
 #include <cmath>
 #include <utility>
 
-namespace celestra::graphics {
+#include "engine/chart_point.hpp"
 
-namespace {
-constexpr int kMoonNorthNode = 13;
-constexpr int kMoonSouthNode = 14;
-constexpr int kPartOfFortune = 15;
-}  // namespace
+namespace celestra::graphics {
 
 PlottedPoints SelectPlottedPoints(const chart::ChartData& chart, bool showNodes, bool showFortune) {
   PlottedPoints points;
@@ -19,7 +15,7 @@ PlottedPoints SelectPlottedPoints(const chart::ChartData& chart, bool showNodes,
     points.longitude[slot] = chart.Position[slot];
     points.text[slot] = chart.PositionText[slot];
   }
-  const int sources[] = {kMoonNorthNode, kMoonSouthNode, kPartOfFortune};
+  const int sources[] = {engine::kNorthNode, engine::kSouthNode, engine::kPartOfFortune};
   for (int i = 0; i < 3; ++i) {
     points.longitude[11 + i] = chart.Position[sources[i]];
     points.text[11 + i] = chart.PositionText[sources[i]];
