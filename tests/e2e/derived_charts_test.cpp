@@ -140,6 +140,39 @@ TEST(Returns, TheSunOrMoonIsBackAtItsNatalLongitudeAtTheFirstMomentAfterTheDate)
   }
 }
 
+// Each return asked for from the day after the last one is the next one: a sidereal month or a
+// year later, through year ends and a leap day, so no return is ever stepped over.
+TEST(Returns, ReturnsAskedForInTurnFollowOneAnotherWithNoneSkipped) {
+  ScratchDir dir;
+  struct Case {
+    Args birth;
+    std::string kind;
+    std::string after;
+    int count;
+    double minDays, maxDays;  // between one return and the next
+  } cases[] = {
+      {kSydney, "--lunar", "2026-12-01", 14, 27.0, 27.8},
+      {kParis, "--solar", "2027-02-01", 4, 365.2, 365.3},
+  };
+  for (const Case& c : cases) {
+    std::string after = c.after;
+    long long last = 0;
+    for (int k = 0; k < c.count; ++k) {
+      const json ret = Parsed(
+          RunProgram(dir, Join({"return"}, Join(c.birth, {c.kind, "--after", after, "--json"}))));
+      const std::string at = ret.value("returnUtc", "");
+      ASSERT_FALSE(at.empty()) << c.kind << " after " << after;
+      const long long moment = IsoSeconds(at);
+      if (k > 0) {
+        EXPECT_GT(moment - last, c.minDays * 86400) << c.kind << " " << at;
+        EXPECT_LT(moment - last, c.maxDays * 86400) << c.kind << " " << at;
+      }
+      last = moment;
+      after = ChartAtSeconds(moment + 86400, "0.00", "0.00")[2];
+    }
+  }
+}
+
 TEST(Returns, ASavedChartsReturnIsMadeForTheGivenPlaceAndTheTextNamesTheMoment) {
   ScratchDir dir;
   ASSERT_EQ(RunProgram(dir, Join({"chart"}, Join(kNewYork, {"--save"}))).status, 0);
