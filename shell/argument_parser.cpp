@@ -19,11 +19,15 @@ ParsedArguments Parse(const std::vector<std::string>& args, const std::set<std::
   ParsedArguments parsed;
   app.add_option("positional", parsed.positional);
   // CLI11 reads "--name=" as "--name" alone, which would take the next argument as its value:
-  // it is the empty value, as "--name" "" gives it.
+  // it is the empty value, as "--name" "" gives it. It would also take "--flag=false" as the
+  // flag given: a flag takes no value.
   std::vector<std::string> given;
   bool words = false;
   for (const std::string& arg : args) {
     words = words || arg == "--";
+    if (const std::size_t equals = arg.find('=');
+        !words && equals != std::string::npos && flags.count(arg.substr(0, equals)) != 0)
+      throw UsageError{arg.substr(0, equals) + " takes no value"};
     if (!words && arg.size() > 3 && arg.rfind("--", 0) == 0 && arg.find('=') == arg.size() - 1 &&
         valued.count(arg.substr(0, arg.size() - 1)) != 0) {
       given.push_back(arg.substr(0, arg.size() - 1));

@@ -48,6 +48,8 @@ TEST(ArgumentParser, ErrorsNameTheArgument) {
   } cases[] = {
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"x", "--bogus=3"}, "unknown option '--bogus'"},
+      {{"--json=false"}, "--json takes no value"},
+      {{"--date", "1", "--quiet="}, "--quiet takes no value"},
       {{"-q"}, "unknown option '-q'"},
       {{"--json", "--date"}, "missing value for --date"},
   };
