@@ -281,6 +281,8 @@ class JsonRows : public nlohmann::json_sax<nlohmann::json> {
       if (parent.role == Role::kTopRow && parent.key == "charts") {
         role = Role::kRows;
         document_ = true;
+      } else if (parent.role == Role::kRows) {
+        sink_.rejected({text_.Line(), Reason("an item of the array that is not an object")});
       } else {
         FieldNotText(parent);
       }

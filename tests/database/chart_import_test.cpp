@@ -89,7 +89,8 @@ TEST(ImportRows, JsonLines) {
       "{\"date\": [1, 2]}\n"
       "{\"date\": \"1.1.1901\"} extra\n"
       "[1, 2]\n"
-      "{\"remarks\": \"\\ud83d\\ude00\", \"sex\": \"\\ud83d\"}\n");
+      "{\"remarks\": \"\\ud83d\\ude00\", \"sex\": \"\\ud83d\"}\n"
+      "[[{\"date\": \"1.1.1901\"}], [[]]]\n");
   ASSERT_EQ(read.rows.size(), 2u);
   EXPECT_EQ(read.rows[0].line, 1);
   EXPECT_EQ(read.rows[0].values.at("firstName"), "J\xC3\x96RG");
@@ -98,7 +99,7 @@ TEST(ImportRows, JsonLines) {
   EXPECT_EQ(read.rows[0].values.count("sex"), 0u);  // null: not given
   EXPECT_EQ(read.rows[0].values.count("points"), 0u);
   EXPECT_EQ(read.rows[1].line, 3);
-  ASSERT_EQ(read.rejected.size(), 6u);
+  ASSERT_EQ(read.rejected.size(), 8u);
   const std::pair<int, std::string> rejected[] = {
       {4, "the date is given twice ('birthDate')"},
       {5, "a birth field must be a string or a number"},
@@ -109,8 +110,11 @@ TEST(ImportRows, JsonLines) {
       {8,
        "syntax error while parsing value - invalid string: surrogate U+D800..U+DBFF must be "
        "followed by U+DC00..U+DFFF; last read: '\"\\ud83d\"'"},
+      // Arrays in the array, whatever they hold, are not chart objects either.
+      {9, "an item of the array that is not an object"},
+      {9, "an item of the array that is not an object"},
   };
-  for (std::size_t k = 0; k < 6; ++k) {
+  for (std::size_t k = 0; k < 8; ++k) {
     EXPECT_EQ(read.rejected[k].line, rejected[k].first);
     EXPECT_EQ(read.rejected[k].reason, "not a JSON object of birth fields: " + rejected[k].second);
   }
