@@ -58,7 +58,7 @@ for letter, latin in zip(CYRILLIC_UPPER[0::2], CYRILLIC_UPPER[1::2]):
 
 # The blocks whose letters are written otherwise.
 RANGES = [(0x00A0, 0x024F), (0x0300, 0x036F), (0x0370, 0x03FF), (0x0400, 0x04FF),
-          (0x1E00, 0x1EFF), (0x2000, 0x206F)]
+          (0x1E00, 0x1EFF), (0x1F00, 0x1FFF), (0x2000, 0x206F)]
 
 
 def full_decomposition(ch):

@@ -29,6 +29,8 @@ TEST(ProgramText, LettersTheSetHasAreKeptOthersWrittenWithItsLetters) {
       {"O’Brien – Smith", "O'Brien - Smith", "’, –"},
       {"Москва Юлия", "Moskva Yuliya", "М, о, с, к, в, а, Ю, л, и, я"},
       {"Σωκράτης", "Sokratis", "Σ, ω, κ, ρ, ά, τ, η, ς"},
+      // Polytonic Greek: its breathings and accents go as the monotonic ones do.
+      {"Ἀριστοτέλης Ὅμηρος", "Aristotelis Omiros", "Ἀ, ρ, ι, σ, τ, ο, έ, λ, η, ς, Ὅ, μ"},
       // A letter and a combining accent after it are one letter first.
       {"Jose\xCC\x81 Mu\xCC\x88ller", "José Müller", ""},
       {"Lukas\xCC\x8C", "Lukas", "š"},
