@@ -20,7 +20,8 @@ const OptionHelp kQuiet{"--quiet",
 const OptionHelp kWheel{"--wheel FILE",
                         "also write the chart wheel: FILE.svg, FILE.pdf, or FILE.png with --size "
                         "(FILE.png alone is the program's own graphics page)"};
-const OptionHelp kSize{"--size PX", "the width of a vector wheel written as PNG"};
+const OptionHelp kSize{"--size PX",
+                       "the width of a vector picture in pixels, 64 to 8192 (default 800)"};
 const OptionHelp kTheme{"--theme light|dark", "the colours of a vector picture"};
 const OptionHelp kHouses{"--houses NAME",
                          "the house system instead of CUSTOM.ZOD's: placidus koch equal-west "
@@ -137,7 +138,7 @@ const std::map<std::string, std::vector<OptionHelp>>& Table() {
       {"transits",
        {{"--start MM.DD.YYYY|YYYY-MM-DD", "the first day of the list"},
         {"--long DDD.MM", "the longitude of the list, west positive (default: the chart's own)"},
-        kPlace,
+        {"--place \"NAME[, REGION|COUNTRY]\"", "the longitude of the list by a place's name"},
         kPick,
         kStrict,
         {"--months M", "the months listed, 1 to 12 (default from CUSTOM.ZOD)"},
