@@ -4,7 +4,9 @@
 
 #include "engine/fast_kernels.hpp"
 
-#if __has_include(<sys/platform/x86.h>)
+// glibc's header is written in C (it uses _Bool), which clang's C++ refuses; clang builds ask
+// the processor instead.
+#if __has_include(<sys/platform/x86.h>) && !defined(__clang__)
 #include <sys/platform/x86.h>
 #define CELESTRA_GLIBC_CPU_FEATURES 1
 #else
