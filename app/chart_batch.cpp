@@ -60,11 +60,21 @@ std::string RowChart(const database::ImportRow& row, const ChartOutput& output,
     problem = message.substr(0, message.find('\n'));
     return "";
   }
-  // The row's sex and remarks, as the chart object's birth data hold them.
+  // The row's sex and remarks, as the chart object's birth data hold them: taken into the
+  // program's character set as the import takes them (refused, or said when written otherwise).
   for (const auto& [field, target] : {std::pair{"sex", &made->chart.birth.Sex},
                                       std::pair{"remarks", &made->chart.birth.Remarks}}) {
     auto it = row.values.find(field);
-    if (it != row.values.end()) *target = platform::ToProgramText(it->second, "", false).text;
+    if (it == row.values.end()) continue;
+    const platform::ProgramText text =
+        platform::ToProgramText(it->second, std::string("the ") + field, output.strictNames);
+    if (!text.problem.empty()) {
+      problem = text.problem;
+      return "";
+    }
+    if (text.WrittenOtherwise())
+      notes.push_back(platform::WrittenOtherwiseNote(field, it->second, text));
+    *target = text.text;
   }
   return output.json ? MadeChartJson(*made, output, true) : MadeChartText(*made, output);
 }

@@ -186,6 +186,28 @@ TEST(ChartBatch, StrictRefusesADominantPlaceInEveryRow) {
       << strict.err;
 }
 
+// Remarks and sex come into the program's character set as the import takes them: a character
+// it cannot show refuses the row, a letter written otherwise is said.
+TEST(ChartBatch, RemarksAreTakenAsTheImportTakesThem) {
+  ScratchDir dir;
+  dir.Write("rows.csv",
+            "firstName,date,time,zone,longitude,latitude,remarks\n"
+            "Ann,1990-06-15,14:30,5,74.00,40.45,\xE7\x8E\x8B\n"
+            "Bob,1990-06-15,14:30,5,74.00,40.45,Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\n");
+  const RunResult run = RunProgram(dir, {"chart", "--batch", "rows.csv", "--json"});
+  EXPECT_EQ(run.status, 2);
+  const std::vector<std::string> out = Lines(run.out);
+  ASSERT_EQ(out.size(), 1u) << run.out;
+  EXPECT_EQ(nlohmann::json::parse(out[0])["birth"]["remarks"], "Zaz\u00f3lc");
+  EXPECT_NE(run.err.find("line 2: the remarks holds a character the program cannot show"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("line 3: remarks 'Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87' is written "
+                         "'Zaz\xC3\xB3lc'"),
+            std::string::npos)
+      << run.err;
+}
+
 TEST(ChartBatch, RowsThatMakeNoChartAreListedAndTheOthersWritten) {
   ScratchDir dir;
   const std::vector<Row> rows = Rows();
