@@ -1,5 +1,9 @@
 // Placidus houses: the intermediate cusps divide the diurnal and nocturnal semi-arcs of their
-// own ecliptic point into thirds, found by a fixed ten-step iteration on the right ascension.
+// own ecliptic point into thirds, found by a fixed ten-step iteration on the right ascension:
+// RA = RAMC + SA / f above the horizon and RA = RAMC + pi - SA / f below it (f = 3 for the
+// eleventh and third cusps, 1.5 for the twelfth and second), SA the point's own semi-arc,
+// cos SA = s sin RA tan e tan phi with s = +1 below and -1 above, from RA = RAMC + 30, 60, 120
+// and 150 degrees.
 
 #include <array>
 #include <cmath>
@@ -7,61 +11,24 @@
 #include "engine/angle_units.hpp"
 #include "engine/house_systems.hpp"
 #include "engine/normalize_degrees.hpp"
-#include "engine/placidus_fits.hpp"
+#include "engine/placidus_lane_steps.hpp"
 #include "engine/require_finite.hpp"
 #include "engine/vector_math.hpp"
 
 namespace celestra::engine {
 namespace {
 
-// One intermediate cusp: the point whose right ascension RA satisfies RA = RAMC + SA / f above
-// the horizon, or RA = RAMC + pi - SA / f below it, where SA is the point's own semi-arc,
-// cos SA = s sin RA tan e tan phi with s = +1 below and -1 above.
-struct PlacidusPoint {
-  double fraction;  // f
-  bool below;
-};
-
-// The eleventh, twelfth, second and third cusps (their starts are kPlacidusStarts).
-constexpr std::array<PlacidusPoint, 4> kPoints{{
-    {3.0, false},
-    {1.5, false},
-    {1.5, true},
-    {3.0, true},
-}};
-
-// The ten steps for the four points one after the other, with the maths library's scalar calls.
-void IterateScalar(double ramc, double tanObliquityTanLatitude, std::array<double, 4>& ra) {
-  for (int i = 0; i < 10; ++i) {
-    for (size_t p = 0; p < kPoints.size(); ++p) {
-      const PlacidusPoint& point = kPoints[p];
-      const double s = point.below ? 1.0 : -1.0;
-      const double semiArc =
-          CheckedAcos(s * std::sin(ra[p]) * tanObliquityTanLatitude, EngineStep::kPlacidusSemiArc);
-      ra[p] = point.below ? ramc + kPi - semiArc / point.fraction : ramc + semiArc / point.fraction;
-    }
-  }
-}
-
-}  // namespace
-
-namespace {
-
 // The sines and cosines of the four intermediate cusps' right ascensions after the ten steps,
 // the cosines times cos e (ready for the longitudes' arc tangents).
 void PlacidusRightAscensions(const HouseFrame& frame, std::array<double, 4>& sinRa,
                              std::array<double, 4>& cosRa) {
-  const double ramc = frame.ramc;
   const double tanObliquityTanLatitude = frame.tanObliquity * frame.tanLatitude;
   // Exactly ten iterations per point. The four points are independent, so they are iterated
   // side by side; each follows its own sequence of values.
   if (const auto steps = ActiveKernels().placidusSteps; steps != nullptr) {
     steps(frame, tanObliquityTanLatitude, sinRa, cosRa);
   } else {
-    std::array<double, 4> ra{};
-    for (size_t p = 0; p < kPoints.size(); ++p) ra[p] = ramc + Radians(kPlacidusStarts[p]);
-    IterateScalar(ramc, tanObliquityTanLatitude, ra);
-    SinCosLanes(4, ra.data(), sinRa.data(), cosRa.data());
+    PlacidusLaneSteps(frame, tanObliquityTanLatitude, sinRa, cosRa);
   }
   for (double& c : cosRa) c *= frame.cosObliquity;
 }
