@@ -15,6 +15,7 @@
 #include "database/chart_file.hpp"
 #include "engine/calendar.hpp"
 #include "engine/time_scales.hpp"
+#include "listings/transits_list.hpp"
 #include "shell/failure_handler.hpp"
 #include "shell/format.hpp"
 #include "shell/output.hpp"
@@ -66,9 +67,10 @@ std::optional<int> RecordNumberText(const std::string& text) {
 
 namespace {
 
-// The birth data of record `record` of CHART.ZOD, read under the database lock.
-int ReadRecordBirth(const std::string& command, int record, shell::Settings& settings,
-                    chart::BirthData& birth) {
+// The birth data of record `record` of CHART.ZOD, read under the database lock, and the
+// zodiac the chart was saved in, as the transits list takes it (with its name in `zodiacName`).
+int ReadRecordBirth(const std::string& command, int record, const shell::Settings& settings,
+                    chart::BirthData& birth, chart::SavedZodiac& zodiac, std::string& zodiacName) {
   std::string bytes;
   const int status = WithDatabaseHeld(command, [&] {
     return ReadDatabaseFile(command, database::kChartFileName, bytes) ? kExitOk : kExitMissingData;
@@ -90,6 +92,9 @@ int ReadRecordBirth(const std::string& command, int record, shell::Settings& set
   shell::Settings recordSettings = settings;
   database::LoadChartFromRecord(saved, loaded, recordSettings);
   birth = loaded.birth;
+  const listings::TransitZodiac kept = listings::ZodiacOf(loaded, recordSettings);
+  zodiac = chart::SavedZodiac{kept.sidereal, kept.deltaDegMin};
+  zodiacName = recordSettings.zodiacName;
   return kExitOk;
 }
 
@@ -122,8 +127,18 @@ int ReadNatalChart(const std::string& command, const std::string& positional,
     return kExitMissingData;
   }
   if (natal.record) {
-    if (const int status = ReadRecordBirth(command, *natal.record, options.settings, birth))
+    chart::SavedZodiac zodiac;
+    std::string zodiacName;
+    if (const int status =
+            ReadRecordBirth(command, *natal.record, options.settings, birth, zodiac, zodiacName))
       return status;
+    // The saved chart's zodiac holds for the derived charts too, unless the command line chose
+    // one; the first record read decides it for every chart of the command.
+    if (!options.choices.ayanamsa && !options.parsed.Has("--custom") &&
+        !options.choices.savedZodiac) {
+      options.choices.savedZodiac = zodiac;
+      options.settings.zodiacName = zodiacName;
+    }
   }
   try {
     natal.chart = chart::ChartOfBirth(birth, options.settings, options.choices);

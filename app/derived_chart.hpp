@@ -37,7 +37,9 @@ DerivedOptions ParseDerivedOptions(const std::vector<std::string>& args,
 
 // The natal chart: the saved chart of the record number `positional` names, or else the birth
 // data of the options (typed, or by place and zone). Its birth data are the typed ones; the
-// chart is computed afresh from them with the options' house system and zodiac.
+// chart is computed afresh from them with the options' house system and zodiac. A record
+// number sets the options' zodiac to the one the chart was saved in (the first record read
+// does, for a command of two), unless --ayanamsa or --custom chose one.
 struct NatalChart {
   std::optional<int> record;
   ResolvedBirth resolved;

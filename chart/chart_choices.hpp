@@ -15,10 +15,17 @@
 
 namespace celestra::chart {
 
+// The zodiac a saved chart was made in, which the charts derived from it keep.
+struct SavedZodiac {
+  bool sidereal = false;
+  float deltaDegMin = 0;  // the sidereal adjustment, signed DD.MM form
+};
+
 struct ChartChoices {
   std::optional<engine::HouseMethod> houses;  // none: the custom parameters' system
   bool polarFallback = false;                 // Porphyry where Placidus or Koch fail
   std::optional<engine::Ayanamsa> ayanamsa;   // none: the custom parameters' zodiac
+  std::optional<SavedZodiac> savedZodiac;     // instead of the custom zodiac, after an ayanamsa
 };
 
 // The house systems by their command-line names ("placidus", "whole-sign", ...), in the order

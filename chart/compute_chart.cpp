@@ -117,6 +117,11 @@ void ComputeChart(ChartData& chart, const shell::Settings& settings, const Chart
         engine::AyanamsaDegrees(*choices.ayanamsa, chart.JulianDay + b.UniversalHours / 24.0);
     chart.SiderealOffset = -chart.AyanamsaDegrees;
     chart.DeltaDegMin = 0;
+  } else if (choices.savedZodiac) {
+    const SavedZodiac& saved = *choices.savedZodiac;
+    chart.DeltaDegMin = saved.sidereal ? saved.deltaDegMin : 0.0f;
+    chart.SiderealOffset =
+        saved.sidereal ? engine::SiderealOffsetOf(chart.Centuries, saved.deltaDegMin) : 0.0;
   } else {
     auto zodiac = engine::ComputeZodiacOffset(chart.Centuries, p[2], p[3], p[4]);
     chart.SiderealOffset = zodiac.siderealOffset;

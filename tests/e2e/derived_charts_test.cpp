@@ -735,5 +735,52 @@ TEST(DerivedCharts, EachDrawsItsWheelAsTheChartCommandDoes) {
             2);
 }
 
+// A saved chart's derived charts are made in the zodiac it was saved in, whatever CUSTOM.ZOD
+// says, unless --custom or --ayanamsa choose one; birth data typed take CUSTOM.ZOD's. Of two
+// records, the first one's zodiac holds for both.
+TEST(DerivedCharts, ASavedChartsZodiacHoldsUnlessTheCommandLineChoosesOne) {
+  ScratchDir dir;
+  const Args sidereal = {"--custom", "1,2,1,30,11111,0,0,0,0,0,0"};
+  ASSERT_EQ(RunProgram(dir, Join({"chart"}, Join(kNewYork, Join(sidereal, {"--save"})))).status, 0);
+  ASSERT_EQ(RunProgram(dir, Join({"chart"}, Join(kSydney, {"--save"}))).status, 0);
+  dir.Write("CUSTOM.ZOD", "1,1,0,0,11111,0,0,0,0,0,0\r\n");
+  const json saved =
+      Parsed(RunProgram(dir, Join({"chart"}, Join(kNewYork, Join(sidereal, {"--json"})))));
+  const json tropical = Parsed(RunProgram(dir, Join({"chart"}, Join(kNewYork, {"--json"}))));
+  const json lahiri =
+      Parsed(RunProgram(dir, Join({"chart"}, Join(kNewYork, {"--ayanamsa", "lahiri", "--json"}))));
+  ASSERT_GT(std::fabs(Separation(PointLongitude(saved, 1), PointLongitude(tropical, 1))), 20);
+  const Args solar = {"--solar", "--after", "2030-01-01", "--json"};
+  struct Case {
+    Args args;
+    std::string zodiac;
+    const json* natal;  // the chart whose Sun the natal Sun is; none when not checked
+  } cases[] = {
+      {Join({"return", "1"}, solar), "SIDEREAL", &saved},
+      {Join({"return", "1", "--custom", "1,1"}, solar), "TROPICAL", &tropical},
+      {Join({"return", "1", "--ayanamsa", "lahiri"}, solar), "SIDEREAL", &lahiri},
+      {Join({"return"}, Join(kNewYork, solar)), "TROPICAL", &tropical},
+      {{"compare", "1", "1", "--composite", "--json"}, "SIDEREAL", &saved},
+      {{"compare", "1", "1", "--davison", "--json"}, "SIDEREAL", &saved},
+      {{"compare", "1", "2", "--composite", "--json"}, "SIDEREAL", nullptr},
+      {{"compare", "2", "1", "--davison", "--json"}, "TROPICAL", nullptr},
+      {{"progress", "1", "--to", "2030-01-01", "--json"}, "SIDEREAL", nullptr},
+      {{"sensitivity", "1", "--window", "5", "--json"}, "SIDEREAL", nullptr},
+  };
+  for (const Case& c : cases) {
+    const json d = Parsed(RunProgram(dir, c.args));
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2] + " " + c.args[3]);
+    EXPECT_EQ(d["zodiac"], c.zodiac);
+    if (d.contains("deltaDegMin") && !d.contains("ayanamsa")) {
+      EXPECT_DOUBLE_EQ(d["deltaDegMin"].get<double>(), c.zodiac == "SIDEREAL" ? 1.3 : 0.0);
+    }
+    if (c.natal != nullptr) {
+      const double sun =
+          c.args[0] == "return" ? d["natalLongitude"].get<double>() : PointLongitude(d, 1);
+      EXPECT_NEAR(Separation(sun, PointLongitude(*c.natal, 1)), 0, 1e-4);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace celestra::testing
