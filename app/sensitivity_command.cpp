@@ -56,7 +56,22 @@ struct ScanOutput {
   const chart::SensitivityScan& scan;
   std::string houseSystem;
   std::string zodiac;
+  std::vector<chart::SensitivityStretch> stretches;  // those shown
 };
+
+// The stretches the outputs show, in whole minutes: all but those that round to no time at an
+// end of the window (left by a change within its last half minute, "from +30 to +30").
+std::vector<chart::SensitivityStretch> ShownStretches(const chart::SensitivityScan& scan,
+                                                      int window) {
+  std::vector<chart::SensitivityStretch> shown;
+  for (const auto& stretch : scan.stretches) {
+    const long long from = std::llround(stretch.fromMinutes);
+    const long long to = std::llround(stretch.toMinutes);
+    if (from == to && (to == window || from == -window)) continue;
+    shown.push_back(stretch);
+  }
+  return shown;
+}
 
 // The window's minutes from --window; throws UsageError.
 int WindowMinutes(const shell::ParsedArguments& parsed) {
@@ -84,7 +99,7 @@ std::string ScanJson(const ScanOutput& o) {
                                   {"to", ValueJson(item, change.to)}});
   }
   chart::Json stretches = chart::Json::array();
-  for (const auto& stretch : o.scan.stretches) {
+  for (const auto& stretch : o.stretches) {
     const auto& item = items[static_cast<std::size_t>(stretch.item)];
     stretches.push_back(chart::Json{{"point", item.point},
                                     {"kind", item.house ? "house" : "sign"},
@@ -110,7 +125,7 @@ void StretchLines(const ScanOutput& o, const std::function<void(const std::strin
   const auto& items = chart::SensitiveItems();
   for (std::size_t i = 0; i < items.size(); ++i) {
     std::vector<const chart::SensitivityStretch*> own;
-    for (const auto& stretch : o.scan.stretches)
+    for (const auto& stretch : o.stretches)
       if (stretch.item == static_cast<int>(i)) own.push_back(&stretch);
     // A house that holds all the window long is not worth a line; the signs of the angles and
     // of the Moon always are.
@@ -201,7 +216,8 @@ int RunSensitivityCommand(const std::vector<std::string>& args, const std::strin
       birth,
       scan,
       chart::ChosenHouseSystemName(natal.chart, options.settings, options.choices),
-      options.choices.ayanamsa ? "SIDEREAL" : options.settings.zodiacName};
+      options.choices.ayanamsa ? "SIDEREAL" : options.settings.zodiacName,
+      ShownStretches(scan, window)};
   shell::WriteStandardOutput(options.json ? ScanJson(output)
                                           : shell::ReportTextForStdout(ScanText(output)));
   return kExitOk;

@@ -471,6 +471,49 @@ TEST(Sensitivity, ASixHourWindowAnswersWellUnderASecondAndTheTextShowsTheStretch
     EXPECT_EQ(RunProgram(dir, bad).status, 2) << bad.back();
 }
 
+// A change within the last half minute at either end of the window leaves a stretch that rounds
+// to no time ("from +36 to +36"): it is not shown, and the stretch before it reaches the end.
+TEST(Sensitivity, NoStretchThatRoundsToNothingAtAnEndOfTheWindowIsShown) {
+  ScratchDir dir;
+  const json wide =
+      Parsed(RunProgram(dir, Join({"sensitivity"}, Join(kNewYork, {"--window", "90", "--json"}))));
+  for (const int side : {1, -1}) {
+    // The nearest change on that side more than half a minute past a whole minute outwards: the
+    // window that ends at the next whole minute has it in its last half minute.
+    long long seconds = 0;
+    for (const json& change : wide["changes"]) {
+      const long long s = change["seconds"].get<long long>() * side;
+      if (s > 0 && s % 60 > 30 && (seconds == 0 || s < seconds)) seconds = s;
+    }
+    ASSERT_GT(seconds, 0) << side;
+    const long long window = seconds / 60 + 1;
+    SCOPED_TRACE("window " + std::to_string(window) + ", change at " +
+                 std::to_string(side * seconds) + " s");
+    const Args args = Join({"sensitivity"}, Join(kNewYork, {"--window", std::to_string(window)}));
+    const RunResult run = RunProgram(dir, Join(args, {"--json"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(SchemaErrors(dir, "sensitivity.json", run.out), "");
+    const json s = json::parse(run.out);
+    bool changed = false;
+    for (const json& change : s["changes"]) changed = changed || change["minutes"] == side * window;
+    EXPECT_TRUE(changed);  // the change itself is listed
+    std::map<std::string, long long> reach;
+    for (const json& stretch : s["stretches"]) {
+      const std::string key =
+          stretch["point"].get<std::string>() + " " + stretch["kind"].get<std::string>();
+      const long long from = stretch["fromMinutes"], to = stretch["toMinutes"];
+      EXPECT_FALSE(from == to && (to == window || from == -window)) << key;
+      EXPECT_EQ(reach.count(key) ? reach[key] : -window, from) << key;
+      reach[key] = to;
+    }
+    for (const auto& [key, end] : reach) EXPECT_EQ(end, window) << key;
+    const std::string edge = (side > 0 ? "+" : "-") + std::to_string(window);
+    const RunResult text = RunProgram(dir, args);
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out.find(" from " + edge + " to " + edge), std::string::npos) << text.out;
+  }
+}
+
 // The chart command's chart of a whole minute, `offset` minutes after an ISO instant.
 json ChartAtMinute(const ScratchDir& dir, const std::string& iso, long long offset) {
   return Parsed(RunProgram(dir, ChartAtSeconds(IsoSeconds(iso) + 60 * offset, "74.00", "40.43")));
