@@ -58,6 +58,13 @@ ImportWriter::~ImportWriter() {
 }
 
 void ImportWriter::WriteIndex(const std::string& text, bool force) {
+  // Every reader refuses an index longer than this: a longer one would leave the database
+  // unreadable.
+  indexBytes_ += text.size();
+  if (indexBytes_ > static_cast<std::uint64_t>(platform::kDefaultInputLimit))
+    throw ImportRefused{"the names index POINTER.ZOD would be longer than " +
+                        std::to_string(platform::kDefaultInputLimit) +
+                        " bytes, more than the program reads"};
   indexBuffer_ += text;
   if (indexBuffer_.size() >= kIndexPieceBytes || (force && !indexBuffer_.empty())) {
     files_.Write(index_, indexBuffer_, steps::kSaveWrite);

@@ -52,7 +52,8 @@ class ImportWriter {
   ImportWriter& operator=(const ImportWriter&) = delete;
 
   // Adds a chart as the next record. Throws ImportRefused when the chart file has no room for
-  // it, Failure when a file operation fails (nothing changed).
+  // it or the names index would be longer than the program reads, Failure when a file
+  // operation fails (nothing changed).
   void Add(const ImportedChart& chart);
   std::int64_t added() const { return added_; }
   // The record number of the first chart.
@@ -80,6 +81,7 @@ class ImportWriter {
   std::int64_t added_ = 0;
   int index_ = 0;  // the file number of TEMP1.ZOD
   std::string indexBuffer_;
+  std::uint64_t indexBytes_ = 0;  // of the new index, written or buffered
   bool journalStarted_ = false;
   std::unique_ptr<JournalWriter> journal_;
   bool done_ = false;

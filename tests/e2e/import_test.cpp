@@ -393,6 +393,33 @@ TEST(DbImport, AllOrNothingAtEveryFault) {
   EXPECT_GT(longestJournal, std::size_t{kCharts} * 256);
 }
 
+// Every reader refuses a names index longer than 64 MiB, so a change that would write one is
+// refused and nothing changes. Here the lines after an end mark, which a change keeps as they
+// stand, bring the index to a few bytes under that.
+TEST(DbImport, RefusesAnIndexLongerThanTheReadersTake) {
+  ScratchDir dir;
+  dir.Write("CHART.ZOD",
+            compare::testing::ChartFileBytes(compare::testing::GeneratedChartRecords(1, 11)));
+  std::string index = "L1,F1, 1 \r\n\x1A";
+  index += std::string((std::size_t{64} << 20) - index.size() - 8, 'x');
+  dir.Write("POINTER.ZOD", index);
+  const auto before = DatabaseOf(dir);
+  ASSERT_EQ(RunProgram(dir, {"db", "list"}).status, 0);
+  dir.Write("rows.csv", kHeader + "Ann,Poe,F,7.4.1976,3.30,PM,5,74.00,40.45,\n");
+  const RunResult run = RunProgram(dir, {"db", "import", "rows.csv"});
+  EXPECT_EQ(run.status, 6);
+  EXPECT_NE(run.err.find("the names index POINTER.ZOD would be longer than 67108864 bytes"),
+            std::string::npos)
+      << run.err;
+  const RunResult save =
+      RunProgram(dir, {"chart", "--date", "7.4.1976", "--time", "3.30", "--ampm", "PM", "--zone",
+                       "5", "--long", "74.00", "--lat", "40.45", "--name", "Ann Poe", "--save"});
+  EXPECT_EQ(save.status, 6) << save.err;
+  EXPECT_EQ(DatabaseOf(dir), before);
+  EXPECT_FALSE(dir.Exists("TEMP1.ZOD"));
+  EXPECT_EQ(RunProgram(dir, {"db", "list"}).status, 0);
+}
+
 // The exit status of `celestra <args>` run in `dir` (output to /dev/null) with at most
 // `dataBytes` of data memory (the heap and every private writable mapping).
 int StatusWithin(const ScratchDir& dir, const std::vector<std::string>& args, rlim_t dataBytes) {
