@@ -75,15 +75,23 @@ CustomParameters ReadParameters(std::string_view text, CustomValueError* refused
 
 std::size_t CustomValuesLength(std::string_view text) {
   int values = 0;
+  bool begun = false;        // the eleventh value has a character other than a blank
+  bool blanksAfter = false;  // and only blanks since its last such character
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == 0x1A) return i;
     if (c == ',' || c == '\n' || c == '\r') {
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
       if (++values == 11) return i + 1;
+    } else if (values == 10) {
+      const bool blank = c == ' ' || c == '\t';
+      blanksAfter = blank && begun;
+      begun = begun || !blank;
     }
   }
-  return std::string_view::npos;
+  // The text ends in blanks after the eleventh value: the value is the one the text holds,
+  // whatever follows.
+  return blanksAfter ? text.size() : std::string_view::npos;
 }
 
 int ReadCustomText(const std::string& path, std::size_t limit, std::string& text) {

@@ -72,8 +72,9 @@ CustomParameters ParseCustomParameters(std::string_view text);
 CustomParameters ParseCustomParameters(std::string_view text, CustomValueError& refused);
 
 // The length of the start of a parameter file's text that holds its eleven values (to the end
-// of the eleventh, or to an end-of-file mark before it), which is all the reader reads;
-// std::string_view::npos when the text ends before.
+// of the eleventh, or to an end-of-file mark before it), which is all the reader reads; the
+// whole text when it ends in blanks after the eleventh value (what follows it is not read);
+// std::string_view::npos when the text ends before or inside the eleventh value.
 std::size_t CustomValuesLength(std::string_view text);
 // The text of the parameter file at `path` as far as its eleven values: the file is read up to
 // `limit` bytes, and a longer one is used when its values lie within them. Returns 0 or an errno

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "shell/parameter_editor.hpp"
+#include "tests/support/scratch_directory.hpp"
+
 namespace celestra::shell {
 namespace {
 
@@ -84,6 +89,44 @@ TEST(ParseCustomParameters, NumbersTheParametersCannotHoldAreRefused) {
   } catch (const CustomValueError& error) {
     EXPECT_EQ(CustomValueMessage(error),
               "P4 = -2147483648 is out of range (-2147483647 to 2147483647)");
+  }
+}
+
+// A file longer than the 64 KiB read is used when its eleven values lie within them, whatever
+// follows; one whose values begin or go on beyond them is refused.
+TEST(ReadCustomText, ReadsAsFarAsTheElevenValues) {
+  const celestra::testing::ScratchDirectory dir("celestra-custom");
+  const std::string values = "2,2,1,30,11111,0,0,0,0,0,7";
+  const std::string wide(70000, ' ');
+  std::string blankLines;
+  for (int n = 0; n < 40000; ++n) blankLines += "\r\n";
+  struct Case {
+    std::string name;
+    std::string text;
+    int err;  // 0: read, P1..P4 and P11 as the values say
+  } cases[] = {
+      {"no line end", values, 0},
+      {"blank lines after", values + "\r\n" + blankLines, 0},
+      {"one a line", "2\n2\n1\n30\n11111\n0\n0\n0\n0\n0\n7\n" + wide, 0},
+      {"leading blanks", std::string(60000, ' ') + values + "\r\n" + wide, 0},
+      {"bytes after", values + "\r\n" + std::string(100000, 'x'), 0},
+      {"blanks after the last, no line end", values + wide, 0},
+      {"tabs after the last, no line end", values + std::string(70000, '\t'), 0},
+      {"the text beyond the read not taken", values + wide + "9\r\n", 0},
+      {"the values beyond the read", wide + values, EFBIG},
+      {"the last value beyond the read", "2,2,1,30,11111,0,0,0,0,0," + wide + "7", EFBIG},
+      {"the last value's digits beyond the read", values + std::string(70000, '7'), EFBIG},
+  };
+  for (const auto& c : cases) {
+    dir.Write("CUSTOM.ZOD", c.text);
+    std::string text;
+    EXPECT_EQ(ReadCustomText(dir.Path("CUSTOM.ZOD"), kCustomFileLimit, text), c.err) << c.name;
+    EXPECT_LE(text.size(), kCustomFileLimit) << c.name;
+    if (c.err != 0) continue;
+    const CustomParameters p = ParseCustomParameters(text);
+    const int expected[] = {2, 2, 1, 30};
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(p[i], expected[i - 1]) << c.name << " P" << i;
+    EXPECT_EQ(p[11], 7) << c.name;
   }
 }
 
