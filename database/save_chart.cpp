@@ -1,5 +1,7 @@
 #include "database/save_chart.hpp"
 
+#include <cstdint>
+
 #include "base/failure.hpp"
 #include "database/chart_file.hpp"
 #include "database/commit.hpp"
@@ -129,6 +131,15 @@ void WriteChart(chart::ChartSession& session) {
   // the new copy is complete. Without a chart file the old index names nothing and is dropped.
   const int temp = files.FreeNumber();
   files.Open(temp, kIndexTempName, platform::FileMode::kOutput, steps::kSaveOpen);
+  // Every reader refuses an index longer than it takes: one that would grow past that is full,
+  // as a chart file with no free record number is.
+  std::uint64_t written = 0;
+  auto write = [&](const std::string& text) {
+    written += text.size();
+    if (written > static_cast<std::uint64_t>(platform::kDefaultInputLimit))
+      throw Failure{platform::errors::kDiskFull, steps::kSaveWrite};
+    files.Write(temp, text, steps::kSaveWrite);
+  };
   if (count > 0) {
     const int index = files.FreeNumber();
     try {
@@ -145,18 +156,16 @@ void WriteChart(chart::ChartSession& session) {
       // A line for the new record or a later one names no saved chart: that record is blank,
       // or was cut off the end of the file. Kept, it would give the new chart a second name.
       if (entry->recordNumber >= nextRecord) continue;
-      files.Write(temp, IndexLine(*entry), steps::kSaveWrite);
+      write(IndexLine(*entry));
     }
     files.Close(index, steps::kSaveOpen);
   }
   const ChartRecord record =
       RecordFromChart(session.chart, session.settings(), steps::kSaveRecordFill);
-  files.Write(
-      temp, IndexLine({IndexSafeName(birth.LastName), IndexSafeName(birth.FirstName), nextRecord}),
-      steps::kSaveWrite);
+  write(IndexLine({IndexSafeName(birth.LastName), IndexSafeName(birth.FirstName), nextRecord}));
   if (count > 0) {
     const std::string hidden = IndexTextFromEndMark(files, steps::kSaveOpen);
-    if (!hidden.empty()) files.Write(temp, hidden, steps::kSaveWrite);
+    if (!hidden.empty()) write(hidden);
   }
   files.Close(temp, steps::kSaveClose);
   CommitChange(files, handler.flags(), {kIndexTempName, {{nextRecord, record}}}, &chartFile,

@@ -415,7 +415,15 @@ TEST(DbImport, RefusesAnIndexLongerThanTheReadersTake) {
       RunProgram(dir, {"chart", "--date", "7.4.1976", "--time", "3.30", "--ampm", "PM", "--zone",
                        "5", "--long", "74.00", "--lat", "40.45", "--name", "Ann Poe", "--save"});
   EXPECT_EQ(save.status, 6) << save.err;
+  EXPECT_FALSE(dir.Exists("TEMP1.ZOD"));
+  // The dialogue's save finds the index full, as it finds a full chart file (its keys up to
+  // the last answer, so that the error stays on the screen).
+  const std::string keys = kSaves[0];
+  const RunResult dialogue = RunHeadless(dir, keys.substr(0, keys.size() - 2));
+  EXPECT_NE(dialogue.out.find("ERROR - DISK FULL"), std::string::npos) << dialogue.out;
   EXPECT_EQ(DatabaseOf(dir), before);
+  // Its working copy goes at the next change.
+  EXPECT_EQ(RunProgram(dir, {"db", "recover"}).status, 0);
   EXPECT_FALSE(dir.Exists("TEMP1.ZOD"));
   EXPECT_EQ(RunProgram(dir, {"db", "list"}).status, 0);
 }
