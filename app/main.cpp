@@ -16,6 +16,7 @@
 #include "app/exit_status.hpp"
 #include "app/json_failure.hpp"
 #include "app/menu_items.hpp"
+#include "chart/engine_path_setting.hpp"
 #include "database/database_files.hpp"
 #include "platform/checked_files.hpp"
 #include "platform/headless_frontend.hpp"
@@ -149,6 +150,10 @@ int Run(int argc, char** argv) {
   if (options.version) {
     shell::WriteStandardOutput(std::string("celestra ") + CELESTRA_VERSION + "\n");
     return app::kExitOk;
+  }
+  if (!chart::UseEnginePathFromEnvironment()) {
+    std::cerr << "celestra: " << chart::kEnginePathMessage << "\n";
+    return app::kExitBadArguments;
   }
   if (!options.subcommand.empty())
     return app::FindBatchCommand(options.subcommand)->run(options.subcommandArgs, printer);

@@ -2,9 +2,10 @@
 
 // The engine's computation paths and the one table of functions that carries a path: the
 // portable path's functions, or those built for a processor's wider vectors (engine/x86/). The
-// path in use is chosen once, when the table is first asked for: the widest the processor runs,
-// or the one CELESTRA_ENGINE_PATH names (portable, avx2 or avx512; one the processor cannot run
-// gives the widest it can). The compatibility search takes its own wide walks by the same choice.
+// path in use is the widest the processor runs, unless a program chooses another with
+// UseVectorPath (the program and the tools take it from CELESTRA_ENGINE_PATH, in
+// chart/engine_path_setting.hpp). The compatibility search takes its own wide walks by the same
+// choice.
 // Every path gives the same stored values; the wider ones only take fewer instructions.
 
 #include <array>

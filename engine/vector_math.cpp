@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "engine/fast_kernels.hpp"
@@ -65,16 +64,8 @@ const Kernels& Runnable(VectorPath path) {
   return kPortable;
 }
 
-// The first choice: the widest path, or the one CELESTRA_ENGINE_PATH names (within what runs).
-// The environment is read here, once, as the processor is asked what it runs.
-const Kernels* FirstChoice() {
-  VectorPath path = VectorPath::kAvx512;
-  if (const char* name = std::getenv("CELESTRA_ENGINE_PATH")) VectorPathNamed(name, path);
-  return &Runnable(path);
-}
-
 std::atomic<const Kernels*>& Active() {
-  static std::atomic<const Kernels*> active{FirstChoice()};
+  static std::atomic<const Kernels*> active{&Runnable(VectorPath::kAvx512)};
   return active;
 }
 

@@ -104,6 +104,30 @@ TEST(CommandHelp, HelpAnywhereAfterTheCommandShowsItsUsageAndRunsNothing) {
 }
 
 // Every command names an argument it does not take, in one line that points to its usage.
+// The program takes its engine path from CELESTRA_ENGINE_PATH: every path gives the same chart,
+// and a name that is no path is refused rather than quietly ignored.
+TEST(CommandLine, EnginePathFromTheEnvironment) {
+  ScratchDir dir;
+  const std::vector<std::string> chart = {"chart",  "--date", "7.4.1976", "--time", "3.30",
+                                          "--ampm", "PM",     "--zone",   "5",      "--long",
+                                          "74.00",  "--lat",  "40.45",    "--json"};
+  const RunResult best = RunProgram(dir, chart);
+  ASSERT_EQ(best.status, 0) << best.err;
+  for (const char* path : {"portable", "avx2", "avx512"}) {
+    setenv("CELESTRA_ENGINE_PATH", path, 1);
+    const RunResult run = RunProgram(dir, chart);
+    EXPECT_EQ(run.status, 0) << path << run.err;
+    EXPECT_EQ(run.out, best.out) << path;
+  }
+  setenv("CELESTRA_ENGINE_PATH", "sse9", 1);
+  const RunResult refused = RunProgram(dir, chart);
+  unsetenv("CELESTRA_ENGINE_PATH");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("CELESTRA_ENGINE_PATH must be portable, avx2 or avx512"),
+            std::string::npos)
+      << refused.err;
+}
+
 TEST(CommandLine, EveryCommandNamesAnUnknownArgumentTheSameWay) {
   ScratchDir dir;
   struct Case {

@@ -7,6 +7,7 @@
 #include "base/failure.hpp"
 #include "chart/chart_reports.hpp"
 #include "chart/compute_chart.hpp"
+#include "chart/engine_path_setting.hpp"
 #include "chart/tabular_report.hpp"
 #include "engine/angle_units.hpp"
 #include "engine/kernels.hpp"
@@ -211,7 +212,11 @@ void GoldenChart(const DigestCase& input, std::uint64_t index, bool reports, std
 }
 
 int UsePathOption(int& argc, char**& argv) {
-  if (argc < 2 || std::strncmp(argv[1], "--path=", 7) != 0) return 0;
+  if (argc < 2 || std::strncmp(argv[1], "--path=", 7) != 0) {
+    if (chart::UseEnginePathFromEnvironment()) return 0;
+    std::fprintf(stderr, "%s: %s\n", argv[0], chart::kEnginePathMessage);
+    return 2;
+  }
   const char* name = argv[1] + 7;
   engine::VectorPath path = engine::VectorPath::kPortable;
   if (!engine::VectorPathNamed(name, path)) {
