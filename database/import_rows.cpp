@@ -168,7 +168,12 @@ std::string ReadCsv(RowText& text, const RowSink& sink) {
   std::vector<std::string> columns;
   std::set<std::string> given;
   const std::string where = "line " + std::to_string(header.line) + ": ";
-  for (const std::string& name : header.fields) {
+  for (const std::string& field : header.fields) {
+    // Blanks around a column's name are dropped ("firstName, date, time" as typed by hand).
+    const std::size_t start = field.find_first_not_of(" \t");
+    const std::string name = start == std::string::npos
+                                 ? ""
+                                 : field.substr(start, field.find_last_not_of(" \t") - start + 1);
     auto alias = FieldAliases().find(name);
     if (alias != FieldAliases().end()) {
       if (!given.insert(alias->second).second)

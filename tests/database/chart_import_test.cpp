@@ -52,7 +52,9 @@ TEST(ImportRows, CsvHeaderProblems) {
        "MOO,PF,cusp1,cusp12,houseSystem,zodiac,siderealDelta,remarks",
        ""},
       {"date,time,ampm,zone,longitude,latitude", ""},
+      {" date, time ,ampm,\tzone, longitude, latitude", ""},  // blanks around the names
       {"date,time,ampm,zone,longitude,latitude,age", "line 1: unknown column 'age'"},
+      {"date,time,ampm,zone,longitude,latitude, la titude", "line 1: unknown column 'la titude'"},
       {"date,birthDate,time,ampm,zone,longitude,latitude",
        "line 1: column 'birthDate' gives the date a second time"},
       {"firstName,date,time,ampm,zone,longitude",
