@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/random_births.hpp"
+#include "chart/engine_path_setting.hpp"
 #include "engine/angle_units.hpp"
 #include "engine/angles.hpp"
 #include "engine/house_cusps.hpp"
@@ -17,6 +18,9 @@
 #include "engine/zodiac_offset.hpp"
 
 namespace {
+
+// The benchmarks run on the path CELESTRA_ENGINE_PATH names, as the program does.
+[[maybe_unused]] const bool kEnginePathApplied = celestra::chart::UseEnginePathFromEnvironment();
 
 using namespace celestra::engine;
 using celestra::bench::RandomBirth;
