@@ -239,7 +239,8 @@ int RunImport(const std::vector<std::string>& args, const RowResolver& resolver)
   if (status != kExitOk) return status;
   if (!run.writer) {
     shell::WriteStandardOutput("No charts imported.\n");
-    return kExitOk;
+    // Rows skipped with none left is a failed import, not an empty one.
+    return run.errors.count() > 0 ? kExitMissingData : kExitOk;
   }
   shell::WriteStandardOutput(ImportedText(run));
   return kExitOk;

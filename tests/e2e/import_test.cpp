@@ -256,6 +256,14 @@ TEST(DbImport, BadRowsSaveNothingUnlessSkipped) {
             before.at("POINTER.ZOD") + "ALPHA,ANN, 2 \r\nGAMMA,CAT, 3 \r\n");
   EXPECT_EQ(dir.Read("CHART.ZOD").substr(0, 256), before.at("CHART.ZOD"));
   EXPECT_EQ(CheckDatabaseInvariant(dir.path()), "");
+
+  // Every row skipped: nothing imported is a failure, not success; an empty file is neither.
+  dir.Write("bad.csv", std::string(kHeader) + "X,ONE,M,1.2.1950,9.00,AM,5,74.00,40.45,\n");
+  const RunResult none = RunProgram(dir, {"db", "import", "--skip-bad", "bad.csv"});
+  EXPECT_EQ(none.status, 6) << none.err;
+  EXPECT_EQ(none.out, "No charts imported.\n");
+  dir.Write("empty.csv", kHeader);
+  EXPECT_EQ(RunProgram(dir, {"db", "import", "--skip-bad", "empty.csv"}).status, 0);
 }
 
 TEST(DbImport, RefusesWhatItCannotUse) {
