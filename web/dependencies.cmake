@@ -5,7 +5,9 @@
 set(CELESTRA_WEB_INCLUDE ${CMAKE_BINARY_DIR}/system-headers)
 file(MAKE_DIRECTORY ${CELESTRA_WEB_INCLUDE})
 foreach(dir nlohmann CLI cairo)
-  if(NOT EXISTS /usr/include/${dir})
+  find_path(CELESTRA_HEADERS_${dir} ${dir} PATHS /usr/include NO_DEFAULT_PATH
+            NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT CELESTRA_HEADERS_${dir})
     message(FATAL_ERROR "/usr/include/${dir} is missing: make web installs tools/packages/web.txt")
   endif()
   file(CREATE_LINK /usr/include/${dir} ${CELESTRA_WEB_INCLUDE}/${dir} SYMBOLIC)
