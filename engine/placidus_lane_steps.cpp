@@ -10,7 +10,9 @@
 
 // The four-double vectors below never cross a function that is not inlined here, so the note
 // that their calling convention differs with and without AVX does not apply.
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wpsabi"
+#elif defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
