@@ -6,10 +6,11 @@
 namespace celestra::platform {
 
 // A character the PC character set lacks and how it is written with the set's characters
-// (UTF-8; empty for a sign that is dropped).
+// (UTF-8; empty for a sign that is dropped). The text is held in the entry itself rather than
+// pointed to, so that the table has no addresses for the loader to relocate at every start.
 struct WrittenLetter {
   char32_t code;
-  const char* written;
+  char written[5];  // the longest is 4 bytes; a longer literal does not compile
 };
 
 // A letter and the combining accent after it that together are one letter.
