@@ -113,4 +113,18 @@ void TurnEasternCusps(HouseCusps& h) {
   }
 }
 
+HouseCusps CuspsOnPoleCircles(const HouseSky& sky, double nearPole, double farPole,
+                              double siderealOffset) {
+  HouseCusps h{};
+  h[0] = sky.ascendant;
+  h[9] = sky.midheaven;
+  h[10] = CircleOnEcliptic(sky, sky.ramc + 30.0, nearPole);
+  h[11] = CircleOnEcliptic(sky, sky.ramc + 60.0, farPole);
+  h[1] = CircleOnEcliptic(sky, sky.ramc + 120.0, farPole);
+  h[2] = CircleOnEcliptic(sky, sky.ramc + 150.0, nearPole);
+  if (InsidePolarCircle(sky) && AscendantWestOfMidheaven(sky)) TurnEasternCusps(h);
+  SetOppositeCusps(h);
+  return Shifted(h, siderealOffset);
+}
+
 }  // namespace celestra::engine

@@ -63,4 +63,12 @@ HouseCusps Shifted(HouseCusps cusps, double siderealOffset);
 // Cusps 1 to 3 and 10 to 12 turned by 180 degrees (4 to 9 are set as their opposites later).
 void TurnEasternCusps(HouseCusps& cusps);
 
+// The cusps of a system of circles through the north and south points of the horizon: 1 = ASC,
+// 10 = MC; 11, 12, 2 and 3 where the circles through right ascensions RAMC + 30, 60, 120 and
+// 150 of pole heights nearPole, farPole, farPole and nearPole (degrees) meet the ecliptic; 4 to
+// 9 opposite. Inside the polar circles, with the Ascendant west of the Midheaven, the eastern
+// cusps are turned by 180 degrees. Plus the sidereal offset.
+HouseCusps CuspsOnPoleCircles(const HouseSky& sky, double nearPole, double farPole,
+                              double siderealOffset);
+
 }  // namespace celestra::engine

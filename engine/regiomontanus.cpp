@@ -24,16 +24,7 @@ HouseCusps RegiomontanusCusps(const HouseSky& sky, double siderealOffset) {
   const double tanLatitude = TanDegrees(sky.latitude);
   const double p1 = AtanDegrees(tanLatitude * 0.5);
   const double p2 = AtanDegrees(tanLatitude * std::sqrt(0.75));
-  HouseCusps h{};
-  h[0] = sky.ascendant;
-  h[9] = sky.midheaven;
-  h[10] = CircleOnEcliptic(sky, sky.ramc + 30.0, p1);
-  h[11] = CircleOnEcliptic(sky, sky.ramc + 60.0, p2);
-  h[1] = CircleOnEcliptic(sky, sky.ramc + 120.0, p2);
-  h[2] = CircleOnEcliptic(sky, sky.ramc + 150.0, p1);
-  if (InsidePolarCircle(sky) && AscendantWestOfMidheaven(sky)) TurnEasternCusps(h);
-  SetOppositeCusps(h);
-  return Shifted(h, siderealOffset);
+  return CuspsOnPoleCircles(sky, p1, p2, siderealOffset);
 }
 
 }  // namespace celestra::engine
