@@ -26,6 +26,9 @@ struct ChartChoices {
   bool polarFallback = false;                 // Porphyry where Placidus or Koch fail
   std::optional<engine::Ayanamsa> ayanamsa;   // none: the custom parameters' zodiac
   std::optional<SavedZodiac> savedZodiac;     // instead of the custom zodiac, after an ayanamsa
+  // False: the positions' and cusps' texts are left empty, for callers that keep only the
+  // numbers (the import, which formats nothing it does not store).
+  bool texts = true;
 };
 
 // The house systems by their command-line names ("placidus", "whole-sign", ...), in the order

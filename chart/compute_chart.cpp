@@ -36,22 +36,22 @@ int HouseSystemCode(int parameter) {
 namespace {
 
 // Formats a position, keeping it as the first chart's value while the first chart is made.
-std::string FullText(ChartData& chart, float x, int point, bool store) {
+std::string FullText(ChartData& chart, float x, int point, bool store, bool texts) {
   if (store && chart.ChartSlot <= 0) chart.FirstChartPosition[point] = std::fabs(x);
-  return FormatPosition(x, point).full;
+  return texts ? FormatPosition(x, point).full : std::string();
 }
 
-void MoonAndNodes(ChartData& chart) {
+void MoonAndNodes(ChartData& chart, bool texts) {
   auto moon = engine::ComputeMoon(chart.Centuries, chart.SiderealOffset);
   chart.EngineLongitude[engine::kMoon] = static_cast<float>(moon.longitude);
   chart.Position[engine::kMoon] = std::fabs(chart.EngineLongitude[engine::kMoon]);
   const float north = moon.node;
-  chart.PositionText[engine::kNorthNode] = FullText(chart, north, engine::kNorthNode, true);
+  chart.PositionText[engine::kNorthNode] = FullText(chart, north, engine::kNorthNode, true, texts);
   chart.Position[engine::kNorthNode] = north;
   float south = north + 180.0f;
   south -= 360.0f * std::floor(south / 360.0f);
   chart.Position[engine::kSouthNode] = std::fabs(south);
-  chart.PositionText[engine::kSouthNode] = FullText(chart, south, engine::kSouthNode, true);
+  chart.PositionText[engine::kSouthNode] = FullText(chart, south, engine::kSouthNode, true, texts);
 }
 
 }  // namespace
@@ -129,7 +129,7 @@ void ComputeChart(ChartData& chart, const shell::Settings& settings, const Chart
   }
 
   if (chart.BodyIndex == 2 && chart.TransitStartMode == 1) {
-    MoonAndNodes(chart);
+    MoonAndNodes(chart, choices.texts);
     chart.MotionIndicator[engine::kMoon] = engine::kMoonMotionIndicator;
     return;
   }
@@ -151,13 +151,14 @@ void ComputeChart(ChartData& chart, const shell::Settings& settings, const Chart
     return;
   }
 
-  MoonAndNodes(chart);
+  MoonAndNodes(chart, choices.texts);
   chart.RetroMark[engine::kSun] = "  ";
   chart.RetroMark[engine::kMoon] = "  ";
   for (int i = 3; i <= 10; ++i) chart.RetroMark[i] = chart.MotionIndicator[i] < 0 ? " R" : "  ";
   for (int i = 1; i <= 10; ++i) {
     chart.Position[i] = std::fabs(chart.EngineLongitude[i]);
-    chart.PositionText[i] = FullText(chart, chart.EngineLongitude[i], i, true) + chart.RetroMark[i];
+    chart.PositionText[i] = FullText(chart, chart.EngineLongitude[i], i, true, choices.texts);
+    if (choices.texts) chart.PositionText[i] += chart.RetroMark[i];
   }
 
   chart.NodesPresent = 1;
@@ -172,24 +173,35 @@ void ComputeChart(ChartData& chart, const shell::Settings& settings, const Chart
   const float asc = static_cast<float>(angles.ascendant);
   const float mid = static_cast<float>(angles.midheaven);
   chart.Position[engine::kAscendant] = asc;
-  auto ascTexts = FormatPosition(asc, engine::kAscendant);
-  chart.PositionText[engine::kAscendant] = ascTexts.full;
-  chart.AscText = ascTexts.brief;
+  if (choices.texts) {
+    auto ascTexts = FormatPosition(asc, engine::kAscendant);
+    chart.PositionText[engine::kAscendant] = ascTexts.full;
+    chart.AscText = ascTexts.brief;
+  }
   chart.MotionIndicator[engine::kAscendant] = 360.0f * chart.MotionIndicator[engine::kSun];
   chart.Position[engine::kMidheaven] = mid;
-  chart.PositionText[engine::kMidheaven] = FormatPosition(mid, engine::kMidheaven).full;
+  if (choices.texts)
+    chart.PositionText[engine::kMidheaven] = FormatPosition(mid, engine::kMidheaven).full;
   chart.MotionIndicator[engine::kMidheaven] = 360.0f * chart.MotionIndicator[engine::kSun];
   if (chart.ChartSlot == 0) {
     chart.FirstChartPosition[engine::kAscendant] = asc;
     chart.FirstChartPosition[engine::kMidheaven] = mid;
   }
-  for (int k = 1; k <= 12; ++k) SetCusp(chart, k, cusps[static_cast<std::size_t>(k - 1)]);
+  for (int k = 1; k <= 12; ++k) {
+    if (choices.texts)
+      SetCusp(chart, k, cusps[static_cast<std::size_t>(k - 1)]);
+    else
+      chart.Cusp[static_cast<std::size_t>(k)] =
+          static_cast<float>(cusps[static_cast<std::size_t>(k - 1)]);
+  }
 
   const auto fortune = static_cast<float>(
       engine::ComputePartOfFortune(chart.Position[engine::kSun], chart.Position[engine::kMoon],
                                    chart.Position[engine::kAscendant]));
   chart.Position[engine::kPartOfFortune] = fortune;
-  chart.PositionText[engine::kPartOfFortune] = FormatPosition(fortune, engine::kPartOfFortune).full;
+  if (choices.texts)
+    chart.PositionText[engine::kPartOfFortune] =
+        FormatPosition(fortune, engine::kPartOfFortune).full;
 }
 
 }  // namespace celestra::chart

@@ -173,7 +173,9 @@ std::string ChartOfRow(const ImportRow& given, const shell::Settings& settings, 
   chart->FreshChartFlag = 1;
   chart->PointCount = settings.pointCountDefault;
   try {
-    chart::ComputeChart(*chart, settings);
+    chart::ChartChoices numbersOnly;
+    numbersOnly.texts = false;
+    chart::ComputeChart(*chart, settings, numbersOnly);
   } catch (const Failure& failure) {
     // The message's first line, without the error line number that follows it.
     const std::string message = shell::CalculationFailureMessage(failure);
