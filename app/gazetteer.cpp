@@ -472,6 +472,31 @@ std::string Gazetteer::Fold(const std::string& utf8) const {
   return CollapseSpaces(out);
 }
 
+namespace {
+
+// The postal abbreviations of the regions whose gazetteer codes are numbers ("London, ON",
+// "Sydney, NSW"); the United States' codes are their postal abbreviations already. Folded.
+struct PostalRegion {
+  std::string_view country, code, abbreviation;
+};
+constexpr PostalRegion kPostalRegions[] = {
+    {"AU", "01", "act"}, {"AU", "02", "nsw"}, {"AU", "03", "nt"},  {"AU", "04", "qld"},
+    {"AU", "05", "sa"},  {"AU", "06", "tas"}, {"AU", "07", "vic"}, {"AU", "08", "wa"},
+    {"CA", "01", "ab"},  {"CA", "02", "bc"},  {"CA", "03", "mb"},  {"CA", "04", "nb"},
+    {"CA", "05", "nl"},  {"CA", "07", "ns"},  {"CA", "08", "on"},  {"CA", "09", "pe"},
+    {"CA", "10", "qc"},  {"CA", "11", "sk"},  {"CA", "12", "yt"},  {"CA", "13", "nt"},
+    {"CA", "14", "nu"},
+};
+
+bool IsPostalAbbreviation(std::string_view country, std::string_view region,
+                          std::string_view folded) {
+  for (const PostalRegion& r : kPostalRegions)
+    if (r.country == country && r.code == region && r.abbreviation == folded) return true;
+  return false;
+}
+
+}  // namespace
+
 bool Gazetteer::Qualifies(std::string_view country, std::string_view region,
                           const std::vector<std::string>& qualifiers) const {
   if (qualifiers.empty()) return true;
@@ -487,7 +512,7 @@ bool Gazetteer::Qualifies(std::string_view country, std::string_view region,
   std::string countryKey = Fold(std::string(country));
   for (const auto& q : qualifiers) {
     bool match = q == countryKey || (!regionKey.empty() && q == regionKey) ||
-                 (hasRegion && q == regionEntry[2]);
+                 (hasRegion && q == regionEntry[2]) || IsPostalAbbreviation(country, region, q);
     if (!match && countryEntry != nullptr)
       match = std::find(countryEntry->keys.begin(), countryEntry->keys.end(), q) !=
               countryEntry->keys.end();

@@ -46,6 +46,11 @@ TEST(Gazetteer, FindsPlacesByNameRegionAndCountry) {
       {"London, United Kingdom", "London", "GB", "ENG", "Europe/London"},
       {"London, UK", "London", "GB", "ENG", "Europe/London"},
       {"London, Ontario", "London", "CA", "08", "America/Toronto"},
+      // Canada's and Australia's regions by their postal abbreviations.
+      {"London, ON", "London", "CA", "08", "America/Toronto"},
+      {"Yellowknife, NT", "Yellowknife", "CA", "13", "America/Edmonton"},
+      {"Darwin, NT", "Darwin", "AU", "03", "Australia/Darwin"},
+      {"Sydney, NSW", "Sydney", "AU", "02", "Australia/Sydney"},
       {"Winston Salem", "Winston-Salem", "US", "NC", "America/New_York"},
       {"Washington, D.C.", "Washington, D.C.", "US", "DC", "America/New_York"},
       // Saint and St., Fort and Ft. are one.
