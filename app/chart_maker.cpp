@@ -67,13 +67,13 @@ void CalculateChart(const ChartOutput& output, MadeChart& made) {
 }
 
 std::string MadeChartJson(const MadeChart& made, const ChartOutput& output, bool oneLine) {
-  chart::Json json = chart::ChartReportJson(output.report, made.chart, made.settings);
   if (!oneLine) {
-    std::string text = chart::JsonDocument(json);
+    std::string text = chart::ChartReportDocument(output.report, made.chart, made.settings);
     if (made.resolved.Used())
       text = AddJsonMember(text, ResolvedBirthJson(made.resolved, made.typed));
     return text;
   }
+  chart::Json json = chart::ChartReportJson(output.report, made.chart, made.settings);
   if (made.resolved.Used())
     json.update(chart::Json::parse("{" + ResolvedBirthJson(made.resolved, made.typed) + "}"));
   return json.dump() + "\n";

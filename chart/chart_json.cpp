@@ -8,6 +8,7 @@
 #include "chart/aspect_table.hpp"
 #include "chart/aspects.hpp"
 #include "chart/birth_data.hpp"
+#include "chart/json_writer.hpp"
 #include "chart/midpoints.hpp"
 #include "chart/supplemental.hpp"
 #include "chart/zodiac_place.hpp"
@@ -79,90 +80,204 @@ std::string TypedNumberText(float value) {
   return text;
 }
 
+// The members of an object being made, into a tree or written straight out: the chart object
+// is made by the same code either way.
+class TreeMembers {
+ public:
+  explicit TreeMembers(Json& json) : json_(json) {}
+  void Put(const char* key, Json value) { json_[key] = std::move(value); }
+  template <class Fill>
+  void Object(const char* key, Fill&& fill) {
+    Json inner;
+    TreeMembers members(inner);
+    fill(members);
+    json_[key] = std::move(inner);
+  }
+  // `fill` is given a function that adds one object to the list, filled by its argument.
+  template <class Fill>
+  void List(const char* key, Fill&& fill) {
+    Json list = Json::array();
+    fill([&](auto&& fillItem) {
+      Json item;
+      TreeMembers members(item);
+      fillItem(members);
+      list.push_back(std::move(item));
+    });
+    json_[key] = std::move(list);
+  }
+
+ private:
+  Json& json_;
+};
+
+class WrittenMembers {
+ public:
+  explicit WrittenMembers(JsonWriter& writer) : writer_(writer) {}
+  void Put(const char* key, const Json& value) {
+    writer_.Key(key);
+    writer_.Value(value);
+  }
+  template <class Fill>
+  void Object(const char* key, Fill&& fill) {
+    writer_.Key(key);
+    writer_.BeginObject();
+    fill(*this);
+    writer_.EndObject();
+  }
+  template <class Fill>
+  void List(const char* key, Fill&& fill) {
+    writer_.Key(key);
+    writer_.BeginArray();
+    fill([&](auto&& fillItem) {
+      writer_.BeginObject();
+      fillItem(*this);
+      writer_.EndObject();
+    });
+    writer_.EndArray();
+  }
+
+ private:
+  JsonWriter& writer_;
+};
+
 // The sign, the degrees within it and, for a point, the house of a longitude; null for a
 // point the chart does not hold.
-void AddZodiacPlace(Json& item, const ChartData& chart, float longitude, bool present,
+template <class Members>
+void AddZodiacPlace(Members& item, const ChartData& chart, float longitude, bool present,
                     bool withHouse) {
   if (!present || !std::isfinite(longitude)) {
-    item["sign"] = nullptr;
-    item["signIndex"] = nullptr;
-    item["degreeInSign"] = nullptr;
-    if (withHouse) item["house"] = nullptr;
+    item.Put("sign", nullptr);
+    item.Put("signIndex", nullptr);
+    item.Put("degreeInSign", nullptr);
+    if (withHouse) item.Put("house", nullptr);
     return;
   }
   const SignPlace sign = SignOf(longitude);
-  item["sign"] = sign.name;
-  item["signIndex"] = sign.index;
-  item["degreeInSign"] = JsonNumber(sign.degreesIn);
+  item.Put("sign", sign.name);
+  item.Put("signIndex", sign.index);
+  item.Put("degreeInSign", JsonNumber(sign.degreesIn));
   if (withHouse) {
     const int house = HouseOf(longitude, chart.Cusp);
-    item["house"] = house == 0 ? Json() : Json(house);
+    item.Put("house", house == 0 ? Json() : Json(house));
   }
+}
+
+template <class Members>
+void AddPoint(Members& out, int point) {
+  const auto& names = shell::Tables().PointNames;
+  out.Put("index", point);
+  out.Put("name", JsonText(names[static_cast<std::size_t>(point)]));
+}
+
+template <class Members>
+void AddBirth(Members& out, const BirthData& birth) {
+  namespace f = birth_fields;
+  out.Put(f::kFirstName, JsonText(birth.FirstName));
+  out.Put(f::kLastName, JsonText(birth.LastName));
+  out.Put(f::kSex, JsonText(birth.Sex));
+  out.Put(f::kBirthDate, JsonText(birth.DateText));
+  out.Put(f::kBirthTime, JsonNumber(birth.TimeEntered));
+  out.Put(f::kAmPm, JsonText(birth.AmPm));
+  out.Put(f::kTimeZone, JsonNumber(birth.ZoneEntered));
+  out.Put(f::kLongitude, JsonNumber(birth.LongitudeEntered));
+  out.Put(f::kLatitude, JsonNumber(birth.LatitudeEntered));
+  out.Put(f::kRemarks, JsonText(birth.Remarks));
+  // The numbers in the form they are typed in: 2.30 is two hours thirty, which the number 2.3
+  // would read wrongly as a decimal.
+  out.Object("typed", [&](auto& typed) {
+    typed.Put(f::kBirthDate, JsonText(birth.DateText));
+    typed.Put(f::kBirthTime, TypedNumberText(birth.TimeEntered));
+    typed.Put(f::kAmPm, JsonText(birth.AmPm));
+    typed.Put(f::kTimeZone, TypedNumberText(birth.ZoneEntered));
+    typed.Put(f::kLongitude, TypedNumberText(birth.LongitudeEntered));
+    typed.Put(f::kLatitude, TypedNumberText(birth.LatitudeEntered));
+  });
 }
 
 // The name, the birth data and the frame of the chart: time scales, zodiac and house system.
 // `universalHours` is the birth time in universal time on the birth date; the sidereal offset
-// is null when it is not known.
-void AddFrame(Json& out, const ChartData& chart, const shell::Settings& settings,
-              double universalHours, bool offsetKnown) {
-  out["name"] = NameJson(chart.birth);
-  out["birth"] = BirthJson(chart.birth);
-  out["westLongitudeDegrees"] = JsonNumber(DmsToDecimal(chart.birth.LongitudeEntered));
-  out["northLatitudeDegrees"] = JsonNumber(DmsToDecimal(chart.birth.LatitudeEntered));
-  out["timeZoneHours"] = JsonNumber(DmsToDecimal(chart.birth.ZoneEntered));
-  out["latitudeNorth"] = SignedDegrees(DmsToDecimal(chart.birth.LatitudeEntered));
-  out["longitudeEast"] = SignedDegrees(-DmsToDecimal(chart.birth.LongitudeEntered));
-  out["julianDay"] = JsonNumber(chart.JulianDay);
-  out["julianDayOfBirth"] = JsonNumber(chart.JulianDay + universalHours / 24.0);
-  out["utc"] = IsoInstant(chart.JulianDay + universalHours / 24.0);
-  out["centuries"] = JsonNumber(chart.Centuries);
-  out["obliquity"] = JsonNumber(chart.Obliquity);
-  out["obliquityDegrees"] = Degrees(chart.Obliquity);
-  out["ramc"] = JsonNumber(chart.Ramc);
-  out["ramcDegrees"] = Degrees(chart.Ramc);
-  out["siderealOffset"] = offsetKnown ? JsonNumber(chart.SiderealOffset) : Json();
-  out["deltaDegMin"] = JsonNumber(chart.DeltaDegMin);
-  out["siderealAdjustmentDegrees"] = JsonNumber(DmsToDecimal(chart.DeltaDegMin));
-  out["houseSystem"] = JsonText(settings.houseSystemName);
+// is null when it is not known, and the time scales when `timeKnown` is false.
+template <class Members>
+void AddFrame(Members& out, const ChartData& chart, const shell::Settings& settings,
+              double universalHours, bool offsetKnown, bool timeKnown) {
+  auto timed = [&](Json value) { return timeKnown ? std::move(value) : Json(); };
+  out.Put("name", NameJson(chart.birth));
+  out.Object("birth", [&](auto& birth) { AddBirth(birth, chart.birth); });
+  out.Put("westLongitudeDegrees", JsonNumber(DmsToDecimal(chart.birth.LongitudeEntered)));
+  out.Put("northLatitudeDegrees", JsonNumber(DmsToDecimal(chart.birth.LatitudeEntered)));
+  out.Put("timeZoneHours", JsonNumber(DmsToDecimal(chart.birth.ZoneEntered)));
+  out.Put("latitudeNorth", SignedDegrees(DmsToDecimal(chart.birth.LatitudeEntered)));
+  out.Put("longitudeEast", SignedDegrees(-DmsToDecimal(chart.birth.LongitudeEntered)));
+  out.Put("julianDay", timed(JsonNumber(chart.JulianDay)));
+  out.Put("julianDayOfBirth", timed(JsonNumber(chart.JulianDay + universalHours / 24.0)));
+  out.Put("utc", timed(IsoInstant(chart.JulianDay + universalHours / 24.0)));
+  out.Put("centuries", timed(JsonNumber(chart.Centuries)));
+  out.Put("obliquity", timed(JsonNumber(chart.Obliquity)));
+  out.Put("obliquityDegrees", timed(Degrees(chart.Obliquity)));
+  out.Put("ramc", timed(JsonNumber(chart.Ramc)));
+  out.Put("ramcDegrees", timed(Degrees(chart.Ramc)));
+  out.Put("siderealOffset", offsetKnown ? JsonNumber(chart.SiderealOffset) : Json());
+  out.Put("deltaDegMin", JsonNumber(chart.DeltaDegMin));
+  out.Put("siderealAdjustmentDegrees", JsonNumber(DmsToDecimal(chart.DeltaDegMin)));
+  out.Put("houseSystem", JsonText(settings.houseSystemName));
   if (chart.PolarFallbackFrom != 0)
-    out["polarFallback"] =
-        Json{{"from", chart.PolarFallbackFrom == 2 ? "KOCH" : "PLACIDUS"}, {"to", "PORPHYRY"}};
-  out["zodiac"] = JsonText(settings.zodiacName);
+    out.Object("polarFallback", [&](auto& fallback) {
+      fallback.Put("from", chart.PolarFallbackFrom == 2 ? "KOCH" : "PLACIDUS");
+      fallback.Put("to", "PORPHYRY");
+    });
+  out.Put("zodiac", JsonText(settings.zodiacName));
   if (!chart.AyanamsaName.empty())
-    out["ayanamsa"] =
-        Json{{"name", chart.AyanamsaName}, {"degrees", JsonNumber(chart.AyanamsaDegrees)}};
-  out["motionUnit"] = kMotionUnit;
+    out.Object("ayanamsa", [&](auto& ayanamsa) {
+      ayanamsa.Put("name", chart.AyanamsaName);
+      ayanamsa.Put("degrees", JsonNumber(chart.AyanamsaDegrees));
+    });
+  out.Put("motionUnit", kMotionUnit);
 }
 
-Json PointsJson(const ChartData& chart, bool motionKnown) {
-  Json points = Json::array();
-  for (int i = 1; i <= kPointCount; ++i) {
-    const auto u = static_cast<std::size_t>(i);
-    const bool present = i <= engine::kMidheaven ||
-                         (i <= engine::kSouthNode && chart.NodesPresent != 0) ||
-                         (i == engine::kPartOfFortune && chart.FortunePresent != 0);
-    Json point = PointJson(i);
-    point["longitude"] = present ? JsonNumber(chart.Position[u]) : Json();
-    point["motion"] = !motionKnown ? Json() : JsonNumber(i <= 12 ? chart.MotionIndicator[u] : 0.0f);
-    point["retro"] = chart.RetroMark[u] == " R";
-    point["text"] = present ? JsonText(chart.PositionText[u]) : Json();
-    AddZodiacPlace(point, chart, chart.Position[u], present, true);
-    points.push_back(std::move(point));
-  }
-  return points;
+template <class Members>
+void AddPoints(Members& out, const ChartData& chart, bool motionKnown) {
+  out.List("points", [&](auto&& add) {
+    for (int i = 1; i <= kPointCount; ++i) {
+      const auto u = static_cast<std::size_t>(i);
+      const bool present = i <= engine::kMidheaven ||
+                           (i <= engine::kSouthNode && chart.NodesPresent != 0) ||
+                           (i == engine::kPartOfFortune && chart.FortunePresent != 0);
+      add([&](auto& point) {
+        AddPoint(point, i);
+        point.Put("longitude", present ? JsonNumber(chart.Position[u]) : Json());
+        point.Put("motion",
+                  !motionKnown ? Json() : JsonNumber(i <= 12 ? chart.MotionIndicator[u] : 0.0f));
+        point.Put("retro", chart.RetroMark[u] == " R");
+        point.Put("text", present ? JsonText(chart.PositionText[u]) : Json());
+        AddZodiacPlace(point, chart, chart.Position[u], present, true);
+      });
+    }
+  });
 }
 
-Json CuspsJson(const ChartData& chart) {
-  Json cusps = Json::array();
-  for (int k = 1; k <= 12; ++k) {
-    const auto u = static_cast<std::size_t>(k);
-    Json cusp{{"house", k},
-              {"longitude", JsonNumber(chart.Cusp[u])},
-              {"text", JsonText(chart.CuspText[u])}};
-    AddZodiacPlace(cusp, chart, chart.Cusp[u], true, false);
-    cusps.push_back(std::move(cusp));
-  }
-  return cusps;
+template <class Members>
+void AddCusps(Members& out, const ChartData& chart) {
+  out.List("cusps", [&](auto&& add) {
+    for (int k = 1; k <= 12; ++k) {
+      const auto u = static_cast<std::size_t>(k);
+      add([&](auto& cusp) {
+        cusp.Put("house", k);
+        cusp.Put("longitude", JsonNumber(chart.Cusp[u]));
+        cusp.Put("text", JsonText(chart.CuspText[u]));
+        AddZodiacPlace(cusp, chart, chart.Cusp[u], true, false);
+      });
+    }
+  });
+}
+
+// The chart just computed, with the report named.
+template <class Members>
+void AddChart(Members& out, const ChartData& chart, const shell::Settings& settings) {
+  // Once the chart is computed its universal time holds the 12 hours of a PM time.
+  AddFrame(out, chart, settings, chart.birth.UniversalHours, true, true);
+  AddPoints(out, chart, true);
+  AddCusps(out, chart);
+  out.Put("ascText", JsonText(chart.AscText));
 }
 
 }  // namespace
@@ -185,8 +300,10 @@ Json JsonText(const std::string& cp437) {
 }
 
 Json PointJson(int point) {
-  const auto& names = shell::Tables().PointNames;
-  return Json{{"index", point}, {"name", JsonText(names[static_cast<std::size_t>(point)])}};
+  Json out;
+  TreeMembers members(out);
+  AddPoint(members, point);
+  return out;
 }
 
 Json NameJson(const BirthData& birth) {
@@ -194,37 +311,31 @@ Json NameJson(const BirthData& birth) {
 }
 
 Json BirthJson(const BirthData& birth) {
-  namespace f = birth_fields;
   Json out;
-  out[f::kFirstName] = JsonText(birth.FirstName);
-  out[f::kLastName] = JsonText(birth.LastName);
-  out[f::kSex] = JsonText(birth.Sex);
-  out[f::kBirthDate] = JsonText(birth.DateText);
-  out[f::kBirthTime] = JsonNumber(birth.TimeEntered);
-  out[f::kAmPm] = JsonText(birth.AmPm);
-  out[f::kTimeZone] = JsonNumber(birth.ZoneEntered);
-  out[f::kLongitude] = JsonNumber(birth.LongitudeEntered);
-  out[f::kLatitude] = JsonNumber(birth.LatitudeEntered);
-  out[f::kRemarks] = JsonText(birth.Remarks);
-  // The numbers in the form they are typed in: 2.30 is two hours thirty, which the number 2.3
-  // would read wrongly as a decimal.
-  out["typed"] = Json{{f::kBirthDate, JsonText(birth.DateText)},
-                      {f::kBirthTime, TypedNumberText(birth.TimeEntered)},
-                      {f::kAmPm, JsonText(birth.AmPm)},
-                      {f::kTimeZone, TypedNumberText(birth.ZoneEntered)},
-                      {f::kLongitude, TypedNumberText(birth.LongitudeEntered)},
-                      {f::kLatitude, TypedNumberText(birth.LatitudeEntered)}};
+  TreeMembers members(out);
+  AddBirth(members, birth);
   return out;
 }
 
 Json ChartObject(const ChartData& chart, const shell::Settings& settings) {
   Json out;
-  // Once the chart is computed its universal time holds the 12 hours of a PM time.
-  AddFrame(out, chart, settings, chart.birth.UniversalHours, true);
-  out["points"] = PointsJson(chart, true);
-  out["cusps"] = CuspsJson(chart);
-  out["ascText"] = JsonText(chart.AscText);
+  TreeMembers members(out);
+  AddChart(members, chart, settings);
   return out;
+}
+
+std::string ChartDocument(const ChartData& chart, const shell::Settings& settings,
+                          std::string_view report, const Json& reportValues) {
+  std::string text;
+  text.reserve(16 * 1024);
+  JsonWriter writer(text);
+  WrittenMembers members(writer);
+  writer.BeginObject();
+  AddChart(members, chart, settings);
+  members.Put("report", std::string(report));
+  for (const auto& [key, value] : reportValues.items()) members.Put(key.c_str(), value);
+  writer.EndObject();
+  return text + "\n";
 }
 
 Json SavedChartObject(const ChartData& chart, const shell::Settings& settings, int record) {
@@ -247,15 +358,11 @@ Json SavedChartObject(const ChartData& chart, const shell::Settings& settings, i
   }
   Json out;
   out["record"] = record;
-  AddFrame(out, timed, settings, converted.UniversalHours, false);
-  if (!timeKnown) {
-    for (const char* key : {"julianDay", "julianDayOfBirth", "utc", "centuries", "obliquity",
-                            "obliquityDegrees", "ramc", "ramcDegrees"})
-      out[key] = nullptr;
-  }
-  out["points"] = PointsJson(chart, false);
-  out["cusps"] = CuspsJson(chart);
-  out["ascText"] = JsonText(chart.AscText);
+  TreeMembers members(out);
+  AddFrame(members, timed, settings, converted.UniversalHours, false, timeKnown);
+  AddPoints(members, chart, false);
+  AddCusps(members, chart);
+  members.Put("ascText", JsonText(chart.AscText));
   return out;
 }
 

@@ -46,6 +46,10 @@ Json BirthJson(const BirthData& birth);
 // The chart in memory, just computed: the name, the birth data as given, the time scales,
 // zodiac and house system, the 15 points and the 12 cusps.
 Json ChartObject(const ChartData& chart, const shell::Settings& settings);
+// The chart object with the member "report" and the report's values after it (null for none),
+// as JsonDocument prints such a tree, written without the tree.
+std::string ChartDocument(const ChartData& chart, const shell::Settings& settings,
+                          std::string_view report, const Json& reportValues);
 // A chart loaded from record `record` of the chart file: what the record holds. The time scales
 // follow from its birth data; the motion values and the sidereal offset of the moment, which a
 // record does not keep, are null.

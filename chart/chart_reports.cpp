@@ -61,4 +61,11 @@ Json ChartReportJson(const std::string& name, const ChartData& chart,
   return out;
 }
 
+std::string ChartReportDocument(const std::string& name, const ChartData& chart,
+                                const shell::Settings& settings) {
+  const ChartReport* report = FindChartReport(name);
+  const bool values = report != nullptr && report->json != nullptr;
+  return ChartDocument(chart, settings, name, values ? report->json(chart, settings) : Json());
+}
+
 }  // namespace celestra::chart

@@ -41,5 +41,8 @@ std::optional<std::string> ChartReportText(const std::string& name, const ChartD
 // chart itself).
 Json ChartReportJson(const std::string& name, const ChartData& chart,
                      const shell::Settings& settings);
+// The same as an indented document (JsonDocument of the above), written without the tree.
+std::string ChartReportDocument(const std::string& name, const ChartData& chart,
+                                const shell::Settings& settings);
 
 }  // namespace celestra::chart
