@@ -1,4 +1,5 @@
-// The portable path's table, and the choice of the path in use.
+// The portable path's table (its sines and cosines in portable_sin_cos.cpp, the rest the C
+// library's), and the choice of the path in use.
 
 #include "engine/vector_math.hpp"
 
@@ -7,23 +8,10 @@
 #include <cstring>
 
 #include "engine/fast_kernels.hpp"
+#include "engine/portable_sin_cos.hpp"
 
 namespace celestra::engine {
 namespace {
-
-void SinCosScalar(int n, const double* x, double* sines, double* cosines) {
-  for (int k = 0; k < n; ++k) {
-    // Read once, so that the compiler may take both from one sincos (the sine's store could
-    // otherwise have changed x[k]); glibc's sincos gives exactly sin and cos.
-    const double v = x[k];
-    sines[k] = std::sin(v);
-    cosines[k] = std::cos(v);
-  }
-}
-
-void TrigsScalar(int n, const double* x, Trig* out) {
-  for (int k = 0; k < n; ++k) out[k] = Trig{std::sin(x[k]), std::cos(x[k])};
-}
 
 void AtanScalar(int n, const double* x, double* out) {
   for (int k = 0; k < n; ++k) out[k] = std::atan(x[k]);
@@ -33,20 +21,16 @@ void AsinScalar(int n, const double* x, double* out) {
   for (int k = 0; k < n; ++k) out[k] = std::asin(x[k]);
 }
 
-void CosScalar(int n, const double* x, double* out) {
-  for (int k = 0; k < n; ++k) out[k] = std::cos(x[k]);
-}
-
 void Atan2Scalar(int n, const double* y, const double* x, double* out) {
   for (int k = 0; k < n; ++k) out[k] = std::atan2(y[k], x[k]);
 }
 
 constexpr Kernels kPortable{VectorPath::kPortable,
-                            SinCosScalar,
-                            TrigsScalar,
+                            PortableSinCos,
+                            PortableTrigs,
                             AtanScalar,
                             AsinScalar,
-                            CosScalar,
+                            PortableCos,
                             Atan2Scalar,
                             false,
                             nullptr,

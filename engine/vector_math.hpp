@@ -1,8 +1,9 @@
 #pragma once
 
 // Sines, cosines and arc tangents of several independent values at once: on the vector paths
-// four or eight to a call of the C library's vector maths library, on the portable path one
-// scalar call each (kernels.hpp chooses).
+// four or eight to a call of the C library's vector maths library, on the portable path the
+// sines and cosines four at a time (portable_sin_cos.hpp) and the rest one scalar call each
+// (kernels.hpp chooses).
 
 #include <array>
 #include <cstddef>

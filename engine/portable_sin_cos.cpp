@@ -1,0 +1,147 @@
+#include "engine/portable_sin_cos.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "engine/sin_cos_table.hpp"
+
+// The four-double vectors below never cross a function that is not inlined here, so the note
+// that their calling convention differs with and without AVX does not apply.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wpsabi"
+#elif defined(__GNUC__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+namespace celestra::engine {
+namespace {
+
+using Lanes [[gnu::vector_size(4 * sizeof(double))]] = double;
+using Bits [[gnu::vector_size(4 * sizeof(std::int64_t))]] = std::int64_t;
+
+constexpr int kSteps = static_cast<int>(kSinCosTable.size());
+static_assert((kSteps & (kSteps - 1)) == 0);
+
+// The magnitudes the reduction takes: below, sin x rounds to x and the sign of a zero must
+// stay; above, k s1 and k s2 are no longer exact.
+constexpr double kSmallest = 0x1p-26;
+constexpr double kLargest = 0x1p16;
+
+// Adding and subtracting 1.5 2^52 rounds a value below 2^51 to the nearest integer, which is
+// then the low bits of the sum's significand.
+constexpr double kRounder = 0x1.8p52;
+
+// 2^27 + 1: Veltkamp's split of a double into two halves of 26 bits.
+constexpr double kSplitter = 134217729.0;
+
+inline bool Reduces(double x) {
+  const double a = std::abs(x);
+  return a >= kSmallest && a <= kLargest;
+}
+
+// sin x and cos x in every lane, for kSmallest <= |x| <= kLargest.
+[[gnu::always_inline]] inline void SinCos4(Lanes x, Lanes& sine, Lanes& cosine) {
+  // k = the nearest integer to x / s, j = k mod 128; r = x - k s = rh + rl, |rl| <= ulp(rh) / 2.
+  const Lanes rounded = x * kSinCosInverseStep + kRounder;
+  const Lanes k = rounded - kRounder;
+  Bits j;
+  std::memcpy(&j, &rounded, sizeof j);
+  j &= kSteps - 1;
+  const Lanes t1 = x - k * kSinCosStep1;  // exact
+  const Lanes t2 = k * kSinCosStep2;      // exact
+  const Lanes h0 = t1 - t2;
+  const Lanes l0 = ((t1 - h0) - t2) - k * kSinCosStep3;
+  const Lanes rh = h0 + l0;
+  const Lanes rl = l0 - (rh - h0);
+
+  Lanes s1, s2, sl, c1, c2, cl;
+  for (int i = 0; i < 4; ++i) {
+    const SinCosTableEntry& e = kSinCosTable[static_cast<std::size_t>(j[i])];
+    s1[i] = e.sinHigh1;
+    s2[i] = e.sinHigh2;
+    sl[i] = e.sinLow;
+    c1[i] = e.cosHigh1;
+    c2[i] = e.cosHigh2;
+    cl[i] = e.cosLow;
+  }
+
+  // sin r = rh + rs and cos r = 1 + q, |r| <= pi / 128: the Taylor series to r^9 and r^10,
+  // whose first omitted terms are below 2^-80.
+  const Lanes z = rh * rh;
+  const Lanes rs =
+      rl + rh * z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040 + z * (1.0 / 362880))));
+  const Lanes q =
+      z * (-0.5 + z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320 + z * (-1.0 / 3628800)))));
+
+  // The products of the table's high parts with rh, each exactly as product + error.
+  const Lanes split = rh * kSplitter;
+  const Lanes r1 = split - (split - rh);
+  const Lanes r2 = rh - r1;
+  const Lanes sh = s1 + s2;
+  const Lanes ch = c1 + c2;
+  const Lanes cosRh = ch * rh;
+  const Lanes cosRhError = ((c1 * r1 - cosRh) + c1 * r2 + c2 * r1) + c2 * r2;
+  const Lanes sinRh = sh * rh;
+  const Lanes sinRhError = ((s1 * r1 - sinRh) + s1 * r2 + s2 * r1) + s2 * r2;
+
+  // sin x = sh + ch rh + [sl + cl rh + sh q + ch rs]; the first sum exactly as s + its error
+  // (|sh| >= |ch rh| unless sh is 0).
+  const Lanes s = sh + cosRh;
+  const Lanes sError = cosRh - (s - sh);
+  sine = s + (sError + (cosRhError + ((sl + cl * rh) + (sh * q + ch * rs))));
+  // cos x = ch - sh rh + [cl - sl rh + ch q - sh rs].
+  const Lanes c = ch - sinRh;
+  const Lanes cError = (ch - c) - sinRh;
+  cosine = c + (cError + (((cl - sl * rh) + (ch * q - sh * rs)) - sinRhError));
+}
+
+// sin and cos of x[0 .. n-1], four at a time, handed to put(first, used, sines, cosines).
+template <class Put>
+[[gnu::always_inline]] inline void ForEachFour(int n, const double* x, Put put) {
+  for (int first = 0; first < n; first += 4) {
+    const int used = n - first < 4 ? n - first : 4;
+    Lanes v = {1.0, 1.0, 1.0, 1.0};
+    bool reduces = true;
+    for (int i = 0; i < used; ++i) {
+      v[i] = x[first + i];
+      reduces = reduces && Reduces(v[i]);
+    }
+    Lanes s;
+    Lanes c;
+    SinCos4(v, s, c);
+    if (!reduces) {
+      for (int i = 0; i < used; ++i) {
+        if (Reduces(v[i])) continue;
+        s[i] = std::sin(v[i]);
+        c[i] = std::cos(v[i]);
+      }
+    }
+    put(first, used, s, c);
+  }
+}
+
+}  // namespace
+
+void PortableSinCos(int n, const double* x, double* sines, double* cosines) {
+  ForEachFour(n, x, [&](int first, int used, const Lanes& s, const Lanes& c) {
+    for (int i = 0; i < used; ++i) {
+      sines[first + i] = s[i];
+      cosines[first + i] = c[i];
+    }
+  });
+}
+
+void PortableTrigs(int n, const double* x, Trig* out) {
+  ForEachFour(n, x, [&](int first, int used, const Lanes& s, const Lanes& c) {
+    for (int i = 0; i < used; ++i) out[first + i] = Trig{s[i], c[i]};
+  });
+}
+
+void PortableCos(int n, const double* x, double* out) {
+  ForEachFour(n, x, [&](int first, int used, const Lanes& /*s*/, const Lanes& c) {
+    for (int i = 0; i < used; ++i) out[first + i] = c[i];
+  });
+}
+
+}  // namespace celestra::engine
