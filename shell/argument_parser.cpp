@@ -2,12 +2,41 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
 
 namespace celestra::shell {
 namespace {
 
+// Whether a word following an option that takes a value is taken as it is by both ways of
+// splitting: it is not empty and starts with no dash, or is a negative number ("-05.00").
+bool PlainValue(const std::string& word) {
+  if (word.empty()) return false;
+  if (word[0] != '-') return true;
+  return word.size() > 1 && (std::isdigit(static_cast<unsigned char>(word[1])) || word[1] == '.');
+}
+
+// The usual command line, every word an option's name with its value after it or a flag's
+// name, split directly: CLI11 splits it in the same way, but building its parser costs more
+// than the chart. False for any other command line.
+bool SplitPlainly(const std::vector<std::string>& args, const std::set<std::string>& valued,
+                  const std::set<std::string>& flags, ParsedArguments& parsed) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (flags.count(word) != 0) {
+      parsed.flags.insert(word);
+    } else if (valued.count(word) != 0 && i + 1 < args.size() && PlainValue(args[i + 1])) {
+      parsed.allValues[word].push_back(args[++i]);
+    } else {
+      return false;
+    }
+  }
+  for (const auto& [name, values] : parsed.allValues) parsed.values[name] = values.back();
+  return true;
+}
+
 ParsedArguments Parse(const std::vector<std::string>& args, const std::set<std::string>& valued,
                       const std::set<std::string>& flags, bool keepUnknown) {
+  if (ParsedArguments plain; SplitPlainly(args, valued, flags, plain)) return plain;
   CLI::App app;
   app.set_help_flag();  // "--help" is the program's, before the command runs
   app.allow_extras(keepUnknown);

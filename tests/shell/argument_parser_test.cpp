@@ -30,6 +30,18 @@ TEST(ArgumentParser, SplitsValuesFlagsAndPositionalWords) {
       {"an empty value after = at the end", {"1", "--date="}, {{"--date", ""}}, {}, {"1"}},
       {"after --, = is a word's", {"--", "--date="}, {}, {}, {"--date="}},
       {"standard input", {"-"}, {}, {}, {"-"}},
+      {"values and flags, flags repeated",
+       {"--json", "--date", "1.2.1990", "--long", "-.30", "--json", "--quiet"},
+       {{"--date", "1.2.1990"}, {"--long", "-.30"}},
+       {"--json", "--quiet"},
+       {}},
+      {"an option's name as a value", {"--date", "--json"}, {{"--date", "--json"}}, {}, {}},
+      {"a dash word as a value", {"--long", "-x", "--quiet"}, {{"--long", "-x"}}, {"--quiet"}, {}},
+      {"a value with =",
+       {"--date", "a=b", "--long", "1"},
+       {{"--date", "a=b"}, {"--long", "1"}},
+       {},
+       {}},
   };
   for (const auto& c : cases) {
     const ParsedArguments parsed = ParseArguments(c.args, kValued, kFlags);
@@ -39,6 +51,11 @@ TEST(ArgumentParser, SplitsValuesFlagsAndPositionalWords) {
   }
   const ParsedArguments sets = ParseArguments({"--set", "a=1", "--set=b=2"}, kValued, kFlags);
   EXPECT_EQ(sets.allValues.at("--set"), (std::vector<std::string>{"a=1", "b=2"}));
+  const ParsedArguments plain =
+      ParseArguments({"--set", "a", "--json", "--set", "-1"}, kValued, kFlags);
+  EXPECT_EQ(plain.allValues,
+            (std::map<std::string, std::vector<std::string>>{{"--set", {"a", "-1"}}}));
+  EXPECT_TRUE(plain.unknown.empty() && plain.positional.empty());
 }
 
 TEST(ArgumentParser, ErrorsNameTheArgument) {
@@ -52,6 +69,7 @@ TEST(ArgumentParser, ErrorsNameTheArgument) {
       {{"--date", "1", "--quiet="}, "--quiet takes no value"},
       {{"-q"}, "unknown option '-q'"},
       {{"--json", "--date"}, "missing value for --date"},
+      {{"--date", "1", "--long"}, "missing value for --long"},
   };
   for (const auto& c : cases) {
     try {
