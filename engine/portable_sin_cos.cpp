@@ -6,19 +6,13 @@
 
 #include "engine/sin_cos_table.hpp"
 
-// The four-double vectors below never cross a function that is not inlined here, so the note
-// that their calling convention differs with and without AVX does not apply.
-#if defined(__clang__)
-#pragma clang diagnostic ignored "-Wpsabi"
-#elif defined(__GNUC__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 namespace celestra::engine {
 namespace {
 
-using Lanes [[gnu::vector_size(4 * sizeof(double))]] = double;
-using Bits [[gnu::vector_size(4 * sizeof(std::int64_t))]] = std::int64_t;
+// Two doubles: the processors' baseline vectors (SSE2, NEON, WebAssembly's SIMD), or pairs of
+// scalars where there are none.
+using Lanes [[gnu::vector_size(2 * sizeof(double))]] = double;
+using Bits [[gnu::vector_size(2 * sizeof(std::int64_t))]] = std::int64_t;
 
 constexpr int kSteps = static_cast<int>(kSinCosTable.size());
 static_assert((kSteps & (kSteps - 1)) == 0);
@@ -41,7 +35,7 @@ inline bool Reduces(double x) {
 }
 
 // sin x and cos x in every lane, for kSmallest <= |x| <= kLargest.
-[[gnu::always_inline]] inline void SinCos4(Lanes x, Lanes& sine, Lanes& cosine) {
+[[gnu::always_inline]] inline void SinCos2(Lanes x, Lanes& sine, Lanes& cosine) {
   // k = the nearest integer to x / s, j = k mod 128; r = x - k s = rh + rl, |rl| <= ulp(rh) / 2.
   const Lanes rounded = x * kSinCosInverseStep + kRounder;
   const Lanes k = rounded - kRounder;
@@ -56,7 +50,7 @@ inline bool Reduces(double x) {
   const Lanes rl = l0 - (rh - h0);
 
   Lanes s1, s2, sl, c1, c2, cl;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 2; ++i) {
     const SinCosTableEntry& e = kSinCosTable[static_cast<std::size_t>(j[i])];
     s1[i] = e.sinHigh1;
     s2[i] = e.sinHigh2;
@@ -96,22 +90,18 @@ inline bool Reduces(double x) {
   cosine = c + (cError + (((cl - sl * rh) + (ch * q - sh * rs)) - sinRhError));
 }
 
-// sin and cos of x[0 .. n-1], four at a time, handed to put(first, used, sines, cosines).
+// sin and cos of x[0 .. n-1], two at a time, handed to put(first, used, sines, cosines); an odd
+// count's last value fills both lanes.
 template <class Put>
-[[gnu::always_inline]] inline void ForEachFour(int n, const double* x, Put put) {
-  for (int first = 0; first < n; first += 4) {
-    const int used = n - first < 4 ? n - first : 4;
-    Lanes v = {1.0, 1.0, 1.0, 1.0};
-    bool reduces = true;
-    for (int i = 0; i < used; ++i) {
-      v[i] = x[first + i];
-      reduces = reduces && Reduces(v[i]);
-    }
+[[gnu::always_inline]] inline void ForEachTwo(int n, const double* x, Put put) {
+  for (int first = 0; first < n; first += 2) {
+    const int used = n - first < 2 ? 1 : 2;
+    const Lanes v = {x[first], x[first + used - 1]};
     Lanes s;
     Lanes c;
-    SinCos4(v, s, c);
-    if (!reduces) {
-      for (int i = 0; i < used; ++i) {
+    SinCos2(v, s, c);
+    if (!(Reduces(v[0]) && Reduces(v[1]))) {
+      for (int i = 0; i < 2; ++i) {
         if (Reduces(v[i])) continue;
         s[i] = std::sin(v[i]);
         c[i] = std::cos(v[i]);
@@ -124,7 +114,7 @@ template <class Put>
 }  // namespace
 
 void PortableSinCos(int n, const double* x, double* sines, double* cosines) {
-  ForEachFour(n, x, [&](int first, int used, const Lanes& s, const Lanes& c) {
+  ForEachTwo(n, x, [&](int first, int used, const Lanes& s, const Lanes& c) {
     for (int i = 0; i < used; ++i) {
       sines[first + i] = s[i];
       cosines[first + i] = c[i];
@@ -133,13 +123,13 @@ void PortableSinCos(int n, const double* x, double* sines, double* cosines) {
 }
 
 void PortableTrigs(int n, const double* x, Trig* out) {
-  ForEachFour(n, x, [&](int first, int used, const Lanes& s, const Lanes& c) {
+  ForEachTwo(n, x, [&](int first, int used, const Lanes& s, const Lanes& c) {
     for (int i = 0; i < used; ++i) out[first + i] = Trig{s[i], c[i]};
   });
 }
 
 void PortableCos(int n, const double* x, double* out) {
-  ForEachFour(n, x, [&](int first, int used, const Lanes& /*s*/, const Lanes& c) {
+  ForEachTwo(n, x, [&](int first, int used, const Lanes& /*s*/, const Lanes& c) {
     for (int i = 0; i < used; ++i) out[first + i] = c[i];
   });
 }

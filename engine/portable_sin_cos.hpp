@@ -1,6 +1,6 @@
 #pragma once
 
-// The portable path's sines and cosines: four values at a time in vectors of four doubles
+// The portable path's sines and cosines: two values at a time in vectors of two doubles
 // (every compiler splits them into what the processor has), without the C library's calls.
 
 #include "engine/trig_multiples.hpp"
