@@ -18,6 +18,8 @@
 
 namespace celestra::engine {
 
+struct JupiterSaturnArguments;
+
 // From the portable path to the widest vectors.
 enum class VectorPath { kPortable, kAvx2, kAvx512 };
 
@@ -60,6 +62,9 @@ struct Kernels {
   // Failure{5, kPlacidusSemiArc} as the portable steps do.
   void (*placidusSteps)(const HouseFrame& frame, double tanObliquityTanLatitude,
                         std::array<double, 4>& sinRa, std::array<double, 4>& cosRa);
+  // Jupiter's and Saturn's long perturbation sums side by side in vector lanes, each lane the
+  // series' own terms in their order (jupiter_saturn_terms.hpp), into sums[jupiter_saturn::Lane].
+  void (*jupiterSaturnSums)(const JupiterSaturnArguments& arguments, std::array<double, 8>& sums);
 };
 
 // The table of the path in use.

@@ -13,12 +13,29 @@
 
 namespace celestra::engine {
 
+// Jupiter's and Saturn's arguments: Q, zeta = Q - P, V = 5Q - 2P, W = 2P - 6Q + 3S and
+// psi = S - Q, each with its multiples. The members follow one another without gaps, in this
+// order (the lanes of Kernels::jupiterSaturnSums read them so).
+struct JupiterSaturnArguments {
+  double nu;
+  std::array<Trig, 5> q;
+  std::array<Trig, 6> zeta;
+  std::array<Trig, 3> v;
+  double sinW;
+  std::array<Trig, 4> psi;
+};
+
 class PerturbationSeries {
  public:
   explicit PerturbationSeries(const SeriesInputs& inputs) : in_(inputs) {}
 
   // The corrections of chart point `planet` (3 .. 10) with its tabular eccentricity.
   PerturbationCorrections For(int planet, double eccentricity) const;
+
+  // The corrections of Mercury .. Pluto at once (element k for chart point k + 3), with their
+  // tabular eccentricities: the same values as For, with Jupiter's and Saturn's long sums in
+  // vector lanes where the path has them.
+  std::array<PerturbationCorrections, 8> ForAll(const std::array<double, 8>& eccentricity) const;
 
  private:
   // The mean anomalies of Mercury, Venus, Mars, Jupiter and the Earth with the multiples the
@@ -29,16 +46,6 @@ class PerturbationSeries {
     Harmonics<8> ma;
     Harmonics<3> ju;
     Harmonics<5> ea;
-  };
-  // Jupiter's and Saturn's arguments: Q, zeta = Q - P, V = 5Q - 2P, W = 2P - 6Q + 3S and
-  // psi = S - Q, each with its multiples.
-  struct JupiterSaturnArguments {
-    double nu;
-    std::array<Trig, 5> q;
-    std::array<Trig, 6> zeta;
-    std::array<Trig, 3> v;
-    double sinW;
-    std::array<Trig, 4> psi;
   };
   // Uranus's and Neptune's arguments, with g = G - S.
   struct UranusNeptuneArguments {
@@ -77,6 +84,16 @@ class PerturbationSeries {
   PerturbationCorrections Mars() const;
   PerturbationCorrections Jupiter(double eccentricity) const;
   PerturbationCorrections Saturn(double eccentricity) const;
+  // The sums dL, dq, de and da of Jupiter (JupiterSums) and Saturn (SaturnSums), Saturn's
+  // d(beta), and the corrections made of them.
+  struct OrbitSums {
+    double dL, dq, de, da;
+  };
+  OrbitSums JupiterSums() const;
+  OrbitSums SaturnSums() const;
+  double SaturnLatitudeSum() const;
+  static PerturbationCorrections JupiterFrom(const OrbitSums& s, double eccentricity);
+  static PerturbationCorrections SaturnFrom(const OrbitSums& s, double dBeta, double eccentricity);
   PerturbationCorrections Uranus(double eccentricity) const;
   PerturbationCorrections Neptune(double eccentricity) const;
 

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/angle_units.hpp"
+#include "engine/jupiter_saturn_terms.hpp"
+#include "engine/kernels.hpp"
 #include "engine/perturbation_series.hpp"
 #include "engine/vector_math.hpp"
 
@@ -104,6 +106,28 @@ PerturbationCorrections PerturbationSeries::For(int planet, double eccentricity)
   }
 }
 
+std::array<PerturbationCorrections, 8> PerturbationSeries::ForAll(
+    const std::array<double, 8>& eccentricity) const {
+  std::array<PerturbationCorrections, 8> c;
+  const auto lanes = ActiveKernels().jupiterSaturnSums;
+  for (int k = 0; k < 8; ++k) {
+    if (lanes != nullptr && (k == 3 || k == 4)) continue;
+    c[k] = For(k + 3, eccentricity[k]);
+  }
+  if (lanes != nullptr) {
+    std::array<double, 8> sums;
+    lanes(JupiterSaturn(), sums);
+    using L = jupiter_saturn::Lane;
+    c[3] = JupiterFrom(OrbitSums{sums[L::kJupiterDL], sums[L::kJupiterDq], sums[L::kJupiterDe],
+                                 sums[L::kJupiterDa]},
+                       eccentricity[3]);
+    c[4] = SaturnFrom(
+        OrbitSums{sums[L::kSaturnDL], sums[L::kSaturnDq], sums[L::kSaturnDe], sums[L::kSaturnDa]},
+        SaturnLatitudeSum(), eccentricity[4]);
+  }
+  return c;
+}
+
 // In the inner planets' series me(n), ve(n), ma(n), ju(n) and ea(n) hold the sine and cosine of
 // n times the mean anomaly, so `CosPlus(Sum(ve(5), me(-2)), 0.21328)` reads
 // "cos(5Ve - 2Me + 0.21328)".
@@ -186,6 +210,14 @@ PerturbationCorrections PerturbationSeries::Mars() const {
 // nV and n psi, so `q[2].sin * z[1].cos` reads "sin 2Q cos zeta".
 
 PerturbationCorrections PerturbationSeries::Jupiter(double eccentricity) const {
+  return JupiterFrom(JupiterSums(), eccentricity);
+}
+
+PerturbationCorrections PerturbationSeries::Saturn(double eccentricity) const {
+  return SaturnFrom(SaturnSums(), SaturnLatitudeSum(), eccentricity);
+}
+
+PerturbationSeries::OrbitSums PerturbationSeries::JupiterSums() const {
   const JupiterSaturnArguments& a = JupiterSaturn();
   const double nu = a.nu;
   const auto& q = a.q;
@@ -236,15 +268,10 @@ PerturbationCorrections PerturbationSeries::Jupiter(double eccentricity) const {
                     204 * q[1].cos * z[2].sin + 111 * q[1].cos * z[3].sin -
                     337 * q[1].cos * z[1].cos - 111 * q[1].cos * z[2].cos;
 
-  PerturbationCorrections c;
-  c.meanLongitude = Radians(dL);
-  c.meanAnomaly = c.meanLongitude - Radians(dq) / eccentricity;
-  c.eccentricity = de * 0.0000001;
-  c.semiMajorAxis = da * 0.000001;
-  return c;
+  return OrbitSums{dL, dq, de, da};
 }
 
-PerturbationCorrections PerturbationSeries::Saturn(double eccentricity) const {
+PerturbationSeries::OrbitSums PerturbationSeries::SaturnSums() const {
   const JupiterSaturnArguments& a = JupiterSaturn();
   const double nu = a.nu;
   const auto& q = a.q;
@@ -313,15 +340,30 @@ PerturbationCorrections PerturbationSeries::Saturn(double eccentricity) const {
       325 * q[1].sin * z[4].cos + 398 * z[3].sin * q[3].sin - 890 * q[1].cos +
       344 * z[1].cos * q[3].cos + 2206 * q[1].cos * z[1].sin - 427 * z[3].cos * q[3].cos;
 
-  const double dBeta = 0.000747 * q[1].sin * z[1].cos + 0.001069 * q[1].cos * z[1].cos +
-                       0.002108 * q[2].sin * z[2].sin + 0.001261 * q[2].sin * z[2].cos +
-                       0.001236 * q[2].cos * z[2].sin - 0.002075 * q[2].cos * z[2].cos;
+  return OrbitSums{dL, dq, de, da};
+}
 
+double PerturbationSeries::SaturnLatitudeSum() const {
+  const JupiterSaturnArguments& a = JupiterSaturn();
+  const auto& q = a.q;
+  const auto& z = a.zeta;
+  return 0.000747 * q[1].sin * z[1].cos + 0.001069 * q[1].cos * z[1].cos +
+         0.002108 * q[2].sin * z[2].sin + 0.001261 * q[2].sin * z[2].cos +
+         0.001236 * q[2].cos * z[2].sin - 0.002075 * q[2].cos * z[2].cos;
+}
+
+PerturbationCorrections PerturbationSeries::JupiterFrom(const OrbitSums& s, double eccentricity) {
   PerturbationCorrections c;
-  c.meanLongitude = Radians(dL);
-  c.meanAnomaly = c.meanLongitude - Radians(dq) / eccentricity;
-  c.eccentricity = de * 0.0000001;
-  c.semiMajorAxis = da * 0.000001;
+  c.meanLongitude = Radians(s.dL);
+  c.meanAnomaly = c.meanLongitude - Radians(s.dq) / eccentricity;
+  c.eccentricity = s.de * 0.0000001;
+  c.semiMajorAxis = s.da * 0.000001;
+  return c;
+}
+
+PerturbationCorrections PerturbationSeries::SaturnFrom(const OrbitSums& s, double dBeta,
+                                                       double eccentricity) {
+  PerturbationCorrections c = JupiterFrom(s, eccentricity);
   c.latitude = Radians(dBeta);
   return c;
 }

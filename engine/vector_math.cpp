@@ -38,6 +38,7 @@ constexpr Kernels kPortable{VectorPath::kPortable,
                             nullptr,
                             nullptr,
                             nullptr,
+                            nullptr,
                             nullptr};
 
 // The widest path that is at most `path` and runs here.

@@ -31,20 +31,29 @@ Kernels Avx2Kernels(bool fma) {
                  nullptr,
                  nullptr,
                  nullptr,
-                 fma ? x86::PlacidusStepsFma : x86::PlacidusStepsAvx2};
+                 fma ? x86::PlacidusStepsFma : x86::PlacidusStepsAvx2,
+                 nullptr};
 }
 
 // The AVX-512 table. Its arc tangent lanes are the four-lane ones, whose last bits the houses'
 // values were settled with; the planets and Kepler's equation call the eight-lane one in their
 // own lanes.
 Kernels Avx512Kernels(bool fma) {
-  return Kernels{VectorPath::kAvx512,     x86::SinCosAvx512,
-                 x86::TrigsAvx512,        x86::AtanAvx2,
-                 x86::AsinAvx512,         x86::CosAvx512,
-                 x86::Atan2Avx512,        true,
-                 x86::KeplerNewtonAvx512, x86::SolveKeplerAvx512,
-                 x86::ElementsAvx512,     x86::InclinationsAvx512,
-                 x86::PlanetStepsAvx512,  fma ? x86::PlacidusStepsFma : x86::PlacidusStepsAvx2};
+  return Kernels{VectorPath::kAvx512,
+                 x86::SinCosAvx512,
+                 x86::TrigsAvx512,
+                 x86::AtanAvx2,
+                 x86::AsinAvx512,
+                 x86::CosAvx512,
+                 x86::Atan2Avx512,
+                 true,
+                 x86::KeplerNewtonAvx512,
+                 x86::SolveKeplerAvx512,
+                 x86::ElementsAvx512,
+                 x86::InclinationsAvx512,
+                 x86::PlanetStepsAvx512,
+                 fma ? x86::PlacidusStepsFma : x86::PlacidusStepsAvx2,
+                 x86::JupiterSaturnSumsAvx512};
 }
 
 enum class CpuFeature { kFma, kAvx2, kAvx512f, kAvx512dq };

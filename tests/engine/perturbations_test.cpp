@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/angle_units.hpp"
+#include "engine/kernels.hpp"
+#include "engine/perturbation_series.hpp"
 #include "engine/trig_multiples.hpp"
 
 namespace celestra::engine {
@@ -338,6 +342,41 @@ TEST(PerturbationsTest, MultipleAngleEvaluationEqualsTheTermByTermSeries) {
       EXPECT_NEAR(got.latitude, want.latitude, 1e-15) << where;
       EXPECT_NEAR(got.longitude, want.longitude, 1e-12) << where;
       EXPECT_NEAR(got.radius, want.radius, 1e-14) << where;
+    }
+  }
+}
+
+// All planets at once (the long sums in vector lanes where the path has them) give every
+// correction of every planet to the last bit as one planet at a time, on every path the
+// processor runs, over dates from the table's far past to its far future.
+TEST(PerturbationsTest, AllPlanetsAtOnceEqualOnePlanetAtATimeBitForBit) {
+  struct Restore {
+    VectorPath before = ActiveVectorPath();
+    ~Restore() { UseVectorPath(before); }
+  } restore;
+  const auto bits = [](const PerturbationCorrections& c) {
+    return std::array<std::uint64_t, 7>{std::bit_cast<std::uint64_t>(c.meanLongitude),
+                                        std::bit_cast<std::uint64_t>(c.meanAnomaly),
+                                        std::bit_cast<std::uint64_t>(c.eccentricity),
+                                        std::bit_cast<std::uint64_t>(c.semiMajorAxis),
+                                        std::bit_cast<std::uint64_t>(c.latitude),
+                                        std::bit_cast<std::uint64_t>(c.longitude),
+                                        std::bit_cast<std::uint64_t>(c.radius)};
+  };
+  for (VectorPath path : {VectorPath::kPortable, VectorPath::kAvx2, VectorPath::kAvx512}) {
+    if (KernelsFor(path) == nullptr) continue;
+    UseVectorPath(path);
+    for (int n = 0; n < 4000; ++n) {
+      const double t = -30.0 + 0.01537 * n;
+      SeriesInputs in{t, {}, 6.2 + 99.99 * kTwoPi * t};
+      for (int i = 0; i < 8; ++i) in.meanAnomaly[i] = 0.7 * (i + 1) + (415.2 / (i + 1)) * t;
+      std::array<double, 8> e;
+      for (int i = 0; i < 8; ++i) e[i] = 0.01 + 0.011 * i + 0.0001 * t;
+      const std::array<PerturbationCorrections, 8> all = PerturbationSeries(in).ForAll(e);
+      for (int i = 0; i < 8; ++i) {
+        ASSERT_EQ(bits(all[i]), bits(PerturbationSeries(in).For(i + 3, e[i])))
+            << "path " << static_cast<int>(path) << " planet " << i + 3 << " T " << t;
+      }
     }
   }
 }
