@@ -60,34 +60,35 @@ inline bool Reduces(double x) {
     cl[i] = e.cosLow;
   }
 
-  // sin r = rh + rs and cos r = 1 + q, |r| <= pi / 128: the Taylor series to r^9 and r^10,
-  // whose first omitted terms are below 2^-80.
+  // sin r = rh + rs and cos r = 1 + q, |r| <= pi / 128: the Taylor series to r^9 and r^8,
+  // whose first omitted terms are below 2^-75 of the result, their polynomials in z = r^2 by
+  // pairs of terms (Estrin's scheme) for a shorter chain of dependent operations.
   const Lanes z = rh * rh;
+  const Lanes z2 = z * z;
+  const Lanes rz = rh * z;
   const Lanes rs =
-      rl + rh * z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040 + z * (1.0 / 362880))));
-  const Lanes q =
-      z * (-0.5 + z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320 + z * (-1.0 / 3628800)))));
+      rl + rz * ((-1.0 / 6 + z * (1.0 / 120)) + z2 * (-1.0 / 5040 + z * (1.0 / 362880)));
+  const Lanes q = z * ((-0.5 + z * (1.0 / 24)) + z2 * (-1.0 / 720 + z * (1.0 / 40320)));
 
-  // The products of the table's high parts with rh, each exactly as product + error.
+  // rh = r1 + r2 by Veltkamp's split: the products of r1 with the table's 26-bit halves are
+  // exact, and the rest of the products with rh are small terms.
   const Lanes split = rh * kSplitter;
   const Lanes r1 = split - (split - rh);
   const Lanes r2 = rh - r1;
   const Lanes sh = s1 + s2;
   const Lanes ch = c1 + c2;
-  const Lanes cosRh = ch * rh;
-  const Lanes cosRhError = ((c1 * r1 - cosRh) + c1 * r2 + c2 * r1) + c2 * r2;
-  const Lanes sinRh = sh * rh;
-  const Lanes sinRhError = ((s1 * r1 - sinRh) + s1 * r2 + s2 * r1) + s2 * r2;
 
-  // sin x = sh + ch rh + [sl + cl rh + sh q + ch rs]; the first sum exactly as s + its error
-  // (|sh| >= |ch rh| unless sh is 0).
-  const Lanes s = sh + cosRh;
-  const Lanes sError = cosRh - (s - sh);
-  sine = s + (sError + (cosRhError + ((sl + cl * rh) + (sh * q + ch * rs))));
-  // cos x = ch - sh rh + [cl - sl rh + ch q - sh rs].
-  const Lanes c = ch - sinRh;
-  const Lanes cError = (ch - c) - sinRh;
-  cosine = c + (cError + (((cl - sl * rh) + (ch * q - sh * rs)) - sinRhError));
+  // sin x = sh + c1 r1 + [sl + cl rh + sh q + ch rs + c2 r1 + ch r2]; the first sum exactly as
+  // s + its error (|sh| >= |c1 r1| unless sh is 0).
+  const Lanes sinHead = c1 * r1;
+  const Lanes s = sh + sinHead;
+  const Lanes sError = sinHead - (s - sh);
+  sine = s + (sError + (((sl + cl * rh) + (sh * q + ch * rs)) + (c2 * r1 + ch * r2)));
+  // cos x = ch - s1 r1 + [cl - sl rh + ch q - sh rs - s2 r1 - sh r2].
+  const Lanes cosHead = s1 * r1;
+  const Lanes c = ch - cosHead;
+  const Lanes cError = (ch - c) - cosHead;
+  cosine = c + (cError + (((cl - sl * rh) + (ch * q - sh * rs)) - (s2 * r1 + sh * r2)));
 }
 
 // sin and cos of x[0 .. n-1], two at a time, handed to put(first, used, sines, cosines); an odd

@@ -16,9 +16,9 @@ namespace celestra::engine {
 //          thousand, where the library's own rounding misses the nearest double.
 // Notes:   x = j s + r with s = 2 pi / 128, |r| <= s / 2, and r carried in two doubles;
 //          sin x = sin js cos r + cos js sin r, cos x = cos js cos r - sin js sin r, with
-//          sin js and cos js from a table in two doubles each (sin_cos_table.hpp), the products
-//          of the high parts with r formed exactly and the smaller terms summed before the
-//          last addition. Values of magnitude below 2^-26 or above 2^16, and those that are not
+//          sin js and cos js from a table in two doubles each (sin_cos_table.hpp), the leading
+//          products with r exact (26-bit halves) and the smaller terms summed before the last
+//          addition. Values of magnitude below 2^-26 or above 2^16, and those that are not
 //          finite, are the C library's.
 void PortableSinCos(int n, const double* x, double* sines, double* cosines);
 
