@@ -33,15 +33,6 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
-Json Degrees(double radians) {
-  return JsonNumber(radians * kDegreesPerRadian);
-}
-
-// A signed decimal of degrees, without the minus sign of a zero.
-Json SignedDegrees(float degrees) {
-  return JsonNumber(degrees == 0 ? 0.0f : degrees);
-}
-
 // The instant of a Julian Day as ISO 8601 universal time to the second, "1976-07-04T20:30:00Z";
 // null when it is not a finite day.
 Json IsoInstant(double julianDay) {
@@ -80,12 +71,107 @@ std::string TypedNumberText(float value) {
   return text;
 }
 
+// A member's value as the chart object's code gives it: made into a tree value, or written
+// out as it is without one.
+struct Value {
+  enum class Kind { kNull, kBool, kInteger, kFloat, kDouble, kProgramText, kText, kTree };
+  Value() = default;
+  Value(std::nullptr_t) {}
+  Value(bool value) : kind(Kind::kBool), integer(value ? 1 : 0) {}
+  Value(int value) : kind(Kind::kInteger), integer(value) {}
+  Value(const char* utf8) : kind(Kind::kText), text(utf8) {}
+  Value(const std::string& utf8) : kind(Kind::kText), text(utf8) {}
+  Value(Json value) : kind(Kind::kTree), tree(std::move(value)) {}
+
+  Kind kind = Kind::kNull;
+  long long integer = 0;
+  float single = 0;
+  double number = 0;
+  std::string_view text;  // valid while the member is put
+  Json tree;
+};
+
+// A number as JsonNumber makes it.
+Value Number(float value) {
+  Value v;
+  v.kind = Value::Kind::kFloat;
+  v.single = value;
+  return v;
+}
+
+Value Number(double value) {
+  Value v;
+  v.kind = Value::Kind::kDouble;
+  v.number = value;
+  return v;
+}
+
+// Program text as JsonText makes it.
+Value Text(std::string_view cp437) {
+  Value v;
+  v.kind = Value::Kind::kProgramText;
+  v.text = cp437;
+  return v;
+}
+
+Value DegreesNumber(double radians) {
+  return Number(radians * kDegreesPerRadian);
+}
+
+// A signed decimal of degrees, without the minus sign of a zero.
+Value SignedNumber(float degrees) {
+  return Number(degrees == 0 ? 0.0f : degrees);
+}
+
+Json TreeValue(Value&& value) {
+  switch (value.kind) {
+    case Value::Kind::kNull:
+      return Json();
+    case Value::Kind::kBool:
+      return value.integer != 0;
+    case Value::Kind::kInteger:
+      return static_cast<int>(value.integer);
+    case Value::Kind::kFloat:
+      return JsonNumber(value.single);
+    case Value::Kind::kDouble:
+      return JsonNumber(value.number);
+    case Value::Kind::kProgramText:
+      return JsonText(value.text);
+    case Value::Kind::kText:
+      return std::string(value.text);
+    case Value::Kind::kTree:
+      break;
+  }
+  return std::move(value.tree);
+}
+
+void WriteValue(JsonWriter& writer, const Value& value) {
+  switch (value.kind) {
+    case Value::Kind::kNull:
+      return writer.Null();
+    case Value::Kind::kBool:
+      return writer.Bool(value.integer != 0);
+    case Value::Kind::kInteger:
+      return writer.Integer(value.integer);
+    case Value::Kind::kFloat:
+      return writer.Number(value.single);
+    case Value::Kind::kDouble:
+      return writer.Number(value.number);
+    case Value::Kind::kProgramText:
+      return writer.ProgramText(value.text);
+    case Value::Kind::kText:
+      return writer.String(value.text);
+    case Value::Kind::kTree:
+      return writer.Value(value.tree);
+  }
+}
+
 // The members of an object being made, into a tree or written straight out: the chart object
 // is made by the same code either way.
 class TreeMembers {
  public:
   explicit TreeMembers(Json& json) : json_(json) {}
-  void Put(const char* key, Json value) { json_[key] = std::move(value); }
+  void Put(const char* key, Value value) { json_[key] = TreeValue(std::move(value)); }
   template <class Fill>
   void Object(const char* key, Fill&& fill) {
     Json inner;
@@ -113,7 +199,11 @@ class TreeMembers {
 class WrittenMembers {
  public:
   explicit WrittenMembers(JsonWriter& writer) : writer_(writer) {}
-  void Put(const char* key, const Json& value) {
+  void Put(const char* key, const Value& value) {
+    writer_.Key(key);
+    WriteValue(writer_, value);
+  }
+  void PutTree(const char* key, const Json& value) {
     writer_.Key(key);
     writer_.Value(value);
   }
@@ -155,10 +245,10 @@ void AddZodiacPlace(Members& item, const ChartData& chart, float longitude, bool
   const SignPlace sign = SignOf(longitude);
   item.Put("sign", sign.name);
   item.Put("signIndex", sign.index);
-  item.Put("degreeInSign", JsonNumber(sign.degreesIn));
+  item.Put("degreeInSign", Number(sign.degreesIn));
   if (withHouse) {
     const int house = HouseOf(longitude, chart.Cusp);
-    item.Put("house", house == 0 ? Json() : Json(house));
+    item.Put("house", house == 0 ? Value() : Value(house));
   }
 }
 
@@ -166,28 +256,28 @@ template <class Members>
 void AddPoint(Members& out, int point) {
   const auto& names = shell::Tables().PointNames;
   out.Put("index", point);
-  out.Put("name", JsonText(names[static_cast<std::size_t>(point)]));
+  out.Put("name", Text(names[static_cast<std::size_t>(point)]));
 }
 
 template <class Members>
 void AddBirth(Members& out, const BirthData& birth) {
   namespace f = birth_fields;
-  out.Put(f::kFirstName, JsonText(birth.FirstName));
-  out.Put(f::kLastName, JsonText(birth.LastName));
-  out.Put(f::kSex, JsonText(birth.Sex));
-  out.Put(f::kBirthDate, JsonText(birth.DateText));
-  out.Put(f::kBirthTime, JsonNumber(birth.TimeEntered));
-  out.Put(f::kAmPm, JsonText(birth.AmPm));
-  out.Put(f::kTimeZone, JsonNumber(birth.ZoneEntered));
-  out.Put(f::kLongitude, JsonNumber(birth.LongitudeEntered));
-  out.Put(f::kLatitude, JsonNumber(birth.LatitudeEntered));
-  out.Put(f::kRemarks, JsonText(birth.Remarks));
+  out.Put(f::kFirstName, Text(birth.FirstName));
+  out.Put(f::kLastName, Text(birth.LastName));
+  out.Put(f::kSex, Text(birth.Sex));
+  out.Put(f::kBirthDate, Text(birth.DateText));
+  out.Put(f::kBirthTime, Number(birth.TimeEntered));
+  out.Put(f::kAmPm, Text(birth.AmPm));
+  out.Put(f::kTimeZone, Number(birth.ZoneEntered));
+  out.Put(f::kLongitude, Number(birth.LongitudeEntered));
+  out.Put(f::kLatitude, Number(birth.LatitudeEntered));
+  out.Put(f::kRemarks, Text(birth.Remarks));
   // The numbers in the form they are typed in: 2.30 is two hours thirty, which the number 2.3
   // would read wrongly as a decimal.
   out.Object("typed", [&](auto& typed) {
-    typed.Put(f::kBirthDate, JsonText(birth.DateText));
+    typed.Put(f::kBirthDate, Text(birth.DateText));
     typed.Put(f::kBirthTime, TypedNumberText(birth.TimeEntered));
-    typed.Put(f::kAmPm, JsonText(birth.AmPm));
+    typed.Put(f::kAmPm, Text(birth.AmPm));
     typed.Put(f::kTimeZone, TypedNumberText(birth.ZoneEntered));
     typed.Put(f::kLongitude, TypedNumberText(birth.LongitudeEntered));
     typed.Put(f::kLatitude, TypedNumberText(birth.LatitudeEntered));
@@ -200,36 +290,36 @@ void AddBirth(Members& out, const BirthData& birth) {
 template <class Members>
 void AddFrame(Members& out, const ChartData& chart, const shell::Settings& settings,
               double universalHours, bool offsetKnown, bool timeKnown) {
-  auto timed = [&](Json value) { return timeKnown ? std::move(value) : Json(); };
+  auto timed = [&](Value value) { return timeKnown ? std::move(value) : Value(); };
   out.Put("name", NameJson(chart.birth));
   out.Object("birth", [&](auto& birth) { AddBirth(birth, chart.birth); });
-  out.Put("westLongitudeDegrees", JsonNumber(DmsToDecimal(chart.birth.LongitudeEntered)));
-  out.Put("northLatitudeDegrees", JsonNumber(DmsToDecimal(chart.birth.LatitudeEntered)));
-  out.Put("timeZoneHours", JsonNumber(DmsToDecimal(chart.birth.ZoneEntered)));
-  out.Put("latitudeNorth", SignedDegrees(DmsToDecimal(chart.birth.LatitudeEntered)));
-  out.Put("longitudeEast", SignedDegrees(-DmsToDecimal(chart.birth.LongitudeEntered)));
-  out.Put("julianDay", timed(JsonNumber(chart.JulianDay)));
-  out.Put("julianDayOfBirth", timed(JsonNumber(chart.JulianDay + universalHours / 24.0)));
+  out.Put("westLongitudeDegrees", Number(DmsToDecimal(chart.birth.LongitudeEntered)));
+  out.Put("northLatitudeDegrees", Number(DmsToDecimal(chart.birth.LatitudeEntered)));
+  out.Put("timeZoneHours", Number(DmsToDecimal(chart.birth.ZoneEntered)));
+  out.Put("latitudeNorth", SignedNumber(DmsToDecimal(chart.birth.LatitudeEntered)));
+  out.Put("longitudeEast", SignedNumber(-DmsToDecimal(chart.birth.LongitudeEntered)));
+  out.Put("julianDay", timed(Number(chart.JulianDay)));
+  out.Put("julianDayOfBirth", timed(Number(chart.JulianDay + universalHours / 24.0)));
   out.Put("utc", timed(IsoInstant(chart.JulianDay + universalHours / 24.0)));
-  out.Put("centuries", timed(JsonNumber(chart.Centuries)));
-  out.Put("obliquity", timed(JsonNumber(chart.Obliquity)));
-  out.Put("obliquityDegrees", timed(Degrees(chart.Obliquity)));
-  out.Put("ramc", timed(JsonNumber(chart.Ramc)));
-  out.Put("ramcDegrees", timed(Degrees(chart.Ramc)));
-  out.Put("siderealOffset", offsetKnown ? JsonNumber(chart.SiderealOffset) : Json());
-  out.Put("deltaDegMin", JsonNumber(chart.DeltaDegMin));
-  out.Put("siderealAdjustmentDegrees", JsonNumber(DmsToDecimal(chart.DeltaDegMin)));
-  out.Put("houseSystem", JsonText(settings.houseSystemName));
+  out.Put("centuries", timed(Number(chart.Centuries)));
+  out.Put("obliquity", timed(Number(chart.Obliquity)));
+  out.Put("obliquityDegrees", timed(DegreesNumber(chart.Obliquity)));
+  out.Put("ramc", timed(Number(chart.Ramc)));
+  out.Put("ramcDegrees", timed(DegreesNumber(chart.Ramc)));
+  out.Put("siderealOffset", offsetKnown ? Number(chart.SiderealOffset) : Value());
+  out.Put("deltaDegMin", Number(chart.DeltaDegMin));
+  out.Put("siderealAdjustmentDegrees", Number(DmsToDecimal(chart.DeltaDegMin)));
+  out.Put("houseSystem", Text(settings.houseSystemName));
   if (chart.PolarFallbackFrom != 0)
     out.Object("polarFallback", [&](auto& fallback) {
       fallback.Put("from", chart.PolarFallbackFrom == 2 ? "KOCH" : "PLACIDUS");
       fallback.Put("to", "PORPHYRY");
     });
-  out.Put("zodiac", JsonText(settings.zodiacName));
+  out.Put("zodiac", Text(settings.zodiacName));
   if (!chart.AyanamsaName.empty())
     out.Object("ayanamsa", [&](auto& ayanamsa) {
       ayanamsa.Put("name", chart.AyanamsaName);
-      ayanamsa.Put("degrees", JsonNumber(chart.AyanamsaDegrees));
+      ayanamsa.Put("degrees", Number(chart.AyanamsaDegrees));
     });
   out.Put("motionUnit", kMotionUnit);
 }
@@ -244,11 +334,11 @@ void AddPoints(Members& out, const ChartData& chart, bool motionKnown) {
                            (i == engine::kPartOfFortune && chart.FortunePresent != 0);
       add([&](auto& point) {
         AddPoint(point, i);
-        point.Put("longitude", present ? JsonNumber(chart.Position[u]) : Json());
+        point.Put("longitude", present ? Number(chart.Position[u]) : Value());
         point.Put("motion",
-                  !motionKnown ? Json() : JsonNumber(i <= 12 ? chart.MotionIndicator[u] : 0.0f));
+                  !motionKnown ? Value() : Number(i <= 12 ? chart.MotionIndicator[u] : 0.0f));
         point.Put("retro", chart.RetroMark[u] == " R");
-        point.Put("text", present ? JsonText(chart.PositionText[u]) : Json());
+        point.Put("text", present ? Text(chart.PositionText[u]) : Value());
         AddZodiacPlace(point, chart, chart.Position[u], present, true);
       });
     }
@@ -262,8 +352,8 @@ void AddCusps(Members& out, const ChartData& chart) {
       const auto u = static_cast<std::size_t>(k);
       add([&](auto& cusp) {
         cusp.Put("house", k);
-        cusp.Put("longitude", JsonNumber(chart.Cusp[u]));
-        cusp.Put("text", JsonText(chart.CuspText[u]));
+        cusp.Put("longitude", Number(chart.Cusp[u]));
+        cusp.Put("text", Text(chart.CuspText[u]));
         AddZodiacPlace(cusp, chart, chart.Cusp[u], true, false);
       });
     }
@@ -277,17 +367,27 @@ void AddChart(Members& out, const ChartData& chart, const shell::Settings& setti
   AddFrame(out, chart, settings, chart.birth.UniversalHours, true, true);
   AddPoints(out, chart, true);
   AddCusps(out, chart);
-  out.Put("ascText", JsonText(chart.AscText));
+  out.Put("ascText", Text(chart.AscText));
 }
 
 }  // namespace
 
-Json JsonNumber(float value) {
-  if (!std::isfinite(value)) return Json();
+double DecimalValue(float value) {
   char buf[32];
   const auto result = std::to_chars(buf, buf + sizeof buf - 1, value);
+#if defined(__cpp_lib_to_chars)
+  double decimal = 0;
+  std::from_chars(buf, result.ptr, decimal);
+  return decimal;
+#else
   *result.ptr = '\0';
   return std::strtod(buf, nullptr);
+#endif
+}
+
+Json JsonNumber(float value) {
+  if (!std::isfinite(value)) return Json();
+  return DecimalValue(value);
 }
 
 Json JsonNumber(double value) {
@@ -295,8 +395,9 @@ Json JsonNumber(double value) {
   return value;
 }
 
-Json JsonText(const std::string& cp437) {
-  return platform::Cp437ToUtf8(Trimmed(cp437));
+Json JsonText(std::string_view cp437) {
+  const std::size_t end = cp437.find_last_not_of(' ');
+  return platform::Cp437ToUtf8(cp437.substr(0, end == std::string_view::npos ? 0 : end + 1));
 }
 
 Json PointJson(int point) {
@@ -326,16 +427,16 @@ Json ChartObject(const ChartData& chart, const shell::Settings& settings) {
 
 std::string ChartDocument(const ChartData& chart, const shell::Settings& settings,
                           std::string_view report, const Json& reportValues) {
-  std::string text;
-  text.reserve(16 * 1024);
-  JsonWriter writer(text);
+  JsonWriter writer;
   WrittenMembers members(writer);
   writer.BeginObject();
   AddChart(members, chart, settings);
   members.Put("report", std::string(report));
-  for (const auto& [key, value] : reportValues.items()) members.Put(key.c_str(), value);
+  for (const auto& [key, value] : reportValues.items()) members.PutTree(key.c_str(), value);
   writer.EndObject();
-  return text + "\n";
+  std::string text = writer.Take();
+  text += '\n';
+  return text;
 }
 
 Json SavedChartObject(const ChartData& chart, const shell::Settings& settings, int record) {

@@ -29,12 +29,15 @@ inline constexpr const char* kLatitude = "latitude";    // number, DD.MM, north 
 inline constexpr const char* kRemarks = "remarks";
 }  // namespace birth_fields
 
+// The double that a single-precision value's shortest decimal text reads as (123.45, not
+// 123.44999694824219); the value must be finite.
+double DecimalValue(float value);
 // A single-precision value as the double its shortest decimal text reads (123.45, not
 // 123.44999694824219); NaN and infinities become null.
 Json JsonNumber(float value);
 Json JsonNumber(double value);
 // Program text (CP437) as a UTF-8 string, trailing blanks removed.
-Json JsonText(const std::string& cp437);
+Json JsonText(std::string_view cp437);
 // A chart point (1..15) or house cusp (16..27) by number and name.
 Json PointJson(int point);
 

@@ -49,10 +49,9 @@ void Write(JsonWriter& writer, const Json& value, std::mt19937& random) {
 }
 
 std::string Written(const Json& value, std::mt19937& random) {
-  std::string text;
-  JsonWriter writer(text);
+  JsonWriter writer;
   Write(writer, value, random);
-  return text;
+  return writer.Take();
 }
 
 // Text with every control character, quotes, backslashes, DEL and two- to four-byte UTF-8.
@@ -126,6 +125,29 @@ TEST(JsonWriter, WritesEveryValueAndLayoutAsTheTreePrintsIt) {
   for (const Json& value : {Json(), Json(true), Json(-0.0), Json(std::nan("")), Json::object(),
                             Json::array(), Json("\x01\b\t\n\f\r\x1f"), Json(Json::array({{}}))})
     EXPECT_EQ(Written(value, random), value.dump(2)) << value.dump();
+}
+
+TEST(JsonWriter, WritesProgramTextAndSinglesAsTheTreesValuesOfThem) {
+  std::mt19937 random(437);
+  auto written = [](auto&& write) {
+    JsonWriter writer;
+    write(writer);
+    return writer.Take();
+  };
+  for (int n = 0; n < 2000; ++n) {
+    // Every byte of the character set alone, then random texts with blanks at either end.
+    std::string text(1, static_cast<char>(n));
+    if (n >= 256) {
+      text = std::string(random() % 3, ' ');
+      for (int k = static_cast<int>(random() % 12); k > 0; --k) text += static_cast<char>(random());
+      text += std::string(random() % 3, ' ');
+    }
+    ASSERT_EQ(written([&](JsonWriter& w) { w.ProgramText(text); }), JsonText(text).dump()) << n;
+  }
+  for (int n = 0; n < 100000; ++n) {
+    const float value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    ASSERT_EQ(written([&](JsonWriter& w) { w.Number(value); }), JsonNumber(value).dump()) << value;
+  }
 }
 
 TEST(ChartDocument, IsTheTreesDocumentForRandomChartsAndChoices) {
