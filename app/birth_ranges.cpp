@@ -46,11 +46,12 @@ void CheckSexagesimal(const ParsedArguments& parsed, const std::string& option, 
   double value = 0;
   if (!shell::ParseNumber(it->second, value)) return;  // the number's own check names it
   const std::string quoted = "'" + it->second + "'";
-  char range[64];
-  std::snprintf(range, sizeof range, "%.2f to %.2f%s", low, high, unit);
-  if (!std::isfinite(value) || value < low || value > high)
+  if (!std::isfinite(value) || value < low || value > high) {
+    char range[64];
+    std::snprintf(range, sizeof range, "%.2f to %.2f%s", low, high, unit);
     throw UsageError{"bad value for " + option + ": " + quoted + " is out of range (expected " +
                      range + ", " + form + ")"};
+  }
   const double magnitude = std::fabs(value);
   const double minutes = (magnitude - std::trunc(magnitude)) * 100;
   if (minutes > 60 - 1e-7)

@@ -10,7 +10,10 @@
 namespace celestra::chart {
 namespace {
 
-constexpr std::size_t kFirstRoom = 16 * 1024;  // a chart's document fits
+constexpr std::size_t kFirstRoom = 8 * 1024;  // a chart's document fits
+// How far the text is made ready ahead of what is written: the bytes are set once each, and
+// the pages the document does not reach are never touched.
+constexpr std::size_t kStep = 512;
 
 // The escape letter of an ASCII character that JSON writes escaped: 'u' for \u00XX, 0 for
 // none.
@@ -88,11 +91,11 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
 }
 
 JsonWriter::JsonWriter() {
-  text_.resize(kFirstRoom);
+  text_.reserve(kFirstRoom);
 }
 
 char* JsonWriter::Room(std::size_t count) {
-  if (text_.size() - used_ < count) text_.resize(std::max(2 * text_.size(), used_ + count));
+  if (text_.size() - used_ < count) text_.resize(used_ + count + kStep);
   return text_.data() + used_;
 }
 
