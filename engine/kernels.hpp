@@ -12,6 +12,7 @@
 
 #include "engine/angles.hpp"
 #include "engine/element_table.hpp"
+#include "engine/house_cusps.hpp"
 #include "engine/planet_lanes.hpp"
 #include "engine/solve_kepler.hpp"
 #include "engine/trig_multiples.hpp"
@@ -65,6 +66,10 @@ struct Kernels {
   // Jupiter's and Saturn's long perturbation sums side by side in vector lanes, each lane the
   // series' own terms in their order (jupiter_saturn_terms.hpp), into sums[jupiter_saturn::Lane].
   void (*jupiterSaturnSums)(const JupiterSaturnArguments& arguments, std::array<double, 8>& sums);
+  // PlacidusAnglesAndCusps (house_systems.hpp) after its check of the offset: the steps above
+  // and everything after them in vector lanes. Null on the portable path.
+  AnglesAndCusps (*placidusAnglesAndCusps)(const HouseFrame& frame,
+                                           double siderealOffset) = nullptr;
 };
 
 // The table of the path in use.

@@ -67,6 +67,8 @@ HouseCusps PlacidusCusps(const HouseFrame& frame, double siderealOffset, double 
 
 AnglesAndCusps PlacidusAnglesAndCusps(const HouseFrame& frame, double siderealOffset) {
   RequireFinite(siderealOffset, EngineStep::kAngles);
+  if (const auto whole = ActiveKernels().placidusAnglesAndCusps; whole != nullptr)
+    return whole(frame, siderealOffset);
   std::array<double, 4> sinRa{};
   std::array<double, 4> cosRa{};
   PlacidusRightAscensions(frame, sinRa, cosRa);

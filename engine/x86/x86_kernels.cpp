@@ -32,7 +32,8 @@ Kernels Avx2Kernels(bool fma) {
                  nullptr,
                  nullptr,
                  fma ? x86::PlacidusStepsFma : x86::PlacidusStepsAvx2,
-                 nullptr};
+                 nullptr,
+                 fma ? x86::PlacidusAnglesAndCuspsFma : x86::PlacidusAnglesAndCuspsAvx2};
 }
 
 // The AVX-512 table. Its arc tangent lanes are the four-lane ones, whose last bits the houses'
@@ -53,7 +54,8 @@ Kernels Avx512Kernels(bool fma) {
                  x86::InclinationsAvx512,
                  x86::PlanetStepsAvx512,
                  fma ? x86::PlacidusStepsFma : x86::PlacidusStepsAvx2,
-                 x86::JupiterSaturnSumsAvx512};
+                 x86::JupiterSaturnSumsAvx512,
+                 fma ? x86::PlacidusAnglesAndCuspsFma : x86::PlacidusAnglesAndCuspsAvx2};
 }
 
 enum class CpuFeature { kFma, kAvx2, kAvx512f, kAvx512dq };

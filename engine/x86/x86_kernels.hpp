@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "engine/house_cusps.hpp"
 #include "engine/kernels.hpp"
 
 namespace celestra::engine::x86 {
@@ -50,5 +51,8 @@ void PlacidusStepsAvx2(const HouseFrame& frame, double tanObliquityTanLatitude,
                        std::array<double, 4>& sinRa, std::array<double, 4>& cosRa);
 void PlacidusStepsFma(const HouseFrame& frame, double tanObliquityTanLatitude,
                       std::array<double, 4>& sinRa, std::array<double, 4>& cosRa);
+// PlacidusAnglesAndCusps with those steps, the arc tangents and the reductions in vector lanes.
+AnglesAndCusps PlacidusAnglesAndCuspsAvx2(const HouseFrame& frame, double siderealOffset);
+AnglesAndCusps PlacidusAnglesAndCuspsFma(const HouseFrame& frame, double siderealOffset);
 
 }  // namespace celestra::engine::x86
