@@ -46,6 +46,22 @@ inline constexpr double kKeplerStop = 0.000001;
 inline constexpr double kKeplerRotationLimit = 0.3;
 inline constexpr double kKeplerTwoPi = 6.28318530718;
 
+// The vector lanes' last step foreseen: after a correction d the next one is at most
+// |e| d^2 / (2 (1 - |e|)) (Newton's error term, |d/dE (1 - e cos E)| <= |e|) plus roundings far
+// below kKeplerForeseenRounding. Where that bound stays below half the stop, the next correction
+// is certain to stop the iteration, and the next step only turns sin E and cos E through d, as
+// it would before finding that correction: the same values, without the last quotient and the
+// wait for it. Never in the last step the bound allows, which must keep its correction.
+inline constexpr double kKeplerForeseenRounding = 1e-12;
+
+// (|e| / 2, kKeplerStop / 2 (1 - |e|)) for an eccentricity's absolute value; the last step is
+// foreseen where half * d * d + kKeplerForeseenRounding < limit.
+template <class V>
+inline void KeplerForeseen(const V& absEccentricity, V& half, V& limit) {
+  half = absEccentricity * 0.5;
+  limit = (1.0 - absEccentricity) * (0.5 * kKeplerStop);
+}
+
 // sin E and cos E from the library for the elements set in `lanes` (bit k for element k), where
 // the correction was too large for the rotation.
 void KeplerLibrarySinCos(unsigned lanes, const double* e, double* sinE, double* cosE);

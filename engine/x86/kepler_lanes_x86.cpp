@@ -21,9 +21,10 @@ constexpr double kRotationLimit = kKeplerRotationLimit;
 static_assert(kKeplerLanesPadded >= 12);  // three groups of four, or eight and four
 
 // Four orbits in the lanes of AVX2 registers; `active` has all bits set in the lanes still
-// iterating.
+// iterating, `finishing` in those whose last step is foreseen (KeplerForeseen), which only turn
+// sin E and cos E through the last correction; half and limit are KeplerForeseen's.
 struct Lanes4 {
-  __m256d eccentricity, m0, e, sinE, cosE, applied, active;
+  __m256d eccentricity, m0, e, sinE, cosE, applied, active, finishing, half, limit;
 };
 
 // LibrarySinCos for the lanes of a group of four set in `lanes`.
@@ -49,12 +50,22 @@ CELESTRA_TARGET(avx2) __m256d LanesBelow4(int used) {
       _mm256_cmpgt_epi64(_mm256_set1_epi64x(used), _mm256_setr_epi64x(0, 1, 2, 3)));
 }
 
+// A group of four with nothing applied yet.
+CELESTRA_TARGET(avx2)
+Lanes4 Group4(__m256d eccentricity, __m256d m0, __m256d e, __m256d sinE, __m256d cosE,
+              __m256d used) {
+  __m256d half;
+  __m256d limit;
+  KeplerForeseen(Abs4(eccentricity), half, limit);
+  return Lanes4{eccentricity,        m0,   e,    sinE, cosE, _mm256_setzero_pd(), used,
+                _mm256_setzero_pd(), half, limit};
+}
+
 CELESTRA_TARGET(avx2)
 Lanes4 Load4(int used, const double* eccentricity, const double* m0, const double* e,
              const double* sinE, const double* cosE) {
-  return Lanes4{
-      _mm256_loadu_pd(eccentricity), _mm256_loadu_pd(m0), _mm256_loadu_pd(e), _mm256_loadu_pd(sinE),
-      _mm256_loadu_pd(cosE),         _mm256_setzero_pd(), LanesBelow4(used)};
+  return Group4(_mm256_loadu_pd(eccentricity), _mm256_loadu_pd(m0), _mm256_loadu_pd(e),
+                _mm256_loadu_pd(sinE), _mm256_loadu_pd(cosE), LanesBelow4(used));
 }
 
 CELESTRA_TARGET(avx2)
@@ -66,31 +77,41 @@ void Store4(const Lanes4& g, double* e, double* sinE, double* cosE, bool* conver
   for (int k = 0; k < used && k < 4; ++k) converged[k] = ((going >> k) & 1) == 0;
 }
 
-// One Newton step of the active lanes; `rotate` is false in the first step, whose sines and
-// cosines are those of M0.
-CELESTRA_TARGET(avx2) void Step4(Lanes4& g, bool rotate) {
+// One Newton step of the active lanes, and the last turn of the finishing ones; `rotate` is
+// false in the first step, whose sines and cosines are those of M0, and `foresee` false in the
+// last step the bound allows.
+CELESTRA_TARGET(avx2) void Step4(Lanes4& g, bool rotate, bool foresee) {
   if (rotate) {
+    const __m256d turning = _mm256_or_pd(g.active, g.finishing);
     __m256d ds;
     __m256d dc;
     SmallAngleSeries(g.applied, ds, dc);
     const __m256d s = g.sinE * dc - g.cosE * ds;
     const __m256d c = g.cosE * dc + g.sinE * ds;
-    g.sinE = _mm256_blendv_pd(g.sinE, s, g.active);
-    g.cosE = _mm256_blendv_pd(g.cosE, c, g.active);
+    g.sinE = _mm256_blendv_pd(g.sinE, s, turning);
+    g.cosE = _mm256_blendv_pd(g.cosE, c, turning);
     const int large = _mm256_movemask_pd(_mm256_and_pd(
-        g.active, _mm256_cmp_pd(Abs4(g.applied), _mm256_set1_pd(kRotationLimit), _CMP_NLE_UQ)));
+        turning, _mm256_cmp_pd(Abs4(g.applied), _mm256_set1_pd(kRotationLimit), _CMP_NLE_UQ)));
     if (large != 0) LibrarySinCos4(g, static_cast<unsigned>(large));
   }
+  g.finishing = _mm256_setzero_pd();
+  if (_mm256_movemask_pd(g.active) == 0) return;
   const __m256d delta = (g.e - g.eccentricity * g.sinE - g.m0) / (1.0 - g.eccentricity * g.cosE);
-  const __m256d going =
+  __m256d going =
       _mm256_and_pd(g.active, _mm256_cmp_pd(Abs4(delta), _mm256_set1_pd(kStop), _CMP_NLT_UQ));
   g.e = _mm256_blendv_pd(g.e, g.e - delta, going);
   g.applied = _mm256_blendv_pd(g.applied, delta, going);
+  if (foresee) {
+    const __m256d bound = g.half * delta * delta + kKeplerForeseenRounding;
+    g.finishing = _mm256_and_pd(going, _mm256_cmp_pd(bound, g.limit, _CMP_LT_OQ));
+    going = _mm256_andnot_pd(g.finishing, going);
+  }
   g.active = going;
 }
 
+// Whether any lane still steps (iterates or finishes).
 CELESTRA_TARGET(avx2) bool Active4(const Lanes4& g) {
-  return _mm256_movemask_pd(g.active) != 0;
+  return _mm256_movemask_pd(_mm256_or_pd(g.active, g.finishing)) != 0;
 }
 
 // Up to twelve orbits as three groups of four, stepped together so that their independent
@@ -109,7 +130,7 @@ void NewtonAvx2(int count, const double* eccentricity, const double* m0, double*
     bool any = false;
     for (int k = 0; k < groups; ++k) {
       if (!Active4(g[k])) continue;
-      Step4(g[k], step > 0);
+      Step4(g[k], step > 0, step + 1 < kMaxCorrections);
       any = true;
     }
     if (!any) break;
@@ -120,11 +141,22 @@ void NewtonAvx2(int count, const double* eccentricity, const double* m0, double*
   }
 }
 
-// Eight orbits in the lanes of AVX-512 registers, with a mask of the lanes still iterating.
+// Eight orbits in the lanes of AVX-512 registers, with masks of the lanes still iterating and of
+// those finishing (as in Lanes4).
 struct Lanes8 {
-  __m512d eccentricity, m0, e, sinE, cosE, applied;
-  __mmask8 active;
+  __m512d eccentricity, m0, e, sinE, cosE, applied, half, limit;
+  __mmask8 active, finishing;
 };
+
+// A group of eight with nothing applied yet.
+CELESTRA_TARGET(avx512)
+Lanes8 Group8(__m512d eccentricity, __m512d m0, __m512d e, __m512d sinE, __m512d cosE,
+              __mmask8 used) {
+  __m512d half;
+  __m512d limit;
+  KeplerForeseen(_mm512_abs_pd(eccentricity), half, limit);
+  return Lanes8{eccentricity, m0, e, sinE, cosE, _mm512_setzero_pd(), half, limit, used, 0};
+}
 
 // LibrarySinCos for the lanes of a group of eight set in `lanes`.
 CELESTRA_TARGET(avx512) void LibrarySinCos8(Lanes8& g, unsigned lanes) {
@@ -139,25 +171,39 @@ CELESTRA_TARGET(avx512) void LibrarySinCos8(Lanes8& g, unsigned lanes) {
   g.cosE = _mm512_load_pd(c8);
 }
 
-CELESTRA_TARGET(avx512) void Step8(Lanes8& g, bool rotate) {
+// Step4's step for a group of eight.
+CELESTRA_TARGET(avx512) void Step8(Lanes8& g, bool rotate, bool foresee) {
   if (rotate) {
+    const __mmask8 turning = g.active | g.finishing;
     __m512d ds;
     __m512d dc;
     SmallAngleSeries(g.applied, ds, dc);
     const __m512d s = g.sinE * dc - g.cosE * ds;
     const __m512d c = g.cosE * dc + g.sinE * ds;
-    g.sinE = _mm512_mask_mov_pd(g.sinE, g.active, s);
-    g.cosE = _mm512_mask_mov_pd(g.cosE, g.active, c);
-    const __mmask8 large = _mm512_mask_cmp_pd_mask(g.active, _mm512_abs_pd(g.applied),
+    g.sinE = _mm512_mask_mov_pd(g.sinE, turning, s);
+    g.cosE = _mm512_mask_mov_pd(g.cosE, turning, c);
+    const __mmask8 large = _mm512_mask_cmp_pd_mask(turning, _mm512_abs_pd(g.applied),
                                                    _mm512_set1_pd(kRotationLimit), _CMP_NLE_UQ);
     if (large != 0) LibrarySinCos8(g, large);
   }
+  g.finishing = 0;
+  if (g.active == 0) return;
   const __m512d delta = (g.e - g.eccentricity * g.sinE - g.m0) / (1.0 - g.eccentricity * g.cosE);
-  const __mmask8 going =
+  __mmask8 going =
       _mm512_mask_cmp_pd_mask(g.active, _mm512_abs_pd(delta), _mm512_set1_pd(kStop), _CMP_NLT_UQ);
   g.e = _mm512_mask_sub_pd(g.e, going, g.e, delta);
   g.applied = _mm512_mask_mov_pd(g.applied, going, delta);
+  if (foresee) {
+    const __m512d bound = g.half * delta * delta + kKeplerForeseenRounding;
+    g.finishing = _mm512_mask_cmp_pd_mask(going, bound, g.limit, _CMP_LT_OQ);
+    going = static_cast<__mmask8>(going & ~g.finishing);
+  }
   g.active = going;
+}
+
+// Whether any lane of a group of eight still steps.
+CELESTRA_TARGET(avx512) bool Active8(const Lanes8& g) {
+  return (g.active | g.finishing) != 0;
 }
 
 // Whether every lane in `lanes` of x is finite (x - x is 0 exactly there, NaN elsewhere).
@@ -170,21 +216,18 @@ CELESTRA_TARGET(avx512) bool AllFinite(__mmask8 lanes, __m512d x) {
 CELESTRA_TARGET(avx512)
 void NewtonAvx512(int count, const double* eccentricity, const double* m0, double* e, double* sinE,
                   double* cosE, bool* converged) {
-  Lanes8 g{_mm512_loadu_pd(eccentricity),
-           _mm512_loadu_pd(m0),
-           _mm512_loadu_pd(e),
-           _mm512_loadu_pd(sinE),
-           _mm512_loadu_pd(cosE),
-           _mm512_setzero_pd(),
-           static_cast<__mmask8>(count >= 8 ? 0xFFu : (1u << count) - 1u)};
+  Lanes8 g = Group8(_mm512_loadu_pd(eccentricity), _mm512_loadu_pd(m0), _mm512_loadu_pd(e),
+                    _mm512_loadu_pd(sinE), _mm512_loadu_pd(cosE),
+                    static_cast<__mmask8>(count >= 8 ? 0xFFu : (1u << count) - 1u));
   const int rest = count - 8;
   Lanes4 h{};
   if (rest > 0) h = Load4(rest, eccentricity + 8, m0 + 8, e + 8, sinE + 8, cosE + 8);
   for (int step = 0; step < kMaxCorrections; ++step) {
     const bool more = rest > 0 && Active4(h);
-    if (g.active == 0 && !more) break;
-    if (g.active != 0) Step8(g, step > 0);
-    if (more) Step4(h, step > 0);
+    const bool foresee = step + 1 < kMaxCorrections;
+    if (!Active8(g) && !more) break;
+    if (Active8(g)) Step8(g, step > 0, foresee);
+    if (more) Step4(h, step > 0, foresee);
   }
   _mm512_storeu_pd(e, g.e);
   _mm512_storeu_pd(sinE, g.sinE);
@@ -206,7 +249,7 @@ Lanes8 Start8(int n, const double* meanAnomaly, const double* eccentricity) {
   const __m512d turns =
       _mm512_maskz_roundscale_pd(0xFF, m / kTwoPiAsPrinted, _MM_FROUND_TO_NEG_INF);
   const __m512d m0 = m - kTwoPiAsPrinted * turns;
-  return Lanes8{ecc, m0, m0, _ZGVeN8v_sin(m0), _ZGVeN8v_cos(m0), _mm512_setzero_pd(), used};
+  return Group8(ecc, m0, m0, _ZGVeN8v_sin(m0), _ZGVeN8v_cos(m0), used);
 }
 
 // The last step for the n orbits of a group of eight after the Newton steps: sin E and cos E
@@ -250,7 +293,7 @@ CELESTRA_TARGET(avx2) Lanes4 Start4(int n, const double* meanAnomaly, const doub
   }
   const __m256d turns = _mm256_round_pd(m / kTwoPiAsPrinted, _MM_FROUND_TO_NEG_INF);
   const __m256d m0 = m - kTwoPiAsPrinted * turns;
-  return Lanes4{ecc, m0, m0, _ZGVdN4v_sin(m0), _ZGVdN4v_cos(m0), _mm256_setzero_pd(), used};
+  return Group4(ecc, m0, m0, _ZGVdN4v_sin(m0), _ZGVdN4v_cos(m0), used);
 }
 
 CELESTRA_TARGET(avx2) void Finish4(Lanes4& h, int n, KeplerSolution* solution) {
@@ -282,9 +325,10 @@ void SolveKeplerInLanes(int count, const double* meanAnomaly, const double* ecce
   if (rest > 0) h = Start4(rest, meanAnomaly + 8, eccentricity + 8);
   for (int step = 0; step < kMaxCorrections; ++step) {
     const bool more = rest > 0 && Active4(h);
-    if (g.active == 0 && !more) break;
-    if (g.active != 0) Step8(g, step > 0);
-    if (more) Step4(h, step > 0);
+    const bool foresee = step + 1 < kMaxCorrections;
+    if (!Active8(g) && !more) break;
+    if (Active8(g)) Step8(g, step > 0, foresee);
+    if (more) Step4(h, step > 0, foresee);
   }
   Finish8(g, count, solution);
   if (rest > 0) Finish4(h, rest, solution + 8);

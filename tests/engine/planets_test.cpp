@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,92 @@ TEST(SolveKeplerTest, VectorLanesTakeTheScalarStepsBitForBit) {
       }
     }
   }
+  UseVectorPath(before);
+}
+
+// Newton's iteration as the textbook gives it, one orbit at a time: every correction formed
+// until one falls below the stop, sin E and cos E turned through each applied correction (or
+// the library's beyond the rotation's limit).
+void PlainKeplerNewton(double ecc, double m0, double& e, double& sinE, double& cosE,
+                       bool& converged) {
+  converged = false;
+  double applied = 0.0;
+  for (int step = 0; step < kKeplerMaxCorrections; ++step) {
+    if (step > 0 && std::abs(applied) <= kKeplerRotationLimit) {
+      double ds = 0.0;
+      double dc = 0.0;
+      SmallAngleSeries(applied, ds, dc);
+      const double s = sinE * dc - cosE * ds;
+      cosE = cosE * dc + sinE * ds;
+      sinE = s;
+    } else if (step > 0) {
+      sinE = std::sin(e);
+      cosE = std::cos(e);
+    }
+    const double delta = (e - ecc * sinE - m0) / (1.0 - ecc * cosE);
+    if (std::abs(delta) < kKeplerStop) {
+      converged = true;
+      return;
+    }
+    e -= delta;
+    applied = delta;
+  }
+}
+
+// Foreseeing the last step must change no value: random orbits of every eccentricity (those
+// near 1 take many steps and large corrections), on every path and in the scalar steps, against
+// the plain iteration, bit for bit.
+TEST(SolveKeplerTest, ForeseenLastStepsGiveThePlainIterationsValues) {
+  const VectorPath before = ActiveVectorPath();
+  std::mt19937_64 random(34);
+  std::uniform_real_distribution<double> anomaly(0.0, 6.28318530718);
+  std::uniform_real_distribution<double> eccentricity(-0.999, 0.999);
+  struct Orbits {
+    double ecc[kKeplerLanesPadded]{}, m0[kKeplerLanesPadded]{}, e[kKeplerLanesPadded]{};
+    double sinE[kKeplerLanesPadded]{}, cosE[kKeplerLanesPadded]{};
+    bool converged[kKeplerLanesPadded]{};
+  };
+  int mismatches = 0;
+  for (int set = 0; set < 3000; ++set) {
+    Orbits start;
+    for (int i = 0; i < kKeplerLanesMax; ++i) {
+      // Every third set with the planets' small eccentricities, the others anywhere in (-1, 1).
+      start.ecc[i] =
+          set % 3 == 0 ? 0.26 * (eccentricity(random) + 0.999) / 2 : eccentricity(random);
+      start.m0[i] = start.e[i] = anomaly(random);
+      start.sinE[i] = std::sin(start.m0[i]);
+      start.cosE[i] = std::cos(start.m0[i]);
+    }
+    Orbits plain = start;
+    for (int i = 0; i < kKeplerLanesMax; ++i) {
+      PlainKeplerNewton(plain.ecc[i], plain.m0[i], plain.e[i], plain.sinE[i], plain.cosE[i],
+                        plain.converged[i]);
+    }
+    Orbits scalar = start;
+    KeplerNewtonScalar(kKeplerLanesMax, scalar.ecc, scalar.m0, scalar.e, scalar.sinE, scalar.cosE,
+                       scalar.converged);
+    std::vector<Orbits> results{scalar};
+    for (VectorPath path : PathsToCompare()) {
+      UseVectorPath(path);
+      Orbits got = start;
+      if (KeplerNewtonLanes(kKeplerLanesMax, got.ecc, got.m0, got.e, got.sinE, got.cosE,
+                            got.converged)) {
+        results.push_back(got);
+      }
+    }
+    for (const Orbits& got : results) {
+      for (int i = 0; i < kKeplerLanesMax; ++i) {
+        const bool same =
+            got.converged[i] == plain.converged[i] && got.e[i] == plain.e[i] &&
+            (!plain.converged[i] || (got.sinE[i] == plain.sinE[i] && got.cosE[i] == plain.cosE[i]));
+        if (!same && ++mismatches <= 5) {
+          ADD_FAILURE() << "set " << set << " orbit " << i << " e " << start.ecc[i] << " M0 "
+                        << start.m0[i];
+        }
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
   UseVectorPath(before);
 }
 
