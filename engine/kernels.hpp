@@ -20,6 +20,7 @@
 namespace celestra::engine {
 
 struct JupiterSaturnArguments;
+struct InnerArguments;
 
 // From the portable path to the widest vectors.
 enum class VectorPath { kPortable, kAvx2, kAvx512 };
@@ -70,6 +71,9 @@ struct Kernels {
   // and everything after them in vector lanes. Null on the portable path.
   AnglesAndCusps (*placidusAnglesAndCusps)(const HouseFrame& frame,
                                            double siderealOffset) = nullptr;
+  // The inner planets' sums dl and dr side by side in the same way (inner_series_terms.hpp),
+  // into sums[inner_series::Lane].
+  void (*innerSums)(const InnerArguments& arguments, std::array<double, 8>& sums) = nullptr;
 };
 
 // The table of the path in use.

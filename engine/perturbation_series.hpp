@@ -25,6 +25,17 @@ struct JupiterSaturnArguments {
   std::array<Trig, 4> psi;
 };
 
+// The mean anomalies of Mercury, Venus, Mars, Jupiter and the Earth with the multiples the inner
+// planets' series take. The members follow one another without gaps, in this order (the lanes of
+// Kernels::innerSums read them so).
+struct InnerArguments {
+  Harmonics<3> ju;
+  Harmonics<5> ea;
+  Harmonics<5> ve;
+  Harmonics<8> ma;
+  Harmonics<3> me;
+};
+
 class PerturbationSeries {
  public:
   explicit PerturbationSeries(const SeriesInputs& inputs) : in_(inputs) {}
@@ -38,15 +49,6 @@ class PerturbationSeries {
   std::array<PerturbationCorrections, 8> ForAll(const std::array<double, 8>& eccentricity) const;
 
  private:
-  // The mean anomalies of Mercury, Venus, Mars, Jupiter and the Earth with the multiples the
-  // inner planets' series take.
-  struct InnerArguments {
-    Harmonics<3> me;
-    Harmonics<5> ve;
-    Harmonics<8> ma;
-    Harmonics<3> ju;
-    Harmonics<5> ea;
-  };
   // Uranus's and Neptune's arguments, with g = G - S.
   struct UranusNeptuneArguments {
     double nu;
@@ -82,6 +84,10 @@ class PerturbationSeries {
   PerturbationCorrections Mercury() const;
   PerturbationCorrections Venus() const;
   PerturbationCorrections Mars() const;
+  // The corrections of Mercury, Venus and Mars from their sums dl and dr.
+  static PerturbationCorrections MercuryFrom(double dl, double dr);
+  PerturbationCorrections VenusFrom(double dl, double dr) const;
+  PerturbationCorrections MarsFrom(double dl, double dr) const;
   PerturbationCorrections Jupiter(double eccentricity) const;
   PerturbationCorrections Saturn(double eccentricity) const;
   // The sums dL, dq, de and da of Jupiter (JupiterSums) and Saturn (SaturnSums), Saturn's

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/angle_units.hpp"
+#include "engine/inner_series_terms.hpp"
 #include "engine/jupiter_saturn_terms.hpp"
 #include "engine/kernels.hpp"
 #include "engine/perturbation_series.hpp"
@@ -36,8 +37,8 @@ double Nu(double t) {
 // x: the sines and cosines of Mercury's, Venus's, Mars's, Jupiter's and the Earth's mean
 // anomalies and of Venus's long-period argument.
 PerturbationSeries::InnerSet::InnerSet(const std::array<Trig, 6>& x)
-    : arguments{Harmonics<3>(x[0]), Harmonics<5>(x[1]), Harmonics<8>(x[2]), Harmonics<3>(x[3]),
-                Harmonics<5>(x[4])},
+    : arguments{Harmonics<3>(x[3]), Harmonics<5>(x[4]), Harmonics<5>(x[1]), Harmonics<8>(x[2]),
+                Harmonics<3>(x[0])},
       venusLongPeriodSin(x[5].sin) {}
 
 // x: the sines and cosines of Q, Q - P, V, W, S - Q, H, S and G - S; nu as in Nu.
@@ -110,7 +111,17 @@ std::array<PerturbationCorrections, 8> PerturbationSeries::ForAll(
     const std::array<double, 8>& eccentricity) const {
   std::array<PerturbationCorrections, 8> c;
   const auto lanes = ActiveKernels().jupiterSaturnSums;
+  const auto innerLanes = ActiveKernels().innerSums;
+  if (innerLanes != nullptr) {
+    std::array<double, 8> sums;
+    innerLanes(Inner(), sums);
+    using I = inner_series::Lane;
+    c[0] = MercuryFrom(sums[I::kMercuryDl], sums[I::kMercuryDr]);
+    c[1] = VenusFrom(sums[I::kVenusDl], sums[I::kVenusDr]);
+    c[2] = MarsFrom(sums[I::kMarsDl], sums[I::kMarsDr]);
+  }
   for (int k = 0; k < 8; ++k) {
+    if (innerLanes != nullptr && k < 3) continue;
     if (lanes != nullptr && (k == 3 || k == 4)) continue;
     c[k] = For(k + 3, eccentricity[k]);
   }
@@ -137,15 +148,21 @@ PerturbationCorrections PerturbationSeries::Mercury() const {
   const auto& me = a.me;
   const auto& ve = a.ve;
   const auto& ju = a.ju;
+  const double dl = 0.00204 * CosPlus(Sum(ve(5), me(-2)), 0.21328) +
+                    0.00103 * CosPlus(Sum(ve(2), me(-1)), -2.8046) +
+                    0.00091 * CosPlus(Sum(ju(2), me(-1)), -0.64582) +
+                    0.00078 * CosPlus(Sum(ve(5), me(-3)), 0.17692);
+  const double dr = 0.000007525 * CosPlus(Sum(ju(2), me(-1)), 0.925251) +
+                    0.000006802 * CosPlus(Sum(ve(5), me(-3)), -4.53642) +
+                    0.000005457 * CosPlus(Sum(ve(2), me(-2)), -1.24246) +
+                    0.000003569 * CosPlus(Sum(ve(5), me(-1)), -1.35699);
+  return MercuryFrom(dl, dr);
+}
+
+PerturbationCorrections PerturbationSeries::MercuryFrom(double dl, double dr) {
   PerturbationCorrections c;
-  c.longitude = 0.00204 * CosPlus(Sum(ve(5), me(-2)), 0.21328) +
-                0.00103 * CosPlus(Sum(ve(2), me(-1)), -2.8046) +
-                0.00091 * CosPlus(Sum(ju(2), me(-1)), -0.64582) +
-                0.00078 * CosPlus(Sum(ve(5), me(-3)), 0.17692);
-  c.radius = 0.000007525 * CosPlus(Sum(ju(2), me(-1)), 0.925251) +
-             0.000006802 * CosPlus(Sum(ve(5), me(-3)), -4.53642) +
-             0.000005457 * CosPlus(Sum(ve(2), me(-2)), -1.24246) +
-             0.000003569 * CosPlus(Sum(ve(5), me(-1)), -1.35699);
+  c.longitude = dl;
+  c.radius = dr;
   return c;
 }
 
@@ -154,21 +171,27 @@ PerturbationCorrections PerturbationSeries::Venus() const {
   const auto& ve = a.ve;
   const auto& ju = a.ju;
   const auto& ea = a.ea;
+  const double dl = 0.00313 * CosPlus(Sum(ea(2), ve(-2)), -2.587) +
+                    0.00198 * CosPlus(Sum(ea(3), ve(-3)), 0.044768) +
+                    0.00136 * CosPlus(Sum(ea(1), ve(-1)), -2.0788) +
+                    0.00096 * CosPlus(Sum(ea(3), ve(-2)), -2.3721) +
+                    0.00082 * CosPlus(Sum(ju(1), ve(-1)), -3.6318);
+  const double dr = 0.000022501 * CosPlus(Sum(ea(2), ve(-2)), -1.01592) +
+                    0.000019045 * CosPlus(Sum(ea(3), ve(-3)), 1.61577) +
+                    0.000006887 * CosPlus(Sum(ju(1), ve(-1)), -2.06106) +
+                    0.000005172 * CosPlus(Sum(ea(1), ve(-1)), -0.508065) +
+                    0.00000362 * CosPlus(Sum(ea(5), ve(-4)), -1.81877) +
+                    0.000003283 * CosPlus(Sum(ea(4), ve(-4)), 1.10851) +
+                    0.000003074 * CosPlus(Sum(ju(2), ve(-2)), -0.962846);
+  return VenusFrom(dl, dr);
+}
+
+PerturbationCorrections PerturbationSeries::VenusFrom(double dl, double dr) const {
   PerturbationCorrections c;
   c.meanLongitude = Radians(0.00077 * InnerPlanets().venusLongPeriodSin);
   c.meanAnomaly = c.meanLongitude;
-  c.longitude = 0.00313 * CosPlus(Sum(ea(2), ve(-2)), -2.587) +
-                0.00198 * CosPlus(Sum(ea(3), ve(-3)), 0.044768) +
-                0.00136 * CosPlus(Sum(ea(1), ve(-1)), -2.0788) +
-                0.00096 * CosPlus(Sum(ea(3), ve(-2)), -2.3721) +
-                0.00082 * CosPlus(Sum(ju(1), ve(-1)), -3.6318);
-  c.radius = 0.000022501 * CosPlus(Sum(ea(2), ve(-2)), -1.01592) +
-             0.000019045 * CosPlus(Sum(ea(3), ve(-3)), 1.61577) +
-             0.000006887 * CosPlus(Sum(ju(1), ve(-1)), -2.06106) +
-             0.000005172 * CosPlus(Sum(ea(1), ve(-1)), -0.508065) +
-             0.00000362 * CosPlus(Sum(ea(5), ve(-4)), -1.81877) +
-             0.000003283 * CosPlus(Sum(ea(4), ve(-4)), 1.10851) +
-             0.000003074 * CosPlus(Sum(ju(2), ve(-2)), -0.962846);
+  c.longitude = dl;
+  c.radius = dr;
   return c;
 }
 
@@ -178,31 +201,39 @@ PerturbationCorrections PerturbationSeries::Mars() const {
   const auto& ma = a.ma;
   const auto& ju = a.ju;
   const auto& ea = a.ea;
-  const Trig x = Sum(ju(3), ma(-8), ea(4));
+  const double dl = 0.00705 * CosPlus(Sum(ju(1), ma(-1)), -0.85448) +
+                    0.00607 * CosPlus(Sum(ju(2), ma(-1)), -3.2873) +
+                    0.00445 * CosPlus(Sum(ju(2), ma(-2)), -3.3492) +
+                    0.00388 * CosPlus(Sum(ea(1), ma(-2)), 0.35771) +
+                    0.00238 * CosPlus(Sum(ea(1), ma(-1)), 0.61256) +
+                    0.00204 * CosPlus(Sum(ea(2), ma(-3)), 2.7688) +
+                    0.00177 * CosPlus(Sum(ma(3), ve(-1)), -1.0053) +
+                    0.00136 * CosPlus(Sum(ea(2), ma(-4)), 2.6894) +
+                    0.00104 * CosPlus(ju(1), 0.30749);
+  const double dr = 0.000053227 * CosPlus(Sum(ju(1), ma(-1)), 0.717864) +
+                    0.000050989 * CosPlus(Sum(ju(2), ma(-2)), -1.77997) +
+                    0.000038278 * CosPlus(Sum(ju(2), ma(-1)), -1.71617) +
+                    0.000015996 * CosPlus(Sum(ea(1), ma(-1)), -0.969618) +
+                    0.000014764 * CosPlus(Sum(ea(2), ma(-3)), 1.19768) +
+                    0.000008966 * CosPlus(Sum(ju(1), ma(-2)), 0.761225) +
+                    0.000007914 * CosPlus(Sum(ju(3), ma(-2)), -2.43887) +
+                    0.000007004 * CosPlus(Sum(ju(2), ma(-3)), -1.79573) +
+                    0.00000662 * CosPlus(Sum(ea(1), ma(-2)), 1.97575) +
+                    0.00000493 * CosPlus(Sum(ju(3), ma(-3)), -1.33069) +
+                    0.000004693 * CosPlus(Sum(ea(3), ma(-5)), 3.32665) +
+                    0.000004571 * CosPlus(Sum(ea(2), ma(-4)), 4.27086) +
+                    0.000004409 * CosPlus(Sum(ju(3), ma(-1)), -2.02158);
+  return MarsFrom(dl, dr);
+}
+
+PerturbationCorrections PerturbationSeries::MarsFrom(double dl, double dr) const {
+  const InnerArguments& a = Inner();
+  const Trig x = Sum(a.ju(3), a.ma(-8), a.ea(4));
   PerturbationCorrections c;
   c.meanLongitude = -Radians(0.01133 * x.sin + 0.00933 * x.cos);
   c.meanAnomaly = c.meanLongitude;
-  c.longitude = 0.00705 * CosPlus(Sum(ju(1), ma(-1)), -0.85448) +
-                0.00607 * CosPlus(Sum(ju(2), ma(-1)), -3.2873) +
-                0.00445 * CosPlus(Sum(ju(2), ma(-2)), -3.3492) +
-                0.00388 * CosPlus(Sum(ea(1), ma(-2)), 0.35771) +
-                0.00238 * CosPlus(Sum(ea(1), ma(-1)), 0.61256) +
-                0.00204 * CosPlus(Sum(ea(2), ma(-3)), 2.7688) +
-                0.00177 * CosPlus(Sum(ma(3), ve(-1)), -1.0053) +
-                0.00136 * CosPlus(Sum(ea(2), ma(-4)), 2.6894) + 0.00104 * CosPlus(ju(1), 0.30749);
-  c.radius = 0.000053227 * CosPlus(Sum(ju(1), ma(-1)), 0.717864) +
-             0.000050989 * CosPlus(Sum(ju(2), ma(-2)), -1.77997) +
-             0.000038278 * CosPlus(Sum(ju(2), ma(-1)), -1.71617) +
-             0.000015996 * CosPlus(Sum(ea(1), ma(-1)), -0.969618) +
-             0.000014764 * CosPlus(Sum(ea(2), ma(-3)), 1.19768) +
-             0.000008966 * CosPlus(Sum(ju(1), ma(-2)), 0.761225) +
-             0.000007914 * CosPlus(Sum(ju(3), ma(-2)), -2.43887) +
-             0.000007004 * CosPlus(Sum(ju(2), ma(-3)), -1.79573) +
-             0.00000662 * CosPlus(Sum(ea(1), ma(-2)), 1.97575) +
-             0.00000493 * CosPlus(Sum(ju(3), ma(-3)), -1.33069) +
-             0.000004693 * CosPlus(Sum(ea(3), ma(-5)), 3.32665) +
-             0.000004571 * CosPlus(Sum(ea(2), ma(-4)), 4.27086) +
-             0.000004409 * CosPlus(Sum(ju(3), ma(-1)), -2.02158);
+  c.longitude = dl;
+  c.radius = dr;
   return c;
 }
 

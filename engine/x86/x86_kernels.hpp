@@ -42,8 +42,10 @@ unsigned InclinationsAvx512(const std::array<double, 8>& inclination, const Incl
 void PlanetStepsAvx512(int count, const PlanetLaneInputs& in, double sunDistance,
                        double earthLongitude, double siderealOffset, PlanetLaneOutputs& out);
 
-// series_avx512.cpp: Jupiter's and Saturn's long sums in the eight lanes of AVX-512 registers.
+// series_avx512.cpp: Jupiter's and Saturn's long sums, and the inner planets' sums, in the eight
+// lanes of AVX-512 registers.
 void JupiterSaturnSumsAvx512(const JupiterSaturnArguments& arguments, std::array<double, 8>& sums);
+void InnerSumsAvx512(const InnerArguments& arguments, std::array<double, 8>& sums);
 
 // placidus_x86.cpp: the steps with the four points in the lanes of one vector, plain (AVX2) or
 // with fused multiply-add, which gives the same cusps as singles.
