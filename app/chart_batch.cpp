@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <iostream>
 #include <memory>
 #include <set>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "database/row_errors.hpp"
 #include "platform/checked_files.hpp"
 #include "platform/program_text.hpp"
+#include "platform/standard_streams.hpp"
 #include "shell/failure_handler.hpp"
 #include "shell/output.hpp"
 
@@ -124,15 +124,16 @@ int RunChartBatch(const ParsedArguments& parsed) {
   if (source != "-")
     input = platform::OpenChecked(source, O_RDONLY, platform::Devices::kRefused, limit);
   if (input.problem != platform::FileProblem::kNone) {
-    std::cerr << kCommand << ": cannot read " << (source == "-" ? "standard input" : source) << ": "
-              << platform::FileProblemText(input.problem, input.err, limit) << "\n";
+    platform::StandardError() << kCommand << ": cannot read "
+                              << (source == "-" ? "standard input" : source) << ": "
+                              << platform::FileProblemText(input.problem, input.err, limit) << "\n";
     return kExitMissingData;
   }
   // Closes the file named (standard input stays).
   const std::unique_ptr<int, void (*)(int*)> closer(source == "-" ? nullptr : &input.fd,
                                                     [](int* fd) { ::close(*fd); });
   database::RowText text(input.fd);
-  database::RowErrors errors(kCommand, std::cerr);
+  database::RowErrors errors(kCommand, platform::StandardError());
   std::size_t rows = 0;
   std::set<std::string> notesSaid;
   std::string out;
@@ -151,8 +152,8 @@ int RunChartBatch(const ParsedArguments& parsed) {
                                  // every row.
                                  for (const std::string& note : notes)
                                    if (notesSaid.insert(note).second)
-                                     std::cerr << kCommand << ": line " << row.line << ": " << note
-                                               << "\n";
+                                     platform::StandardError() << kCommand << ": line " << row.line
+                                                               << ": " << note << "\n";
                                  if (!problem.empty()) {
                                    flush();
                                    errors.Add({row.line, problem});
@@ -170,7 +171,8 @@ int RunChartBatch(const ParsedArguments& parsed) {
   flush();
   errors.Finish(rows);
   if (!problem.empty()) {
-    std::cerr << kCommand << ": " << (source == "-" ? "" : source + ": ") << problem << "\n";
+    platform::StandardError() << kCommand << ": " << (source == "-" ? "" : source + ": ") << problem
+                              << "\n";
     // A text that could not be read to its end is missing data; one that is not rows, bad data.
     return text.tooLong() || text.readError() != 0 ? kExitMissingData : kExitBadArguments;
   }

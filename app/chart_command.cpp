@@ -1,6 +1,5 @@
 #include "app/chart_command.hpp"
 
-#include <iostream>
 #include <memory>
 
 #include "app/birth_arguments.hpp"
@@ -14,6 +13,7 @@
 #include "app/picture_options.hpp"
 #include "base/failure.hpp"
 #include "platform/program_text.hpp"
+#include "platform/standard_streams.hpp"
 #include "shell/failure_handler.hpp"
 #include "shell/format.hpp"
 #include "shell/output.hpp"
@@ -93,8 +93,10 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
     if (parsed.Has("--batch")) return RunChartBatch(parsed);
     PrepareChart(parsed, output, *made);
     if (made->resolved.Used() && !parsed.Flag("--quiet"))
-      std::cerr << kCommand << ": " << ResolutionNote(made->resolved, made->typed) << "\n";
-    if (!made->nameNote.empty()) std::cerr << kCommand << ": " << made->nameNote << "\n";
+      platform::StandardError() << kCommand << ": " << ResolutionNote(made->resolved, made->typed)
+                                << "\n";
+    if (!made->nameNote.empty())
+      platform::StandardError() << kCommand << ": " << made->nameNote << "\n";
     output = ChartOutputFrom(parsed);
     wheel = PictureRequestFrom(parsed, "--wheel", true);
     grid = PictureRequestFrom(parsed, "--grid", false);
@@ -103,27 +105,27 @@ int RunChartCommand(const std::vector<std::string>& args, const std::string&) {
     for (const std::string& option : ChartChoiceOptions())
       if (save && parsed.Has(option)) throw UsageError{option + " does not go with --save"};
     const std::string remarksNote = CheckSaveOptions(parsed);
-    if (!remarksNote.empty()) std::cerr << kCommand << ": " << remarksNote << "\n";
+    if (!remarksNote.empty()) platform::StandardError() << kCommand << ": " << remarksNote << "\n";
   } catch (const UsageError& error) {
     return ReportUsageError("chart", error.message);
   } catch (const DataError& error) {
-    std::cerr << kCommand << ": " << error.message << "\n";
+    platform::StandardError() << kCommand << ": " << error.message << "\n";
     return kExitMissingData;
   }
   try {
     CalculateChart(output, *made);
   } catch (const Failure& failure) {
-    std::cerr << shell::CalculationFailureMessage(failure) << "\n";
+    platform::StandardError() << shell::CalculationFailureMessage(failure) << "\n";
     return kExitCalculationFailure;
   }
   if (save) {
     std::int32_t record = 0;
     const int status = SaveCommandChart(kCommand, TypedRow(made->typed), output.settings, record);
     if (status != kExitOk) return status;
-    std::cerr << kCommand << ": saved as record " << record << "\n";
+    platform::StandardError() << kCommand << ": saved as record " << record << "\n";
   }
   if (const std::string note = PolarFallbackNote(made->chart); !note.empty())
-    std::cerr << kCommand << ": " << note << "\n";
+    platform::StandardError() << kCommand << ": " << note << "\n";
   if (wheel.Wanted()) {
     const ResolvedBirth& resolved = made->resolved;
     const std::string place =

@@ -1,8 +1,6 @@
 #include "app/command_line.hpp"
 
-#include <CLI/CLI.hpp>
 #include <cstdlib>
-#include <iostream>
 #include <sstream>
 
 #include "app/batch_commands.hpp"
@@ -11,6 +9,7 @@
 #include "app/parmedit_command.hpp"
 #include "database/database_files.hpp"
 #include "platform/checked_files.hpp"
+#include "platform/standard_streams.hpp"
 
 namespace celestra::app {
 
@@ -138,7 +137,7 @@ void RefuseDatabasePrinter(const std::string& option, const std::string& sink) {
 }
 
 int ReportUsageError(const std::string& command, const std::string& message) {
-  std::cerr << shell::UsageErrorLine(command, message);
+  platform::StandardError() << shell::UsageErrorLine(command, message);
   return kExitBadArguments;
 }
 
@@ -154,43 +153,30 @@ std::uint64_t ParseSeed(const std::string& text) {
 // it are in `rest`.
 void ParseProgramOptions(const std::vector<std::string>& args, Options& options,
                          std::vector<std::string>& rest) {
-  CLI::App app;
-  app.set_help_flag();
-  app.prefix_command();  // the first positional word and all after it are left over
-  std::string seed;
-  auto* seedOption = app.add_option("--seed", seed);
-  app.add_option("--keys", options.keysFile);
-  app.add_option("--png", options.pngFile);
-  app.add_option("--screenshot", options.screenshotFile);
-  std::string graphics;
-  auto* graphicsOption = app.add_option("--graphics", graphics);
-  app.add_option("--printer", options.printer);
-  app.add_flag("--mono", options.mono);
-  app.add_flag("-h,--help", options.help);
-  app.add_flag("--version", options.version);
-  for (auto* option : app.get_options())
-    option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  std::vector<std::string> reversed(args.rbegin(), args.rend());
-  try {
-    app.parse(reversed);
-  } catch (const CLI::ExtrasError&) {
-    const std::string first = app.remaining().empty() ? "" : app.remaining().front();
-    throw UsageError{"unknown option '" + first.substr(0, first.find('=')) + "'"};
-  } catch (const CLI::ArgumentMismatch& error) {
-    const std::string what = error.what();
-    throw UsageError{"missing value for " + what.substr(0, what.find(':'))};
-  } catch (const CLI::ParseError& error) {
-    throw UsageError{error.what()};
-  }
-  rest = app.remaining();
-  if (seedOption->count() != 0) options.seed = ParseSeed(seed);
+  shell::LeadingOptions leading = shell::ParseLeadingOptions(
+      args, {"--seed", "--keys", "--png", "--screenshot", "--graphics", "--printer"},
+      {"--mono", "-h,--help", "--version"});
+  rest = std::move(leading.rest);
+  auto value = [&](const char* name) -> const std::string* {
+    auto it = leading.values.find(name);
+    return it == leading.values.end() ? nullptr : &it->second;
+  };
+  if (const std::string* keys = value("--keys")) options.keysFile = *keys;
+  if (const std::string* png = value("--png")) options.pngFile = *png;
+  if (const std::string* screenshot = value("--screenshot")) options.screenshotFile = *screenshot;
+  if (const std::string* printer = value("--printer")) options.printer = *printer;
+  for (auto [name, flag] :
+       {std::pair{"--mono", &options.mono}, std::pair{"-h,--help", &options.help},
+        std::pair{"--version", &options.version}})
+    if (auto it = leading.flags.find(name); it != leading.flags.end()) *flag = it->second;
+  if (const std::string* seed = value("--seed")) options.seed = ParseSeed(*seed);
   if (!options.pngFile.empty()) RefuseDatabaseFile("--png", options.pngFile);
   if (!options.screenshotFile.empty()) RefuseDatabaseFile("--screenshot", options.screenshotFile);
-  if (graphicsOption->count() != 0) {
-    if (graphics != "sixel" && graphics != "braille" && graphics != "off")
-      throw UsageError{"bad value for --graphics: '" + graphics +
+  if (const std::string* graphics = value("--graphics")) {
+    if (*graphics != "sixel" && *graphics != "braille" && *graphics != "off")
+      throw UsageError{"bad value for --graphics: '" + *graphics +
                        "' (expected sixel, braille or off)"};
-    options.graphics = graphics;
+    options.graphics = *graphics;
   }
   if (!options.printer.empty()) RefuseDatabasePrinter("--printer", options.printer);
 }

@@ -1,7 +1,5 @@
 #include "app/command_save.hpp"
 
-#include <iostream>
-
 #include "app/db_command.hpp"
 #include "app/exit_status.hpp"
 #include "base/failure.hpp"
@@ -10,6 +8,7 @@
 #include "platform/checked_files.hpp"
 #include "platform/printer.hpp"
 #include "platform/screen.hpp"
+#include "platform/standard_streams.hpp"
 
 namespace celestra::app {
 
@@ -20,7 +19,7 @@ int SaveCommandChart(const std::string& command, const ImportRow& row,
   ImportedChart chart;
   const std::string problem = ChartOfRow(row, settings, chart);
   if (!problem.empty()) {
-    std::cerr << command << ": cannot save: " << problem << "\n";
+    platform::StandardError() << command << ": cannot save: " << problem << "\n";
     return app::kExitBadArguments;
   }
   platform::Screen screen;
@@ -32,25 +31,27 @@ int SaveCommandChart(const std::string& command, const ImportRow& row,
     record = SaveImportedCharts(files, flags, {chart});
     return app::kExitOk;
   } catch (const ImportRefused& refused) {
-    std::cerr << command << ": " << refused.reason << ".\nNothing was saved.\n";
+    platform::StandardError() << command << ": " << refused.reason << ".\nNothing was saved.\n";
     return app::kExitMissingData;
   } catch (const ImportPending& pending) {
-    std::cerr << command << ": cannot save: " << FileErrorText(pending.code) << " (error "
-              << pending.code
-              << ").\nThe chart is kept in JOURNAL.ZOD and is saved by the next use of the "
-                 "database ('celestra db recover'); do not save it again.\n";
+    platform::StandardError()
+        << command << ": cannot save: " << FileErrorText(pending.code) << " (error " << pending.code
+        << ").\nThe chart is kept in JOURNAL.ZOD and is saved by the next use of the "
+           "database ('celestra db recover'); do not save it again.\n";
     return app::kExitOutputFailure;
   } catch (const LockWaitAbandoned&) {
-    std::cerr << command << ": the chart file is in use by another process; gave up after "
-              << LockTimeoutSeconds() << " s\nNothing was saved.\n";
+    platform::StandardError() << command
+                              << ": the chart file is in use by another process; gave up after "
+                              << LockTimeoutSeconds() << " s\nNothing was saved.\n";
     return app::kExitMissingData;
   } catch (const JournalUnusable& unusable) {
-    std::cerr << command << ": " << unusable.Message() << ".\nNothing was saved. "
-              << "'celestra db recover --discard' sets the journal aside (a copy is kept).\n";
+    platform::StandardError()
+        << command << ": " << unusable.Message() << ".\nNothing was saved. "
+        << "'celestra db recover --discard' sets the journal aside (a copy is kept).\n";
     return app::kExitMissingData;
   } catch (const Failure& failure) {
-    std::cerr << command << ": cannot save: " << FileErrorText(failure.code) << " (error "
-              << failure.code << ").\nNothing was saved.\n";
+    platform::StandardError() << command << ": cannot save: " << FileErrorText(failure.code)
+                              << " (error " << failure.code << ").\nNothing was saved.\n";
     return app::kExitOutputFailure;
   }
 }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -24,6 +23,7 @@
 #include "listings/comparison_listing.hpp"
 #include "platform/cp437.hpp"
 #include "platform/progress_meter.hpp"
+#include "platform/standard_streams.hpp"
 #include "shell/format.hpp"
 #include "shell/output.hpp"
 
@@ -287,7 +287,7 @@ int RunCompareCommand(const std::vector<std::string>& args, const std::string&) 
                        !database::IsBlankHead(RecordAt(*bytes, n)) &&
                        database::HasShowableNumbers(RecordAt(*bytes, n));
     if (!saved) {
-      std::cerr << "celestra compare: record " << n << " is not a saved chart\n";
+      platform::StandardError() << "celestra compare: record " << n << " is not a saved chart\n";
       return kExitMissingData;
     }
     chart->ChartSlot = slot++;

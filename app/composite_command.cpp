@@ -1,7 +1,6 @@
 #include "app/composite_command.hpp"
 
 #include <algorithm>
-#include <iostream>
 
 #include "app/command_line.hpp"
 #include "app/derived_chart.hpp"
@@ -9,6 +8,7 @@
 #include "base/failure.hpp"
 #include "chart/chart_at_instant.hpp"
 #include "chart/composite.hpp"
+#include "platform/standard_streams.hpp"
 #include "shell/failure_handler.hpp"
 #include "shell/format.hpp"
 
@@ -76,7 +76,7 @@ int RunDerivedComparison(const std::vector<std::string>& args) {
       derived = chart::CompositeOf(natal[0].chart, natal[1].chart, std::move(derived),
                                    options.settings, options.choices);
   } catch (const Failure& failure) {
-    std::cerr << shell::CalculationFailureMessage(failure) << "\n";
+    platform::StandardError() << shell::CalculationFailureMessage(failure) << "\n";
     return kExitCalculationFailure;
   }
   const std::string place = "LAT " + shell::FormatUsing("+##.##", middle.place.latitudeEntered) +

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <iostream>
 #include <set>
 
 #include "app/exit_status.hpp"
@@ -27,6 +26,7 @@
 #include "platform/files.hpp"
 #include "platform/printer.hpp"
 #include "platform/screen.hpp"
+#include "platform/standard_streams.hpp"
 #include "shell/argument_parser.hpp"
 #include "shell/custom_parameters.hpp"
 #include "shell/failure_handler.hpp"
@@ -90,20 +90,21 @@ int HoldFailure(const std::string& command) {
   try {
     throw;
   } catch (const LockWaitAbandoned&) {
-    std::cerr << command << ": the chart file is in use by another process; gave up after "
-              << LockTimeoutSeconds() << " s\n";
+    platform::StandardError() << command
+                              << ": the chart file is in use by another process; gave up after "
+                              << LockTimeoutSeconds() << " s\n";
   } catch (const JournalUnusable& unusable) {
-    std::cerr << command << ": " << unusable.Message() << ".\nNothing was changed. "
-              << "'celestra db recover --discard' sets the journal aside (a copy is kept).\n";
+    platform::StandardError()
+        << command << ": " << unusable.Message() << ".\nNothing was changed. "
+        << "'celestra db recover --discard' sets the journal aside (a copy is kept).\n";
   } catch (const LockFileUnusable& unusable) {
-    std::cerr << command << ": cannot use the lock file " << kLockFileName << ": "
-              << (unusable.directory ? std::string("it is a directory")
-                                     : FileErrorText(unusable.code))
-              << " (error " << unusable.code << ")\n";
+    platform::StandardError() << command << ": cannot use the lock file " << kLockFileName << ": "
+                              << (unusable.directory ? std::string("it is a directory")
+                                                     : FileErrorText(unusable.code))
+                              << " (error " << unusable.code << ")\n";
   } catch (const Failure& failure) {
-    std::cerr << command
-              << ": cannot complete an interrupted change: " << FileErrorText(failure.code)
-              << " (error " << failure.code << ")\n";
+    platform::StandardError() << command << ": cannot complete an interrupted change: "
+                              << FileErrorText(failure.code) << " (error " << failure.code << ")\n";
   }
   return app::kExitMissingData;
 }
@@ -175,15 +176,15 @@ int Show(const std::string& numberText, const std::string& custom,
          shell::Settings& settings) {
   double value = 0;
   if (!shell::ParseNumber(numberText, value) || !shell::IsInt32(value) || value < 1) {
-    std::cerr << "celestra db show: bad record number '" << numberText << "'\n";
+    platform::StandardError() << "celestra db show: bad record number '" << numberText << "'\n";
     return app::kExitBadArguments;
   }
   try {
     settings = SettingsFor(custom);
   } catch (const shell::CustomValueError& error) {
-    std::cerr << "celestra db show: bad value "
-              << (custom.empty() ? "in CUSTOM.ZOD" : "for --custom") << ": "
-              << shell::CustomValueMessage(error) << "\n";
+    platform::StandardError() << "celestra db show: bad value "
+                              << (custom.empty() ? "in CUSTOM.ZOD" : "for --custom") << ": "
+                              << shell::CustomValueMessage(error) << "\n";
     return app::kExitBadArguments;
   }
   std::string bytes;
@@ -196,7 +197,7 @@ int Show(const std::string& numberText, const std::string& custom,
     if (!IsBlankHead(candidate) && HasShowableNumbers(candidate)) record = candidate;
   }
   if (!record) {
-    std::cerr << "celestra db show: record " << n << " is not a saved chart\n";
+    platform::StandardError() << "celestra db show: record " << n << " is not a saved chart\n";
     return app::kExitMissingData;
   }
   chart.SavedChartMode = 1;
@@ -207,11 +208,11 @@ int Show(const std::string& numberText, const std::string& custom,
     try {
       chart::RecomputeCusps(chart, settings, choices);
     } catch (const Failure& failure) {
-      std::cerr << shell::CalculationFailureMessage(failure) << "\n";
+      platform::StandardError() << shell::CalculationFailureMessage(failure) << "\n";
       return app::kExitCalculationFailure;
     }
     if (const std::string note = chart::PolarFallbackNote(chart); !note.empty())
-      std::cerr << "celestra db show: " << note << "\n";
+      platform::StandardError() << "celestra db show: " << note << "\n";
     settings.houseSystemName = chart::ChosenHouseSystemName(chart, settings, choices);
   }
   out = json ? chart::JsonDocument(chart::SavedChartObject(chart, settings, static_cast<int>(n)))
@@ -263,14 +264,14 @@ bool ReadDatabaseFile(const std::string& command, const char* name, std::string&
       std::string(name) == kChartFileName ? kChartFileReadLimit : platform::kDefaultInputLimit;
   platform::InputFile input = platform::ReadInputFile(name, limit);
   if (input.Missing()) {
-    std::cerr << command << ": " << name << " file not present.\n";
+    platform::StandardError() << command << ": " << name << " file not present.\n";
   } else if (input.problem == platform::FileProblem::kSystem) {
     const int code = platform::ErrorNumberForErrno(input.err);
-    std::cerr << command << ": cannot open " << name << ": " << FileErrorText(code) << " (error "
-              << code << ")\n";
+    platform::StandardError() << command << ": cannot open " << name << ": " << FileErrorText(code)
+                              << " (error " << code << ")\n";
   } else if (input.problem != platform::FileProblem::kNone) {
-    std::cerr << command << ": " << name << ": "
-              << platform::FileProblemText(input.problem, input.err, limit) << "\n";
+    platform::StandardError() << command << ": " << name << ": "
+                              << platform::FileProblemText(input.problem, input.err, limit) << "\n";
   }
   bytes = std::move(input.text);
   return input.problem == platform::FileProblem::kNone;
@@ -377,14 +378,15 @@ int RunDbCommand(const std::vector<std::string>& args, const std::string&,
                  const RowResolver& resolver, const ShownChartOptions& shown) {
   constexpr const char* kVerbs = "list, show, export, import or recover";
   if (args.empty()) {
-    std::cerr << shell::UsageErrorLine("db", std::string("missing the command (") + kVerbs + ")");
+    platform::StandardError() << shell::UsageErrorLine(
+        "db", std::string("missing the command (") + kVerbs + ")");
     return app::kExitBadArguments;
   }
   const std::string& verb = args[0];
   if (verb == "import") return RunImport({args.begin() + 1, args.end()}, resolver);
   if (verb != "list" && verb != "show" && verb != "export" && verb != "recover") {
-    std::cerr << shell::UsageErrorLine("db",
-                                       "unknown command '" + verb + "' (expected " + kVerbs + ")");
+    platform::StandardError() << shell::UsageErrorLine(
+        "db", "unknown command '" + verb + "' (expected " + kVerbs + ")");
     return app::kExitBadArguments;
   }
   std::string custom;
@@ -412,7 +414,7 @@ int RunDbCommand(const std::vector<std::string>& args, const std::string&,
     json = parsed.Flag("--json");
     discard = parsed.Flag("--discard");
   } catch (const shell::UsageError& error) {
-    std::cerr << shell::UsageErrorLine("db " + verb, error.message);
+    platform::StandardError() << shell::UsageErrorLine("db " + verb, error.message);
     return app::kExitBadArguments;
   }
   if (verb == "recover") return Recover(discard);

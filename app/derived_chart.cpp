@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 
 #include "app/chart_choice_arguments.hpp"
 #include "app/command_line.hpp"
@@ -16,6 +15,7 @@
 #include "engine/calendar.hpp"
 #include "engine/time_scales.hpp"
 #include "listings/transits_list.hpp"
+#include "platform/standard_streams.hpp"
 #include "shell/failure_handler.hpp"
 #include "shell/format.hpp"
 #include "shell/output.hpp"
@@ -78,13 +78,13 @@ int ReadRecordBirth(const std::string& command, int record, const shell::Setting
   if (status != kExitOk) return status;
   const std::size_t count = bytes.size() / database::kRecordLength;
   if (static_cast<std::size_t>(record) > count) {
-    std::cerr << command << ": record " << record << " is not a saved chart\n";
+    platform::StandardError() << command << ": record " << record << " is not a saved chart\n";
     return kExitMissingData;
   }
   const database::ChartRecord saved(bytes.substr(
       static_cast<std::size_t>(record - 1) * database::kRecordLength, database::kRecordLength));
   if (database::IsBlankHead(saved) || !database::HasShowableNumbers(saved)) {
-    std::cerr << command << ": record " << record << " is not a saved chart\n";
+    platform::StandardError() << command << ": record " << record << " is not a saved chart\n";
     return kExitMissingData;
   }
   chart::ChartData loaded;
@@ -116,14 +116,15 @@ int ReadNatalChart(const std::string& command, const std::string& positional,
     } else {
       natal.resolved = ResolveBirthOptions(options.parsed);
       if (natal.resolved.Used() && !options.quiet)
-        std::cerr << command << ": " << ResolutionNote(natal.resolved, options.parsed) << "\n";
+        platform::StandardError() << command << ": "
+                                  << ResolutionNote(natal.resolved, options.parsed) << "\n";
       const std::string nameNote = BirthFromArguments(options.parsed, birth);
-      if (!nameNote.empty()) std::cerr << command << ": " << nameNote << "\n";
+      if (!nameNote.empty()) platform::StandardError() << command << ": " << nameNote << "\n";
     }
   } catch (const UsageError& error) {
     return ReportUsageError(command.substr(command.find(' ') + 1), error.message);
   } catch (const DataError& error) {
-    std::cerr << command << ": " << error.message << "\n";
+    platform::StandardError() << command << ": " << error.message << "\n";
     return kExitMissingData;
   }
   if (natal.record) {
@@ -143,7 +144,7 @@ int ReadNatalChart(const std::string& command, const std::string& positional,
   try {
     natal.chart = chart::ChartOfBirth(birth, options.settings, options.choices);
   } catch (const Failure& failure) {
-    std::cerr << shell::CalculationFailureMessage(failure) << "\n";
+    platform::StandardError() << shell::CalculationFailureMessage(failure) << "\n";
     return kExitCalculationFailure;
   }
   return kExitOk;
@@ -154,7 +155,7 @@ int PrintDerivedChart(const std::string& command, const DerivedOptions& options,
                       const chart::Json& members) {
   shell::Settings settings = options.settings;
   if (const std::string note = PolarFallbackNote(chart); !note.empty())
-    std::cerr << command << ": " << note << "\n";
+    platform::StandardError() << command << ": " << note << "\n";
   settings.houseSystemName = chart::ChosenHouseSystemName(chart, settings, options.choices);
   if (options.choices.ayanamsa) settings.zodiacName = "SIDEREAL";
   if (options.wheel.Wanted()) {

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <iostream>
 #include <memory>
 #include <set>
 
@@ -19,6 +18,7 @@
 #include "platform/printer.hpp"
 #include "platform/progress_meter.hpp"
 #include "platform/screen.hpp"
+#include "platform/standard_streams.hpp"
 #include "shell/argument_parser.hpp"
 #include "shell/output.hpp"
 
@@ -65,7 +65,7 @@ struct ImportRun {
       : options(options),
         settings(settings),
         files(files),
-        errors(kCommand, std::cerr, options.skipBad ? " (skipped)" : "") {
+        errors(kCommand, platform::StandardError(), options.skipBad ? " (skipped)" : "") {
     if (given)
       resolver = [this, &given](ImportRow& row) {
         return given(row, this->options.strict, &placeNote);
@@ -91,7 +91,7 @@ struct ImportRun {
     // Each name written otherwise is said once, at the first row that has it.
     for (const auto& note : rowNotes)
       if (notesSaid.insert(note).second)
-        std::cerr << kCommand << ": line " << row.line << ": " << note << "\n";
+        platform::StandardError() << kCommand << ": line " << row.line << ": " << note << "\n";
     if (!reason.empty()) {
       Bad({row.line, reason});
     } else if (writing) {
@@ -138,39 +138,43 @@ int ImportRows(ImportRun& run, RowText& text, std::uint64_t size) {
     if (!problem.empty()) {
       run.writer.reset();
       run.errors.Finish(run.rows);
-      std::cerr << kCommand << ": " << (source == "-" ? "" : source + ": ") << problem
-                << "\nNothing was imported.\n";
+      platform::StandardError() << kCommand << ": " << (source == "-" ? "" : source + ": ")
+                                << problem << "\nNothing was imported.\n";
       return kExitMissingData;
     }
     run.errors.Finish(run.rows);
     if (run.errors.count() != 0 && !run.options.skipBad) {
-      std::cerr << kCommand << ": nothing was imported (--skip-bad imports the other rows)\n";
+      platform::StandardError() << kCommand
+                                << ": nothing was imported (--skip-bad imports the other rows)\n";
       return kExitMissingData;
     }
     if (run.writer) run.writer->Commit();
     return kExitOk;
   } catch (const ImportRefused& refused) {
     run.writer.reset();
-    std::cerr << kCommand << ": " << refused.reason << ".\nNothing was imported.\n";
+    platform::StandardError() << kCommand << ": " << refused.reason << ".\nNothing was imported.\n";
     return kExitMissingData;
   } catch (const ImportPending& pending) {
-    std::cerr << kCommand << ": cannot save: " << FileErrorText(pending.code) << " (error "
-              << pending.code
-              << ").\nThe import is kept in JOURNAL.ZOD and is completed by the next use of "
-                 "the database ('celestra db recover'); do not import the file again.\n";
+    platform::StandardError()
+        << kCommand << ": cannot save: " << FileErrorText(pending.code) << " (error "
+        << pending.code
+        << ").\nThe import is kept in JOURNAL.ZOD and is completed by the next use of "
+           "the database ('celestra db recover'); do not import the file again.\n";
     return kExitOutputFailure;
   } catch (const LockWaitAbandoned&) {
-    std::cerr << kCommand << ": the chart file is in use by another process; gave up after "
-              << LockTimeoutSeconds() << " s\nNothing was imported.\n";
+    platform::StandardError() << kCommand
+                              << ": the chart file is in use by another process; gave up after "
+                              << LockTimeoutSeconds() << " s\nNothing was imported.\n";
     return kExitMissingData;
   } catch (const JournalUnusable& unusable) {
-    std::cerr << kCommand << ": " << unusable.Message() << ".\nNothing was imported. "
-              << "'celestra db recover --discard' sets the journal aside (a copy is kept).\n";
+    platform::StandardError()
+        << kCommand << ": " << unusable.Message() << ".\nNothing was imported. "
+        << "'celestra db recover --discard' sets the journal aside (a copy is kept).\n";
     return kExitMissingData;
   } catch (const Failure& failure) {
     run.writer.reset();
-    std::cerr << kCommand << ": cannot save: " << FileErrorText(failure.code) << " (error "
-              << failure.code << ").\nNothing was imported.\n";
+    platform::StandardError() << kCommand << ": cannot save: " << FileErrorText(failure.code)
+                              << " (error " << failure.code << ").\nNothing was imported.\n";
     return kExitOutputFailure;
   }
 }
@@ -196,16 +200,16 @@ int RunImport(const std::vector<std::string>& args, const RowResolver& resolver)
   try {
     options = ParseImportOptions(args);
   } catch (const shell::UsageError& error) {
-    std::cerr << shell::UsageErrorLine("db import", error.message);
+    platform::StandardError() << shell::UsageErrorLine("db import", error.message);
     return kExitBadArguments;
   }
   shell::Settings settings;
   try {
     settings = SettingsFor(options.custom);
   } catch (const shell::CustomValueError& error) {
-    std::cerr << kCommand << ": bad value "
-              << (options.custom.empty() ? "in CUSTOM.ZOD" : "for --custom") << ": "
-              << shell::CustomValueMessage(error) << "\n";
+    platform::StandardError() << kCommand << ": bad value "
+                              << (options.custom.empty() ? "in CUSTOM.ZOD" : "for --custom") << ": "
+                              << shell::CustomValueMessage(error) << "\n";
     return kExitBadArguments;
   }
   shell::DeriveSettings(settings);
@@ -217,8 +221,8 @@ int RunImport(const std::vector<std::string>& args, const RowResolver& resolver)
   if (source != "-")
     input = platform::OpenChecked(source, O_RDONLY, platform::Devices::kRefused, limit);
   if (input.problem != platform::FileProblem::kNone) {
-    std::cerr << kCommand << ": cannot read " << shown << ": "
-              << platform::FileProblemText(input.problem, input.err, limit) << "\n";
+    platform::StandardError() << kCommand << ": cannot read " << shown << ": "
+                              << platform::FileProblemText(input.problem, input.err, limit) << "\n";
     return kExitMissingData;
   }
   // Closes the file named (standard input stays).

@@ -1,9 +1,9 @@
 #include "app/json_failure.hpp"
 
-#include <iostream>
 #include <streambuf>
 
 #include "chart/chart_json.hpp"
+#include "platform/standard_streams.hpp"
 #include "shell/argument_parser.hpp"
 
 namespace celestra::app {
@@ -46,7 +46,11 @@ class JsonFailureReport::Recorder : public std::streambuf {
 };
 
 JsonFailureReport::JsonFailureReport(const std::vector<std::string>& args) {
-  if (shell::AsksForJson(args)) recorder_ = std::make_unique<Recorder>(std::cerr);
+  if (!shell::AsksForJson(args)) return;
+  wanted_ = true;
+  // The copy starts with the stream: a run that writes no message never sets it up.
+  platform::WhenStandardErrorOpens(
+      [this](std::ostream& stream) { recorder_ = std::make_unique<Recorder>(stream); });
 }
 
 JsonFailureReport::~JsonFailureReport() = default;
@@ -70,10 +74,11 @@ std::string JsonFailureReport::ObjectLine(const std::string& messages, int statu
 }
 
 int JsonFailureReport::Finish(int status) {
-  if (!recorder_) return status;
-  const std::string kept = recorder_->Kept() + (recorder_->Cut() ? "\n..." : "");
+  if (!wanted_) return status;
+  platform::WhenStandardErrorOpens(nullptr);
+  const std::string kept = !recorder_ ? "" : recorder_->Kept() + (recorder_->Cut() ? "\n..." : "");
   recorder_.reset();
-  if (status != 0) std::cerr << ObjectLine(kept, status) << std::flush;
+  if (status != 0) platform::StandardError() << ObjectLine(kept, status) << std::flush;
   return status;
 }
 

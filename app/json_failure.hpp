@@ -11,7 +11,7 @@ namespace celestra::app {
 class JsonFailureReport {
  public:
   // Active when `args` (the program's arguments) ask for JSON output; from then on what is
-  // written to std::cerr is kept as well as written.
+  // written to the standard error stream is kept as well as written.
   explicit JsonFailureReport(const std::vector<std::string>& args);
   ~JsonFailureReport();
   JsonFailureReport(const JsonFailureReport&) = delete;
@@ -25,6 +25,7 @@ class JsonFailureReport {
 
  private:
   class Recorder;
+  bool wanted_ = false;
   std::unique_ptr<Recorder> recorder_;
 };
 

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
-#include <iostream>
 #include <new>
 
 #include "app/batch_commands.hpp"
@@ -24,6 +23,7 @@
 #include "platform/pc.hpp"
 #include "platform/printer.hpp"
 #include "platform/screen_picture.hpp"
+#include "platform/standard_streams.hpp"
 #include "platform/terminal_frontend.hpp"
 #include "shell/main_loop.hpp"
 #include "shell/output.hpp"
@@ -113,17 +113,17 @@ int RunInteractive(platform::Frontend& frontend, std::unique_ptr<platform::Clock
     shell::WriteStandardOutput(pc.screen().DumpUtf8());
     if (!options.pngFile.empty() && pc.canvas().IsGraphics() &&
         !pc.canvas().WritePng(options.pngFile)) {
-      std::cerr << "celestra: cannot write " << options.pngFile << "\n";
+      platform::StandardError() << "celestra: cannot write " << options.pngFile << "\n";
       return app::kExitOutputFailure;
     }
     if (!options.screenshotFile.empty() &&
         !platform::WriteScreenshot(options.screenshotFile, pc.screen(), pc.canvas())) {
-      std::cerr << "celestra: cannot write " << options.screenshotFile << "\n";
+      platform::StandardError() << "celestra: cannot write " << options.screenshotFile << "\n";
       return app::kExitOutputFailure;
     }
     // A script that gave up waiting for the database ends as a batch command does.
     if (!frontend.EndReason().empty()) {
-      std::cerr << "celestra: " << frontend.EndReason() << "\n";
+      platform::StandardError() << "celestra: " << frontend.EndReason() << "\n";
       return app::kExitMissingData;
     }
     return app::kExitOk;
@@ -140,7 +140,7 @@ int Run(int argc, char** argv) {
     options = app::ParseCommandLine(argc, argv);
     printer = PrinterSink(options);
   } catch (const app::UsageError& error) {
-    std::cerr << shell::UsageErrorLine("", error.message);
+    platform::StandardError() << shell::UsageErrorLine("", error.message);
     return app::kExitBadArguments;
   }
   if (options.help) {
@@ -152,23 +152,25 @@ int Run(int argc, char** argv) {
     return app::kExitOk;
   }
   if (!chart::UseEnginePathFromEnvironment()) {
-    std::cerr << "celestra: " << chart::kEnginePathMessage << "\n";
+    platform::StandardError() << "celestra: " << chart::kEnginePathMessage << "\n";
     return app::kExitBadArguments;
   }
   if (!options.subcommand.empty())
     return app::FindBatchCommand(options.subcommand)->run(options.subcommandArgs, printer);
   std::chrono::milliseconds printerTimeout;
   if (!PrinterTimeout(printerTimeout)) {
-    std::cerr << "celestra: CELESTRA_PRINTER_TIMEOUT must be a number of seconds from 0.1 to "
-                 "86400\n";
+    platform::StandardError()
+        << "celestra: CELESTRA_PRINTER_TIMEOUT must be a number of seconds from 0.1 to "
+           "86400\n";
     return app::kExitBadArguments;
   }
   if (!options.keysFile.empty()) {
     const platform::InputFile script = ReadScript(options.keysFile);
     if (script.problem != platform::FileProblem::kNone) {
-      std::cerr << "celestra: cannot read key script '" << options.keysFile
-                << "': " << platform::FileProblemText(script.problem, script.err, kKeyScriptLimit)
-                << "\n";
+      platform::StandardError() << "celestra: cannot read key script '" << options.keysFile << "': "
+                                << platform::FileProblemText(script.problem, script.err,
+                                                             kKeyScriptLimit)
+                                << "\n";
       return app::kExitBadArguments;
     }
     platform::HeadlessFrontend frontend(platform::ParseKeyScript(script.text), options.mono);
@@ -176,7 +178,7 @@ int Run(int argc, char** argv) {
                           printerTimeout, true);
   }
   if (!options.pngFile.empty() || !options.screenshotFile.empty()) {
-    std::cerr << "celestra: --png and --screenshot need --keys\n";
+    platform::StandardError() << "celestra: --png and --screenshot need --keys\n";
     return app::kExitBadArguments;
   }
   platform::TerminalFrontend frontend;
@@ -185,7 +187,7 @@ int Run(int argc, char** argv) {
   if (options.graphics == "off") frontend.SetGraphicsChoice(platform::GraphicsChoice::kOff);
   std::string error;
   if (!frontend.Start(options.mono, error)) {
-    std::cerr << "celestra: " << error << "\n";
+    platform::StandardError() << "celestra: " << error << "\n";
     return app::kExitTerminalUnusable;
   }
   int status = RunInteractive(frontend, std::make_unique<platform::RealClock>(), options,
@@ -209,20 +211,21 @@ int Main(int argc, char** argv) {
     shell::FinishStandardOutput();
     return status;
   } catch (const shell::StandardOutputFailed& failure) {
-    std::cerr << "celestra: cannot write standard output: "
-              << (failure.err != 0 ? std::strerror(failure.err) : "write error") << "\n";
+    platform::StandardError() << "celestra: cannot write standard output: "
+                              << (failure.err != 0 ? std::strerror(failure.err) : "write error")
+                              << "\n";
     return app::kExitOutputFailure;
   } catch (const platform::UnusableInput& input) {
-    std::cerr << "celestra: " << input.message << "\n";
+    platform::StandardError() << "celestra: " << input.message << "\n";
     return app::kExitMissingData;
   } catch (const std::bad_alloc&) {
-    std::cerr << "celestra: out of memory\n";
+    platform::StandardError() << "celestra: out of memory\n";
     return app::kExitUnexpectedFailure;
   } catch (const std::exception& error) {
-    std::cerr << "celestra: unexpected failure: " << error.what() << "\n";
+    platform::StandardError() << "celestra: unexpected failure: " << error.what() << "\n";
     return app::kExitUnexpectedFailure;
   } catch (...) {
-    std::cerr << "celestra: unexpected failure\n";
+    platform::StandardError() << "celestra: unexpected failure\n";
     return app::kExitUnexpectedFailure;
   }
 }

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <sstream>
 
 #include "app/command_line.hpp"
 #include "app/exit_status.hpp"
 #include "platform/file_lock.hpp"
+#include "platform/standard_streams.hpp"
 #include "shell/custom_file_update.hpp"
 #include "shell/parameter_editor.hpp"
 #include "shell/parameter_settings.hpp"
@@ -65,7 +65,7 @@ std::string FormatSeconds(double seconds) {
 }
 
 int Fail(int status, const std::string& message) {
-  std::cerr << "celestra parmedit: " << message << "\n";
+  platform::StandardError() << "celestra parmedit: " << message << "\n";
   return status;
 }
 
@@ -139,10 +139,12 @@ int RunParmeditCommand(const std::vector<std::string>& args, const std::string&)
     if (file.state == "unreadable") return Fail(kExitMissingData, file.message);
   }
   if (show) {
-    if (file.state != "read" && !json) std::cerr << "celestra parmedit: " << file.message << "\n";
-    std::cout << (json ? ShowJson(file) : ShowText(file.params));
-    std::cout.flush();
-    if (!std::cout) return Fail(kExitOutputFailure, "cannot write standard output");
+    if (file.state != "read" && !json)
+      platform::StandardError() << "celestra parmedit: " << file.message << "\n";
+    platform::StandardOutput() << (json ? ShowJson(file) : ShowText(file.params));
+    platform::StandardOutput().flush();
+    if (!platform::StandardOutput())
+      return Fail(kExitOutputFailure, "cannot write standard output");
   }
   return kExitOk;
 }

@@ -1,7 +1,6 @@
 #include "app/picture_options.hpp"
 
 #include <cmath>
-#include <iostream>
 
 #include "app/command_line.hpp"
 #include "app/db_command.hpp"
@@ -12,6 +11,7 @@
 #include "graphics/aspect_grid.hpp"
 #include "graphics/wheel.hpp"
 #include "listings/comparison_listing.hpp"
+#include "platform/standard_streams.hpp"
 #include "shell/tables.hpp"
 
 namespace celestra::app {
@@ -27,7 +27,7 @@ bool Drawn(int p, const graphics::WheelOptions& options, bool withAngles) {
 
 int Report(const std::string& command, const PictureRequest& request, const std::string& why) {
   if (why.empty()) return kExitOk;
-  std::cerr << command << ": cannot write " << request.file << ": " << why << "\n";
+  platform::StandardError() << command << ": cannot write " << request.file << ": " << why << "\n";
   return kExitOutputFailure;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 
 #include "app/birth_arguments.hpp"
 #include "app/birth_resolution.hpp"
@@ -10,6 +9,7 @@
 #include "app/exit_status.hpp"
 #include "app/gazetteer.hpp"
 #include "chart/chart_json.hpp"
+#include "platform/standard_streams.hpp"
 #include "shell/format.hpp"
 
 namespace celestra::app {
@@ -79,17 +79,17 @@ int RunPlaceCommand(const std::vector<std::string>& args, const std::string&) {
   std::string error;
   auto gazetteer = Gazetteer::OpenInstalled(error);
   if (!gazetteer) {
-    std::cerr << "celestra place: cannot read the gazetteer: " << error << "\n";
+    platform::StandardError() << "celestra place: cannot read the gazetteer: " << error << "\n";
     return kExitMissingData;
   }
   if (gazetteer->Fold(query.substr(0, query.find(','))).empty()) {
-    std::cerr << "celestra place: '" << query
-              << "' names no place (expected NAME[, REGION|COUNTRY])\n";
+    platform::StandardError() << "celestra place: '" << query
+                              << "' names no place (expected NAME[, REGION|COUNTRY])\n";
     return kExitBadArguments;
   }
   auto matches = gazetteer->Find(query, static_cast<std::size_t>(limit));
   if (matches.total == 0) {
-    std::cerr << "celestra place: no place is called '" << query << "'\n";
+    platform::StandardError() << "celestra place: no place is called '" << query << "'\n";
     return kExitBadArguments;
   }
   std::size_t shown = matches.best.size();
@@ -105,10 +105,10 @@ int RunPlaceCommand(const std::vector<std::string>& args, const std::string&) {
     if (shown < matches.total)
       out += "(" + std::to_string(matches.total - shown) + " more; --limit N shows more)\n";
   }
-  std::cout << out;
-  std::cout.flush();
-  if (!std::cout) {
-    std::cerr << "celestra place: cannot write to standard output\n";
+  platform::StandardOutput() << out;
+  platform::StandardOutput().flush();
+  if (!platform::StandardOutput()) {
+    platform::StandardError() << "celestra place: cannot write to standard output\n";
     return kExitOutputFailure;
   }
   return kExitOk;

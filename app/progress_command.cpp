@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 
 #include "app/command_line.hpp"
 #include "app/derived_chart.hpp"
@@ -11,6 +10,7 @@
 #include "chart/chart_at_instant.hpp"
 #include "chart/progressions.hpp"
 #include "engine/chart_point.hpp"
+#include "platform/standard_streams.hpp"
 #include "shell/failure_handler.hpp"
 
 namespace celestra::app {
@@ -53,9 +53,9 @@ int RunProgressCommand(const std::vector<std::string>& args, const std::string&)
   if (const int status = ReadNatalChart(kCommand, positional, options, {}, natal)) return status;
   const double birth = chart::ChartInstant(natal.chart);
   if (to < birth) {
-    std::cerr << shell::UsageErrorLine("progress", "bad value for --to: '" +
-                                                       options.parsed.values.at("--to") +
-                                                       "' (expected a date after the birth)");
+    platform::StandardError() << shell::UsageErrorLine(
+        "progress", "bad value for --to: '" + options.parsed.values.at("--to") +
+                        "' (expected a date after the birth)");
     return kExitBadArguments;
   }
   const double moment = chart::ProgressedInstant(birth, to);
@@ -75,7 +75,7 @@ int RunProgressCommand(const std::vector<std::string>& args, const std::string&)
       derived = std::move(progressed);
     }
   } catch (const Failure& failure) {
-    std::cerr << shell::CalculationFailureMessage(failure) << "\n";
+    platform::StandardError() << shell::CalculationFailureMessage(failure) << "\n";
     return kExitCalculationFailure;
   }
   const std::string toText = options.parsed.values.at("--to");

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <optional>
 
 #include "app/command_line.hpp"
@@ -16,6 +15,7 @@
 #include "engine/calendar.hpp"
 #include "engine/crossing.hpp"
 #include "platform/cp437.hpp"
+#include "platform/standard_streams.hpp"
 #include "shell/console.hpp"
 #include "shell/failure_handler.hpp"
 #include "shell/format.hpp"
@@ -120,7 +120,7 @@ int RunReturnCommand(const std::vector<std::string>& args, const std::string&) {
   } catch (const UsageError& error) {
     return ReportUsageError("return", error.message);
   } catch (const DataError& error) {
-    std::cerr << kCommand << ": " << error.message << "\n";
+    platform::StandardError() << kCommand << ": " << error.message << "\n";
     return kExitMissingData;
   }
   NatalChart natal;
@@ -152,8 +152,8 @@ int RunReturnCommand(const std::vector<std::string>& args, const std::string&) {
     const auto found =
         engine::FirstCrossing(longitude, natalLongitude, after, after + span, step, 1e-7);
     if (!found) {
-      std::cerr << kCommand << ": no return found within " << span << " days after "
-                << options.parsed.values.at("--after") << "\n";
+      platform::StandardError() << kCommand << ": no return found within " << span << " days after "
+                                << options.parsed.values.at("--after") << "\n";
       return kExitCalculationFailure;
     }
     moment = std::round(*found * 86400.0) / 86400.0;
@@ -161,15 +161,15 @@ int RunReturnCommand(const std::vector<std::string>& args, const std::string&) {
       try {
         where.place.zoneEntered = ZoneEnteredAt(where.zoneName, moment);
       } catch (const std::exception& error) {
-        std::cerr << kCommand << ": the time zone " << where.zoneName
-                  << " cannot be read: " << error.what() << "\n";
+        platform::StandardError() << kCommand << ": the time zone " << where.zoneName
+                                  << " cannot be read: " << error.what() << "\n";
         return kExitMissingData;
       }
     }
     returned =
         chart::ChartAt(natal.chart.birth, moment, where.place, options.settings, options.choices);
   } catch (const Failure& failure) {
-    std::cerr << shell::CalculationFailureMessage(failure) << "\n";
+    platform::StandardError() << shell::CalculationFailureMessage(failure) << "\n";
     return kExitCalculationFailure;
   }
   const std::string kind = body == 1 ? "SOLAR" : "LUNAR";

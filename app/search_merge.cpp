@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <iostream>
 
 #include "app/exit_status.hpp"
 #include "app/search_shards.hpp"
 #include "chart/chart_json.hpp"
 #include "platform/checked_files.hpp"
+#include "platform/standard_streams.hpp"
 #include "shell/output.hpp"
 
 namespace celestra::app {
@@ -145,9 +145,8 @@ bool ReadHeader(Shard& shard, Form form) {
   ShardFile file(shard.path);
   std::string line;
   if (!file.NextLine(line)) {
-    std::cerr << "celestra search: " << shard.path
-              << " cannot be used: " << (file.Error().empty() ? "it is empty" : file.Error())
-              << "\n";
+    platform::StandardError() << "celestra search: " << shard.path << " cannot be used: "
+                              << (file.Error().empty() ? "it is empty" : file.Error()) << "\n";
     return false;
   }
   const auto text = ParseShardHeaderLine(line);
@@ -157,14 +156,15 @@ bool ReadHeader(Shard& shard, Form form) {
     shard.headerBytes = line.size() + 1;
     return true;
   }
-  std::cerr << "celestra search: " << shard.path << " cannot be used: ";
+  platform::StandardError() << "celestra search: " << shard.path << " cannot be used: ";
   if (text) {
-    std::cerr << "it is a text shard report (merge it without --json)\n";
+    platform::StandardError() << "it is a text shard report (merge it without --json)\n";
   } else if (json) {
-    std::cerr << "it is a JSON shard report (merge it with --merge --json)\n";
+    platform::StandardError() << "it is a JSON shard report (merge it with --merge --json)\n";
   } else {
-    std::cerr << "its first line is no shard report header (shard reports are written by "
-                 "celestra search --shard I/N)\n";
+    platform::StandardError()
+        << "its first line is no shard report header (shard reports are written by "
+           "celestra search --shard I/N)\n";
   }
   return false;
 }
@@ -175,15 +175,16 @@ bool OrderShards(std::vector<Shard>& shards) {
   const Shard& first = shards.front();
   for (const Shard& shard : shards) {
     if (shard.header.search != first.header.search) {
-      std::cerr << "celestra search: mixed criteria: " << first.path << " is a shard of \""
-                << first.header.search << "\", " << shard.path << " of \"" << shard.header.search
-                << "\"\n";
+      platform::StandardError() << "celestra search: mixed criteria: " << first.path
+                                << " is a shard of \"" << first.header.search << "\", "
+                                << shard.path << " of \"" << shard.header.search << "\"\n";
       return false;
     }
     if (shard.header.shards != first.header.shards) {
-      std::cerr << "celestra search: mixed shard counts: " << first.path << " is shard "
-                << first.header.shard << " of " << first.header.shards << ", " << shard.path
-                << " shard " << shard.header.shard << " of " << shard.header.shards << "\n";
+      platform::StandardError() << "celestra search: mixed shard counts: " << first.path
+                                << " is shard " << first.header.shard << " of "
+                                << first.header.shards << ", " << shard.path << " shard "
+                                << shard.header.shard << " of " << shard.header.shards << "\n";
       return false;
     }
   }
@@ -191,9 +192,10 @@ bool OrderShards(std::vector<Shard>& shards) {
                    [](const Shard& a, const Shard& b) { return a.header.shard < b.header.shard; });
   for (std::size_t n = 1; n < shards.size(); ++n) {
     if (shards[n].header.shard == shards[n - 1].header.shard) {
-      std::cerr << "celestra search: duplicate shard: " << shards[n - 1].path << " and "
-                << shards[n].path << " are both shard " << shards[n].header.shard << " of "
-                << shards[n].header.shards << "\n";
+      platform::StandardError() << "celestra search: duplicate shard: " << shards[n - 1].path
+                                << " and " << shards[n].path << " are both shard "
+                                << shards[n].header.shard << " of " << shards[n].header.shards
+                                << "\n";
       return false;
     }
   }
@@ -214,8 +216,8 @@ bool OrderShards(std::vector<Shard>& shards) {
     if (named < kNamed) missing += (named++ == 0 ? "" : ", ") + std::to_string(i);
   }
   if (absent > named) missing += ", ...";
-  std::cerr << "celestra search: shards missing: " << absent << " of the " << count
-            << " shards are not given (" << missing << ")\n";
+  platform::StandardError() << "celestra search: shards missing: " << absent << " of the " << count
+                            << " shards are not given (" << missing << ")\n";
   return false;
 }
 
@@ -394,14 +396,15 @@ int MergeShardReports(const std::vector<std::string>& files) {
   for (Shard& shard : shards) {
     std::string why;
     if (!CheckTextBody(shard, why)) {
-      std::cerr << "celestra search: " << shard.path << " is no whole shard report: " << why
-                << "\n";
+      platform::StandardError() << "celestra search: " << shard.path
+                                << " is no whole shard report: " << why << "\n";
       return kExitMissingData;
     }
   }
   for (const Shard& shard : shards) {
     if (!CopyTextBody(shard)) {
-      std::cerr << "celestra search: " << shard.path << " changed while it was merged\n";
+      platform::StandardError() << "celestra search: " << shard.path
+                                << " changed while it was merged\n";
       return kExitMissingData;
     }
   }
@@ -414,8 +417,8 @@ int MergeJsonShardReports(const std::vector<std::string>& files) {
   for (Shard& shard : shards) {
     std::string why;
     if (!ReadJsonBody(shard, nullptr, shard.bodyBytes, why)) {
-      std::cerr << "celestra search: " << shard.path << " is no whole JSON shard report: " << why
-                << "\n";
+      platform::StandardError() << "celestra search: " << shard.path
+                                << " is no whole JSON shard report: " << why << "\n";
       return kExitMissingData;
     }
   }
@@ -427,7 +430,8 @@ int MergeJsonShardReports(const std::vector<std::string>& files) {
         shard, [&](std::string_view text) { shell::WriteStandardOutput(writer.ItemText(text)); },
         bytes, why);
     if (!read || bytes != shard.bodyBytes) {
-      std::cerr << "celestra search: " << shard.path << " changed while it was merged\n";
+      platform::StandardError() << "celestra search: " << shard.path
+                                << " changed while it was merged\n";
       return kExitMissingData;
     }
   }

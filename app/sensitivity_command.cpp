@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "chart/chart_at_instant.hpp"
 #include "chart/chart_choices.hpp"
 #include "chart/sensitivity.hpp"
+#include "platform/standard_streams.hpp"
 #include "shell/failure_handler.hpp"
 #include "shell/format.hpp"
 #include "shell/output.hpp"
@@ -207,7 +207,7 @@ int RunSensitivityCommand(const std::vector<std::string>& args, const std::strin
         },
         window);
   } catch (const Failure& failure) {
-    std::cerr << shell::CalculationFailureMessage(failure) << "\n";
+    platform::StandardError() << shell::CalculationFailureMessage(failure) << "\n";
     return kExitCalculationFailure;
   }
   const ScanOutput output{

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 
 #include "app/derived_chart.hpp"
 #include "engine/calendar.hpp"
 #include "engine/transit_order.hpp"
 #include "platform/checked_files.hpp"
+#include "platform/standard_streams.hpp"
 #include "shell/format.hpp"
 #include "shell/tables.hpp"
 
@@ -219,10 +219,11 @@ bool WriteTextFile(const std::string& command, const std::string& path, const st
   const platform::CheckedFile out =
       platform::OpenChecked(path, O_WRONLY | O_CREAT | O_TRUNC, platform::Devices::kTerminalOrNull);
   if (out.fd < 0) {
-    std::cerr << command << ": cannot write " << path << ": "
-              << (out.problem == platform::FileProblem::kNotRegular ? "not a regular file"
-                                                                    : std::strerror(out.err))
-              << "\n";
+    platform::StandardError() << command << ": cannot write " << path << ": "
+                              << (out.problem == platform::FileProblem::kNotRegular
+                                      ? "not a regular file"
+                                      : std::strerror(out.err))
+                              << "\n";
     return false;
   }
   std::size_t done = 0;
@@ -232,13 +233,15 @@ bool WriteTextFile(const std::string& command, const std::string& path, const st
     if (n <= 0) {
       const int err = errno;
       ::close(out.fd);
-      std::cerr << command << ": cannot write " << path << ": " << std::strerror(err) << "\n";
+      platform::StandardError() << command << ": cannot write " << path << ": "
+                                << std::strerror(err) << "\n";
       return false;
     }
     done += static_cast<std::size_t>(n);
   }
   if (::close(out.fd) != 0) {
-    std::cerr << command << ": cannot write " << path << ": " << std::strerror(errno) << "\n";
+    platform::StandardError() << command << ": cannot write " << path << ": "
+                              << std::strerror(errno) << "\n";
     return false;
   }
   return true;

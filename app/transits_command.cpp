@@ -1,7 +1,5 @@
 #include "app/transits_command.hpp"
 
-#include <iostream>
-
 #include "app/birth_arguments.hpp"
 #include "app/birth_ranges.hpp"
 #include "app/birth_resolution.hpp"
@@ -23,6 +21,7 @@
 #include "platform/printer.hpp"
 #include "platform/progress_meter.hpp"
 #include "platform/screen.hpp"
+#include "platform/standard_streams.hpp"
 #include "shell/failure_handler.hpp"
 #include "shell/format.hpp"
 #include "shell/output.hpp"
@@ -141,7 +140,7 @@ int WriteTransitWheel(const PictureRequest& wheel, const std::string& date,
   try {
     chart::ComputeChart(sky, settings);
   } catch (const Failure& failure) {
-    std::cerr << shell::CalculationFailureMessage(failure) << "\n";
+    platform::StandardError() << shell::CalculationFailureMessage(failure) << "\n";
     return kExitCalculationFailure;
   }
   std::vector<std::string> centre = graphics::BirthLines(natal.birth);
@@ -219,7 +218,8 @@ void ParseTransitsOptions(const std::vector<std::string>& args, TransitsOptions&
     if (!parsed.Has("--start")) throw UsageError{"missing --start"};
     ResolvedBirth resolved = ResolveStartOptions(parsed);
     if (resolved.Used() && parsed.flags.count("--quiet") == 0)
-      std::cerr << "celestra transits: " << ResolutionNote(resolved, parsed) << "\n";
+      platform::StandardError() << "celestra transits: " << ResolutionNote(resolved, parsed)
+                                << "\n";
     const std::string date = parsed.values["--start"];
     float month = 0, day = 0, year = 0;
     if (!chart::ParseDateText(date, month, day, year))
@@ -245,22 +245,24 @@ int ReadSavedRecord(int record, std::optional<database::ChartRecord>& saved) {
       chartFile.OpenExisting(steps::kChartFileOpen);
     } catch (const Failure& failure) {
       if (failure.code == platform::errors::kFileNotFound)
-        std::cerr << kCommand << ": CHART.ZOD file not present.\n";
+        platform::StandardError() << kCommand << ": CHART.ZOD file not present.\n";
       else
-        std::cerr << kCommand << ": cannot open CHART.ZOD: " << FileErrorText(failure.code)
-                  << " (error " << failure.code << ")\n";
+        platform::StandardError() << kCommand
+                                  << ": cannot open CHART.ZOD: " << FileErrorText(failure.code)
+                                  << " (error " << failure.code << ")\n";
       return kExitMissingData;
     }
     try {
       saved = chartFile.ReadSavedChart(record, steps::kChartFileRead);
     } catch (const Failure& failure) {
-      std::cerr << kCommand << ": cannot read CHART.ZOD: " << FileErrorText(failure.code)
-                << " (error " << failure.code << ")\n";
+      platform::StandardError() << kCommand
+                                << ": cannot read CHART.ZOD: " << FileErrorText(failure.code)
+                                << " (error " << failure.code << ")\n";
       return kExitMissingData;
     }
     files.CloseAll();
     if (!saved) {
-      std::cerr << kCommand << ": record " << record << " is not a saved chart\n";
+      platform::StandardError() << kCommand << ": record " << record << " is not a saved chart\n";
       return kExitMissingData;
     }
     return kExitOk;
@@ -336,7 +338,7 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
   } catch (const UsageError& error) {
     return ReportUsageError("transits", error.message);
   } catch (const DataError& error) {
-    std::cerr << "celestra transits: " << error.message << "\n";
+    platform::StandardError() << "celestra transits: " << error.message << "\n";
     return kExitMissingData;
   }
 
@@ -371,9 +373,9 @@ int RunTransitsCommand(const std::vector<std::string>& args, const std::string&)
     listings::SortHits(result.hits);
     if (const int status = WriteTransitsResult(o, chart, ephemeris, result); status != kExitOk)
       return status;
-    if (result.premature) std::cerr << "Premature termination\n";
+    if (result.premature) platform::StandardError() << "Premature termination\n";
   } catch (const Failure& failure) {
-    std::cerr << shell::CalculationFailureMessage(failure) << "\n";
+    platform::StandardError() << shell::CalculationFailureMessage(failure) << "\n";
     return kExitCalculationFailure;
   }
   return kExitOk;

@@ -7,7 +7,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <iostream>
+
+#include "platform/standard_streams.hpp"
 
 namespace celestra::platform {
 namespace {
@@ -95,8 +96,8 @@ ProgressMeter::ProgressMeter(std::string label, std::string unit, std::uint64_t 
 ProgressMeter ProgressMeter::OnStandardError(std::string label, std::string unit,
                                              std::uint64_t total, bool quiet) {
   const bool terminal = !quiet && isatty(STDERR_FILENO) == 1;
-  return ProgressMeter(std::move(label), std::move(unit), total, terminal, std::cerr, {},
-                       terminal ? TerminalWidth() : kDefaultWidth);
+  return ProgressMeter(std::move(label), std::move(unit), total, terminal,
+                       platform::StandardError(), {}, terminal ? TerminalWidth() : kDefaultWidth);
 }
 
 void ProgressMeter::Update(std::uint64_t done) {

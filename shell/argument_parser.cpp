@@ -1,8 +1,14 @@
 #include "shell/argument_parser.hpp"
 
+// CLI11's header includes <iostream>, whose static object would set up the standard streams
+// at every start; the program sets them up when it first writes through them.
+#include "platform/standard_stream_objects.hpp"
+// (the declarations first)
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
+
+#include "platform/standard_streams.hpp"
 
 namespace celestra::shell {
 namespace {
@@ -37,6 +43,7 @@ bool SplitPlainly(const std::vector<std::string>& args, const std::set<std::stri
 ParsedArguments Parse(const std::vector<std::string>& args, const std::set<std::string>& valued,
                       const std::set<std::string>& flags, bool keepUnknown) {
   if (ParsedArguments plain; SplitPlainly(args, valued, flags, plain)) return plain;
+  platform::StandardOutput();  // CLI11 would write its warnings there
   CLI::App app;
   app.set_help_flag();  // "--help" is the program's, before the command runs
   app.allow_extras(keepUnknown);
@@ -105,6 +112,41 @@ ParsedArguments ParseArgumentsKeepingUnknown(const std::vector<std::string>& arg
                                              const std::set<std::string>& valued,
                                              const std::set<std::string>& flags) {
   return Parse(args, valued, flags, true);
+}
+
+LeadingOptions ParseLeadingOptions(const std::vector<std::string>& args,
+                                   const std::vector<std::string>& valued,
+                                   const std::vector<std::string>& flags) {
+  CLI::App app;
+  app.set_help_flag();
+  app.prefix_command();  // the first positional word and all after it are left over
+  std::map<std::string, std::string> values;
+  std::map<std::string, bool> set;
+  std::map<std::string, CLI::Option*> valueOptions;
+  std::map<std::string, CLI::Option*> flagOptions;
+  for (const auto& name : valued) valueOptions[name] = app.add_option(name, values[name]);
+  for (const auto& name : flags) flagOptions[name] = app.add_flag(name, set[name]);
+  for (auto* option : app.get_options())
+    option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ExtrasError&) {
+    const std::string first = app.remaining().empty() ? "" : app.remaining().front();
+    throw UsageError{"unknown option '" + first.substr(0, first.find('=')) + "'"};
+  } catch (const CLI::ArgumentMismatch& error) {
+    const std::string what = error.what();
+    throw UsageError{"missing value for " + what.substr(0, what.find(':'))};
+  } catch (const CLI::ParseError& error) {
+    throw UsageError{error.what()};
+  }
+  LeadingOptions leading;
+  leading.rest = app.remaining();
+  for (const auto& [name, option] : valueOptions)
+    if (option->count() != 0) leading.values[name] = values[name];
+  for (const auto& [name, option] : flagOptions)
+    if (option->count() != 0) leading.flags[name] = set[name];
+  return leading;
 }
 
 std::string UsageErrorLine(const std::string& command, const std::string& message) {

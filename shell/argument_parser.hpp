@@ -38,6 +38,19 @@ ParsedArguments ParseArgumentsKeepingUnknown(const std::vector<std::string>& arg
                                              const std::set<std::string>& valued,
                                              const std::set<std::string>& flags);
 
+// The options before a command's name: for each option given, its last value, and for each
+// flag given, whether its last occurrence sets it ("--flag=false" does not); the first word
+// that is not an option, and every word after it, are left in `rest`. Names may hold a short
+// form ("-h,--help") and key the results as written. Throws UsageError as ParseArguments does.
+struct LeadingOptions {
+  std::map<std::string, std::string> values;
+  std::map<std::string, bool> flags;
+  std::vector<std::string> rest;
+};
+LeadingOptions ParseLeadingOptions(const std::vector<std::string>& args,
+                                   const std::vector<std::string>& valued,
+                                   const std::vector<std::string>& flags);
+
 // The line for a bad command line: "celestra COMMAND: MESSAGE. Try 'celestra COMMAND --help' for
 // more information." (`command` may hold more words, such as "db import"; the usage shown is
 // that of its first word; an empty `command` is the program's own).
