@@ -15,20 +15,30 @@
 
 namespace celestra::app {
 
+namespace {
+
+// The chart command's usage, with the report names from their table.
+const std::string& ChartUsage() {
+  static const std::string usage =
+      "chart --date MM.DD.YYYY --time HH.MM --ampm AM|PM --zone HH.MM --long DDD.MM "
+      "--lat DD.MM [--name \"FIRST LAST\" [--strict-names]] [--custom P1,P2,...] "
+      "[--report " +
+      chart::ChartReportNameList("|") +
+      "] [--json] [--wheel FILE] [--grid FILE] "
+      "[--size PX] [--theme light|dark] [--save [--sex M|F] [--remarks TEXT]] [--houses NAME] "
+      "[--polar-fallback porphyry] [--ayanamsa NAME] | chart --batch FILE|- [--custom "
+      "P1,P2,...] "
+      "[--houses NAME] [--polar-fallback porphyry] [--ayanamsa NAME] [--report NAME] [--json]";
+  return usage;
+}
+
+}  // namespace
+
 // A table of data, one entry a command, however long it grows.
 // NOLINTNEXTLINE(readability-function-size)
 const std::vector<BatchCommand>& BatchCommands() {
   static const std::vector<BatchCommand> commands = {
-      {"chart",
-       "chart --date MM.DD.YYYY --time HH.MM --ampm AM|PM --zone HH.MM --long DDD.MM "
-       "--lat DD.MM [--name \"FIRST LAST\" [--strict-names]] [--custom P1,P2,...] "
-       "[--report " +
-           chart::ChartReportNameList("|") +
-           "] [--json] [--wheel FILE] [--grid FILE] "
-           "[--size PX] [--theme light|dark] [--save [--sex M|F] [--remarks TEXT]] [--houses NAME] "
-           "[--polar-fallback porphyry] [--ayanamsa NAME] | chart --batch FILE|- [--custom "
-           "P1,P2,...] "
-           "[--houses NAME] [--polar-fallback porphyry] [--ayanamsa NAME] [--report NAME] [--json]",
+      {"chart", ChartUsage(),
        "prints a chart report (or the chart and the report's values as JSON) without any "
        "dialogue; birth data may also "
        "be given as --place \"NAME[, REGION|COUNTRY]\" [--pick N] [--strict] --tz AREA/CITY "

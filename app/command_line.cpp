@@ -85,9 +85,9 @@ std::string OptionLines(const OptionHelp& option) {
 std::string CommandHelpText(const BatchCommand& command) {
   std::string options;
   for (const OptionHelp& option : CommandOptionHelp(command.name)) options += OptionLines(option);
-  return Wrapped("usage: celestra ", command.usage, "         ") + "\n" +
-         Wrapped("", command.summary, "") + (options.empty() ? "" : "\noptions:\n" + options) +
-         "\nexit status:\n" + ExitStatusText();
+  return Wrapped("usage: celestra ", std::string(command.usage), "         ") + "\n" +
+         Wrapped("", std::string(command.summary), "") +
+         (options.empty() ? "" : "\noptions:\n" + options) + "\nexit status:\n" + ExitStatusText();
 }
 
 }  // namespace
@@ -121,7 +121,8 @@ std::string HelpText(const std::string& commandName) {
       "\n"
       "commands:\n";
   for (const auto& command : BatchCommands())
-    text += Wrapped("  ", command.usage, "      ") + Wrapped("      ", command.summary, "      ");
+    text += Wrapped("  ", std::string(command.usage), "      ") +
+            Wrapped("      ", std::string(command.summary), "      ");
   return text + "\nexit status:\n" + ExitStatusText();
 }
 

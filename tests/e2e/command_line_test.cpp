@@ -69,7 +69,8 @@ TEST(CommandHelp, EveryOptionOfACommandHasItsLine) {
     return found;
   };
   for (const auto& command : app::BatchCommands()) {
-    const std::set<std::string> named = names(command.usage + " " + command.summary);
+    const std::set<std::string> named =
+        names(std::string(command.usage) + " " + std::string(command.summary));
     if (app::CommandOptionHelp(command.name).empty()) continue;
     std::set<std::string> described;
     for (const auto& option : app::CommandOptionHelp(command.name))
