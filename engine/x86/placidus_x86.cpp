@@ -109,13 +109,12 @@ inline StepConstants ConstantsOfSteps(const HouseFrame& frame, double tanObliqui
   return StepConstants{sinBase, cosBase, factor, productSinBase, productCosBase, c};
 }
 
-// Whether every lane's |c| is below 1/2; throws where a lane lies outside [-1, 1] (a NaN fails
-// both comparisons).
+// Whether every lane's |c| is below 1/2; throws where a lane's |c| exceeds 1 (a NaN fails the
+// comparison).
 CELESTRA_TARGET(avx2) inline bool SmallStep(__m256d c) {
-  const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(c, _mm256_set1_pd(-1.0), _CMP_GE_OQ),
-                                       _mm256_cmp_pd(c, _mm256_set1_pd(1.0), _CMP_LE_OQ));
-  if (_mm256_movemask_pd(inside) != 0xF) ThrowDomainError(EngineStep::kPlacidusSemiArc);
   const __m256d absC = _mm256_andnot_pd(_mm256_set1_pd(-0.0), c);
+  if (_mm256_movemask_pd(_mm256_cmp_pd(absC, _mm256_set1_pd(1.0), _CMP_LE_OQ)) != 0xF)
+    ThrowDomainError(EngineStep::kPlacidusSemiArc);
   return _mm256_movemask_pd(_mm256_cmp_pd(absC, _mm256_set1_pd(0.5), _CMP_LT_OQ)) == 0xF;
 }
 
