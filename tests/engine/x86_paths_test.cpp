@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 #include "base/failure.hpp"
 #include "engine/angle_units.hpp"
@@ -48,6 +49,51 @@ TEST(HouseCuspsTest, FusedPlacidusStepsAgreeWithThePlainOnes) {
       const double latitude = Radians(latitudeDegrees);
       EXPECT_EQ(cuspsOrFailure(fused, ramc, latitude), cuspsOrFailure(plain, ramc, latitude))
           << "lat " << latitudeDegrees << " RAMC " << ramcDegrees;
+    }
+  }
+}
+
+// PlacidusAnglesAndCusps taken whole in vector lanes (steps, arc tangents and reductions), with
+// fused multiply-add and without, gives the portable path's angles and cusps as singles, with
+// and without a sidereal offset, and fails where it fails.
+TEST(HouseCuspsTest, VectorPlacidusAnglesAndCuspsAgreeWithThePortablePath) {
+  if (BestVectorPath() == VectorPath::kPortable) GTEST_SKIP() << "no vector path";
+  struct Restore {
+    VectorPath before = ActiveVectorPath();
+    ~Restore() { UseVectorPath(before); }
+  } restore;
+  static Kernels plain = *KernelsFor(VectorPath::kAvx2);
+  plain.placidusAnglesAndCusps = x86::PlacidusAnglesAndCuspsAvx2;
+  static Kernels fused = plain;
+  fused.placidusAnglesAndCusps = x86::PlacidusAnglesAndCuspsFma;
+  std::vector<const Kernels*> tables{&plain};
+  if (__builtin_cpu_supports("fma")) tables.push_back(&fused);
+  if (const Kernels* widest = KernelsFor(VectorPath::kAvx512)) tables.push_back(widest);
+  const auto singlesOrFailure = [](double ramc, double latitude, double offset) {
+    std::array<float, 14> singles{};
+    try {
+      const AnglesAndCusps h = ComputeAnglesAndCusps(ramc, kObliquity, latitude, offset, kPlacidus);
+      singles[0] = static_cast<float>(h.angles.ascendant);
+      singles[1] = static_cast<float>(h.angles.midheaven);
+      for (int k = 0; k < 12; ++k) singles[k + 2] = static_cast<float>(h.cusps[k]);
+    } catch (const Failure& f) {
+      singles.fill(-1.0f - static_cast<float>(f.step));
+    }
+    return singles;
+  };
+  for (double latitudeDegrees : {1.7e-9, 23.4, -40.5, 51.5, -60.0, 66.0, -68.0, 75.0}) {
+    for (double offset : {0.0, -23.5, 181.25}) {
+      for (double ramcDegrees = 0.25; ramcDegrees < 360.0; ramcDegrees += 3.7) {
+        const double ramc = Radians(ramcDegrees);
+        const double latitude = Radians(latitudeDegrees);
+        UseVectorPath(VectorPath::kPortable);
+        const auto expected = singlesOrFailure(ramc, latitude, offset);
+        for (const Kernels* table : tables) {
+          UseKernels(*table);
+          EXPECT_EQ(singlesOrFailure(ramc, latitude, offset), expected)
+              << "lat " << latitudeDegrees << " offset " << offset << " RAMC " << ramcDegrees;
+        }
+      }
     }
   }
 }
