@@ -51,7 +51,7 @@ TEST(PortableSinCosTest, NearlyAlwaysTheNearestDouble) {
     std::vector<double> cosines(kCount);
     // An odd count, so that the last group of four is partly used.
     PortableSinCos(kCount - 1, x.data(), sines.data(), cosines.data());
-    int differ = 0;
+    [[maybe_unused]] int differ = 0;  // counted against glibc only
     double fromLibrary = 0.0;
     double fromWide = 0.0;
     for (int k = 0; k < kCount - 1; ++k) {
