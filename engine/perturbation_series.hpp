@@ -36,6 +36,27 @@ struct InnerArguments {
   Harmonics<3> me;
 };
 
+// The corrections of several planets, one array per correction.
+struct CorrectionColumns {
+  std::array<double, 8> meanLongitude, meanAnomaly, eccentricity, semiMajorAxis, latitude,
+      longitude, radius;
+
+  void Set(int k, const PerturbationCorrections& c) {
+    meanLongitude[k] = c.meanLongitude;
+    meanAnomaly[k] = c.meanAnomaly;
+    eccentricity[k] = c.eccentricity;
+    semiMajorAxis[k] = c.semiMajorAxis;
+    latitude[k] = c.latitude;
+    longitude[k] = c.longitude;
+    radius[k] = c.radius;
+  }
+  PerturbationCorrections Get(int k) const {
+    return PerturbationCorrections{meanLongitude[k], meanAnomaly[k], eccentricity[k],
+                                   semiMajorAxis[k], latitude[k],    longitude[k],
+                                   radius[k]};
+  }
+};
+
 class PerturbationSeries {
  public:
   explicit PerturbationSeries(const SeriesInputs& inputs) : in_(inputs) {}
@@ -43,10 +64,10 @@ class PerturbationSeries {
   // The corrections of chart point `planet` (3 .. 10) with its tabular eccentricity.
   PerturbationCorrections For(int planet, double eccentricity) const;
 
-  // The corrections of Mercury .. Pluto at once (element k for chart point k + 3), with their
-  // tabular eccentricities: the same values as For, with Jupiter's and Saturn's long sums in
-  // vector lanes where the path has them.
-  std::array<PerturbationCorrections, 8> ForAll(const std::array<double, 8>& eccentricity) const;
+  // The corrections of Mercury .. Pluto at once into `out` (element k for chart point k + 3),
+  // with their tabular eccentricities: the same values as For, with the long sums in vector
+  // lanes where the path has them.
+  void ForAll(const std::array<double, 8>& eccentricity, CorrectionColumns& out) const;
 
  private:
   // Uranus's and Neptune's arguments, with g = G - S.

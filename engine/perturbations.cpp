@@ -107,36 +107,34 @@ PerturbationCorrections PerturbationSeries::For(int planet, double eccentricity)
   }
 }
 
-std::array<PerturbationCorrections, 8> PerturbationSeries::ForAll(
-    const std::array<double, 8>& eccentricity) const {
-  std::array<PerturbationCorrections, 8> c;
+void PerturbationSeries::ForAll(const std::array<double, 8>& eccentricity,
+                                CorrectionColumns& c) const {
   const auto lanes = ActiveKernels().jupiterSaturnSums;
   const auto innerLanes = ActiveKernels().innerSums;
   if (innerLanes != nullptr) {
     std::array<double, 8> sums;
     innerLanes(Inner(), sums);
     using I = inner_series::Lane;
-    c[0] = MercuryFrom(sums[I::kMercuryDl], sums[I::kMercuryDr]);
-    c[1] = VenusFrom(sums[I::kVenusDl], sums[I::kVenusDr]);
-    c[2] = MarsFrom(sums[I::kMarsDl], sums[I::kMarsDr]);
+    c.Set(0, MercuryFrom(sums[I::kMercuryDl], sums[I::kMercuryDr]));
+    c.Set(1, VenusFrom(sums[I::kVenusDl], sums[I::kVenusDr]));
+    c.Set(2, MarsFrom(sums[I::kMarsDl], sums[I::kMarsDr]));
   }
   for (int k = 0; k < 8; ++k) {
     if (innerLanes != nullptr && k < 3) continue;
     if (lanes != nullptr && (k == 3 || k == 4)) continue;
-    c[k] = For(k + 3, eccentricity[k]);
+    c.Set(k, For(k + 3, eccentricity[k]));
   }
   if (lanes != nullptr) {
     std::array<double, 8> sums;
     lanes(JupiterSaturn(), sums);
     using L = jupiter_saturn::Lane;
-    c[3] = JupiterFrom(OrbitSums{sums[L::kJupiterDL], sums[L::kJupiterDq], sums[L::kJupiterDe],
-                                 sums[L::kJupiterDa]},
-                       eccentricity[3]);
-    c[4] = SaturnFrom(
-        OrbitSums{sums[L::kSaturnDL], sums[L::kSaturnDq], sums[L::kSaturnDe], sums[L::kSaturnDa]},
-        SaturnLatitudeSum(), eccentricity[4]);
+    c.Set(3, JupiterFrom(OrbitSums{sums[L::kJupiterDL], sums[L::kJupiterDq], sums[L::kJupiterDe],
+                                   sums[L::kJupiterDa]},
+                         eccentricity[3]));
+    c.Set(4, SaturnFrom(OrbitSums{sums[L::kSaturnDL], sums[L::kSaturnDq], sums[L::kSaturnDe],
+                                  sums[L::kSaturnDa]},
+                        SaturnLatitudeSum(), eccentricity[4]));
   }
-  return c;
 }
 
 // In the inner planets' series me(n), ve(n), ma(n), ju(n) and ea(n) hold the sine and cosine of

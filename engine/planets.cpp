@@ -191,12 +191,13 @@ PlanetResults ComputePlanets(double t, double siderealOffset, bool singlePlanet,
     scalarInclinations =
         kernels.inclinations(el.inclination, EpochInclinations(), p.in.sinI, p.in.cosI);
   }
-  std::array<PerturbationCorrections, 8> all;
-  if (!singlePlanet) all = series.ForAll(el.eccentricity);
+  CorrectionColumns all;
+  if (!singlePlanet) series.ForAll(el.eccentricity, all);
   for (int i = 0; i < 8; ++i) {
     if (singlePlanet && planet != i + 3) continue;
     const int k = p.count++;
-    const PerturbationCorrections c = singlePlanet ? series.For(i + 3, el.eccentricity[i]) : all[i];
+    const PerturbationCorrections c =
+        singlePlanet ? series.For(i + 3, el.eccentricity[i]) : all.Get(i);
     if (((scalarInclinations >> i) & 1u) != 0) {
       const Trig inclination = InclinationOf(i, el.inclination[i]);
       p.in.sinI[k] = inclination.sin;

@@ -372,9 +372,10 @@ TEST(PerturbationsTest, AllPlanetsAtOnceEqualOnePlanetAtATimeBitForBit) {
       for (int i = 0; i < 8; ++i) in.meanAnomaly[i] = 0.7 * (i + 1) + (415.2 / (i + 1)) * t;
       std::array<double, 8> e;
       for (int i = 0; i < 8; ++i) e[i] = 0.01 + 0.011 * i + 0.0001 * t;
-      const std::array<PerturbationCorrections, 8> all = PerturbationSeries(in).ForAll(e);
+      CorrectionColumns all;
+      PerturbationSeries(in).ForAll(e, all);
       for (int i = 0; i < 8; ++i) {
-        ASSERT_EQ(bits(all[i]), bits(PerturbationSeries(in).For(i + 3, e[i])))
+        ASSERT_EQ(bits(all.Get(i)), bits(PerturbationSeries(in).For(i + 3, e[i])))
             << "path " << static_cast<int>(path) << " planet " << i + 3 << " T " << t;
       }
     }
