@@ -21,6 +21,7 @@ namespace celestra::engine {
 
 struct JupiterSaturnArguments;
 struct InnerArguments;
+struct UranusNeptuneArguments;
 
 // From the portable path to the widest vectors.
 enum class VectorPath { kPortable, kAvx2, kAvx512 };
@@ -74,6 +75,10 @@ struct Kernels {
   // The inner planets' sums dl and dr side by side in the same way (inner_series_terms.hpp),
   // into sums[inner_series::Lane].
   void (*innerSums)(const InnerArguments& arguments, std::array<double, 8>& sums) = nullptr;
+  // Uranus's and Neptune's sums in two vectors (uranus_neptune_terms.hpp), into
+  // sums[uranus_neptune::Lane].
+  void (*uranusNeptuneSums)(const UranusNeptuneArguments& arguments,
+                            std::array<double, 16>& sums) = nullptr;
 };
 
 // The table of the path in use.

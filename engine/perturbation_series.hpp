@@ -57,6 +57,23 @@ struct CorrectionColumns {
   }
 };
 
+// Uranus's and Neptune's arguments, with g = G - S. The members follow one another without
+// gaps, in this order (the lanes of Kernels::uranusNeptuneSums read them so).
+struct UranusNeptuneArguments {
+  double nu;
+  std::array<Trig, 3> h;
+  double sinW;
+  std::array<Trig, 3> s;
+  std::array<Trig, 5> psi;  // S - Q
+  std::array<Trig, 5> g;    // G - S
+  Trig sMinusP;
+};
+
+// The sums of the series of Uranus (no da) and Neptune.
+struct UranusNeptuneSums {
+  double dL, dq, de, da, dBeta, dl, dr;
+};
+
 class PerturbationSeries {
  public:
   explicit PerturbationSeries(const SeriesInputs& inputs) : in_(inputs) {}
@@ -70,17 +87,6 @@ class PerturbationSeries {
   void ForAll(const std::array<double, 8>& eccentricity, CorrectionColumns& out) const;
 
  private:
-  // Uranus's and Neptune's arguments, with g = G - S.
-  struct UranusNeptuneArguments {
-    double nu;
-    std::array<Trig, 3> h;
-    double sinW;
-    std::array<Trig, 3> s;
-    std::array<Trig, 5> psi;  // S - Q
-    std::array<Trig, 5> g;    // G - S
-    Trig sMinusP;
-  };
-
   // The inner planets' arguments with Venus's long-period term sin(4.1406 + 2.6227 T), and the
   // outer planets' arguments: each set is one vector call's worth, evaluated together when the
   // first planet of the set asks for it. They are built where they are kept, from the sines and
@@ -123,6 +129,10 @@ class PerturbationSeries {
   static PerturbationCorrections SaturnFrom(const OrbitSums& s, double dBeta, double eccentricity);
   PerturbationCorrections Uranus(double eccentricity) const;
   PerturbationCorrections Neptune(double eccentricity) const;
+  UranusNeptuneSums UranusSums() const;
+  UranusNeptuneSums NeptuneSums() const;
+  PerturbationCorrections UranusFrom(const UranusNeptuneSums& s, double eccentricity) const;
+  static PerturbationCorrections NeptuneFrom(const UranusNeptuneSums& s, double eccentricity);
 
   SeriesInputs in_;
   mutable std::optional<InnerSet> inner_;

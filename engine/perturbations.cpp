@@ -8,6 +8,7 @@
 #include "engine/jupiter_saturn_terms.hpp"
 #include "engine/kernels.hpp"
 #include "engine/perturbation_series.hpp"
+#include "engine/uranus_neptune_terms.hpp"
 #include "engine/vector_math.hpp"
 
 namespace celestra::engine {
@@ -111,19 +112,11 @@ void PerturbationSeries::ForAll(const std::array<double, 8>& eccentricity,
                                 CorrectionColumns& c) const {
   const auto lanes = ActiveKernels().jupiterSaturnSums;
   const auto innerLanes = ActiveKernels().innerSums;
-  if (innerLanes != nullptr) {
-    std::array<double, 8> sums;
-    innerLanes(Inner(), sums);
-    using I = inner_series::Lane;
-    c.Set(0, MercuryFrom(sums[I::kMercuryDl], sums[I::kMercuryDr]));
-    c.Set(1, VenusFrom(sums[I::kVenusDl], sums[I::kVenusDr]));
-    c.Set(2, MarsFrom(sums[I::kMarsDl], sums[I::kMarsDr]));
-  }
-  for (int k = 0; k < 8; ++k) {
-    if (innerLanes != nullptr && k < 3) continue;
-    if (lanes != nullptr && (k == 3 || k == 4)) continue;
-    c.Set(k, For(k + 3, eccentricity[k]));
-  }
+  const auto outerLanes = ActiveKernels().uranusNeptuneSums;
+  // Both sets of arguments first: the lanes load them whole, which waits for their stores to
+  // reach the cache.
+  InnerPlanets();
+  OuterPlanets();
   if (lanes != nullptr) {
     std::array<double, 8> sums;
     lanes(JupiterSaturn(), sums);
@@ -134,6 +127,34 @@ void PerturbationSeries::ForAll(const std::array<double, 8>& eccentricity,
     c.Set(4, SaturnFrom(OrbitSums{sums[L::kSaturnDL], sums[L::kSaturnDq], sums[L::kSaturnDe],
                                   sums[L::kSaturnDa]},
                         SaturnLatitudeSum(), eccentricity[4]));
+  }
+  if (innerLanes != nullptr) {
+    std::array<double, 8> sums;
+    innerLanes(Inner(), sums);
+    using I = inner_series::Lane;
+    c.Set(0, MercuryFrom(sums[I::kMercuryDl], sums[I::kMercuryDr]));
+    c.Set(1, VenusFrom(sums[I::kVenusDl], sums[I::kVenusDr]));
+    c.Set(2, MarsFrom(sums[I::kMarsDl], sums[I::kMarsDr]));
+  }
+  if (outerLanes != nullptr) {
+    std::array<double, 16> sums;
+    outerLanes(UranusNeptune(), sums);
+    using U = uranus_neptune::Lane;
+    c.Set(5, UranusFrom(
+                 UranusNeptuneSums{sums[U::kUranusDL], sums[U::kUranusDq], sums[U::kUranusDe], 0.0,
+                                   sums[U::kUranusDBeta], sums[U::kUranusDl], sums[U::kUranusDr]},
+                 eccentricity[5]));
+    c.Set(6, NeptuneFrom(
+                 UranusNeptuneSums{sums[U::kNeptuneDL], sums[U::kNeptuneDq], sums[U::kNeptuneDe],
+                                   sums[U::kNeptuneDa], sums[U::kNeptuneDBeta], sums[U::kNeptuneDl],
+                                   sums[U::kNeptuneDr]},
+                 eccentricity[6]));
+  }
+  for (int k = 0; k < 8; ++k) {
+    if (innerLanes != nullptr && k < 3) continue;
+    if (lanes != nullptr && (k == 3 || k == 4)) continue;
+    if (outerLanes != nullptr && (k == 5 || k == 6)) continue;
+    c.Set(k, For(k + 3, eccentricity[k]));
   }
 }
 
@@ -401,6 +422,14 @@ PerturbationCorrections PerturbationSeries::SaturnFrom(const OrbitSums& s, doubl
 // n psi = n(S - Q) and n(G - S).
 
 PerturbationCorrections PerturbationSeries::Uranus(double eccentricity) const {
+  return UranusFrom(UranusSums(), eccentricity);
+}
+
+PerturbationCorrections PerturbationSeries::Neptune(double eccentricity) const {
+  return NeptuneFrom(NeptuneSums(), eccentricity);
+}
+
+UranusNeptuneSums PerturbationSeries::UranusSums() const {
   const UranusNeptuneArguments& a = UranusNeptune();
   const double nu = a.nu;
   const auto& h = a.h;
@@ -432,18 +461,23 @@ PerturbationCorrections PerturbationSeries::Uranus(double eccentricity) const {
                     1351 * p[1].cos * s[1].cos + 5702 * p[1].cos * s[1].sin +
                     1388 * p[1].cos * s[2].sin;
 
+  return UranusNeptuneSums{dL, dq, de, 0.0, dBeta, dl, dr};
+}
+
+PerturbationCorrections PerturbationSeries::UranusFrom(const UranusNeptuneSums& s,
+                                                       double eccentricity) const {
   PerturbationCorrections c;
-  c.meanLongitude = Radians(dL);
-  c.meanAnomaly = c.meanLongitude - Radians(dq) / eccentricity;
-  c.eccentricity = de * 0.0000001;
-  c.semiMajorAxis = -0.003825 * h[1].cos;
-  c.latitude = Radians(dBeta);
-  c.longitude = dl;
-  c.radius = dr * 0.000001;
+  c.meanLongitude = Radians(s.dL);
+  c.meanAnomaly = c.meanLongitude - Radians(s.dq) / eccentricity;
+  c.eccentricity = s.de * 0.0000001;
+  c.semiMajorAxis = -0.003825 * UranusNeptune().h[1].cos;
+  c.latitude = Radians(s.dBeta);
+  c.longitude = s.dl;
+  c.radius = s.dr * 0.000001;
   return c;
 }
 
-PerturbationCorrections PerturbationSeries::Neptune(double eccentricity) const {
+UranusNeptuneSums PerturbationSeries::NeptuneSums() const {
   const UranusNeptuneArguments& a = UranusNeptune();
   const double nu = a.nu;
   const auto& h = a.h;
@@ -464,14 +498,19 @@ PerturbationCorrections PerturbationSeries::Neptune(double eccentricity) const {
   const double dr =
       4992 * gMinusP.cos - 40596 + 2744 * gMinusQ.cos + 2044 * g[1].cos + 1051 * g[2].cos;
 
+  return UranusNeptuneSums{dL, dq, de, da, dBeta, dl, dr};
+}
+
+PerturbationCorrections PerturbationSeries::NeptuneFrom(const UranusNeptuneSums& s,
+                                                        double eccentricity) {
   PerturbationCorrections c;
-  c.meanLongitude = Radians(dL);
-  c.meanAnomaly = c.meanLongitude - Radians(dq) / eccentricity;
-  c.eccentricity = de * 0.0000001;
-  c.semiMajorAxis = da * 0.000001;
-  c.latitude = Radians(dBeta);
-  c.longitude = dl;
-  c.radius = dr * 0.000001;
+  c.meanLongitude = Radians(s.dL);
+  c.meanAnomaly = c.meanLongitude - Radians(s.dq) / eccentricity;
+  c.eccentricity = s.de * 0.0000001;
+  c.semiMajorAxis = s.da * 0.000001;
+  c.latitude = Radians(s.dBeta);
+  c.longitude = s.dl;
+  c.radius = s.dr * 0.000001;
   return c;
 }
 

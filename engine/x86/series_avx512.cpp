@@ -5,11 +5,13 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <utility>
 
 #include "engine/inner_series_terms.hpp"
 #include "engine/jupiter_saturn_terms.hpp"
 #include "engine/perturbation_series.hpp"
+#include "engine/uranus_neptune_terms.hpp"
 #include "engine/x86/x86_kernels.hpp"
 #include "engine/x86/x86_target.hpp"
 
@@ -27,9 +29,9 @@ static_assert(offsetof(JupiterSaturnArguments, psi) == 30 * sizeof(double));
 static_assert(sizeof(JupiterSaturnArguments) == 38 * sizeof(double));
 static_assert(js::kFactors == 32);
 
-// Term j of every lane: the coefficient's parts, the places of the factors (f1 among the first
-// sixteen factors, with cos 3 zeta in place of cos 4Q, which no first factor is; f2 among all
-// 32, by its place in either half) and which of the parts this step needs.
+// Term j of every lane: the coefficient's parts, the places of the factors (f1 in the two
+// registers of first factors, f2 among all 32 by its place in either half) and which of the
+// parts this step needs.
 struct Step {
   std::array<double, 8> a, b, d;
   std::array<long long, 8> f1, f2;
@@ -37,18 +39,22 @@ struct Step {
   bool hasB, hasD;
 };
 
-constexpr std::array<Step, js::kSteps> BuildSteps() {
-  std::array<Step, js::kSteps> steps{};
-  for (std::size_t j = 0; j < js::kSteps; ++j) {
+// The steps of up to eight sums side by side; `firstPlace` maps a first factor to its place,
+// or to -1 where it has none.
+template <std::size_t kCount, typename SeriesTerm, std::size_t kLanes, typename FirstPlace>
+constexpr std::array<Step, kCount> BuildSteps(
+    const std::array<std::span<const SeriesTerm>, kLanes>& sums, FirstPlace firstPlace) {
+  static_assert(kLanes <= 8);
+  std::array<Step, kCount> steps{};
+  for (std::size_t j = 0; j < kCount; ++j) {
     Step& s = steps[j];
     for (std::size_t lane = 0; lane < 8; ++lane) {
-      const auto& sum = js::kSums[lane];
-      const js::SeriesTerm t =
-          j < sum.size() ? sum[j] : js::SeriesTerm{-0.0, 0, 0, js::kOne, js::kOne};
+      SeriesTerm t{-0.0, 0, 0, {}, {}};  // factors 1 (every table's factor 0)
+      if (lane < kLanes && j < sums[lane].size()) t = sums[lane][j];
       s.a[lane] = t.a;
       s.b[lane] = t.b;
       s.d[lane] = t.d;
-      s.f1[lane] = t.f1 == js::kZ3Cos ? 8 : t.f1;
+      s.f1[lane] = firstPlace(t.f1);
       s.f2[lane] = t.f2 & 15;
       if (t.f2 >= 16) s.highHalf |= 1u << lane;
       s.hasB = s.hasB || t.b != 0;
@@ -58,33 +64,31 @@ constexpr std::array<Step, js::kSteps> BuildSteps() {
   return steps;
 }
 
-constexpr std::array<Step, js::kSteps> kStepTable = BuildSteps();
-
-// The first factors of every step come from every first factor's place.
-constexpr bool FirstFactorsFit() {
-  for (const auto& sum : js::kSums) {
-    for (const js::SeriesTerm& t : sum) {
-      if (t.f1 >= 16 && t.f1 != js::kZ3Cos) return false;
-      if (t.f1 == js::kQ4Cos) return false;
+template <std::size_t kCount>
+constexpr bool FirstFactorsFit(const std::array<Step, kCount>& steps) {
+  for (const Step& s : steps) {
+    for (long long f : s.f1) {
+      if (f < 0) return false;
     }
   }
   return true;
 }
-static_assert(FirstFactorsFit());
 
+// The four registers of factors and the two of first factors.
 struct Pool {
-  __m512d f[4];   // the 32 factors
-  __m512d first;  // f[1] with cos 3 zeta in the first lane
+  __m512d f[4];
+  __m512d first[2];
 };
 
-template <std::size_t J>
+template <const auto& kTable, std::size_t J>
 CELESTRA_TARGET(avx512)
 __attribute__((always_inline)) inline __m512d Term(const Pool& p, __m512d nu) {
-  constexpr const Step& s = kStepTable[J];
+  constexpr const Step& s = kTable[J];
   __m512d c = _mm512_loadu_pd(s.a.data());
   if constexpr (s.hasB) c = c + _mm512_loadu_pd(s.b.data()) * nu;
   if constexpr (s.hasD) c = c + _mm512_loadu_pd(s.d.data()) * nu * nu;
-  const __m512d f1 = _mm512_permutex2var_pd(p.f[0], _mm512_loadu_si512(s.f1.data()), p.first);
+  const __m512d f1 =
+      _mm512_permutex2var_pd(p.first[0], _mm512_loadu_si512(s.f1.data()), p.first[1]);
   const __m512i f2Index = _mm512_loadu_si512(s.f2.data());
   __m512d f2;
   if constexpr (s.highHalf == 0) {
@@ -99,14 +103,114 @@ __attribute__((always_inline)) inline __m512d Term(const Pool& p, __m512d nu) {
   return c * f1 * f2;
 }
 
-template <std::size_t... J>
+template <const auto& kTable, std::size_t... J>
 CELESTRA_TARGET(avx512)
 __attribute__((always_inline)) inline __m512d
     Sums(std::index_sequence<J...>, const Pool& p, __m512d nu) {
   __m512d sum = _mm512_set1_pd(-0.0);
-  ((sum = sum + Term<J>(p, nu)), ...);
+  ((sum = sum + Term<kTable, J>(p, nu)), ...);
   return sum;
 }
+
+// Jupiter and Saturn: the first factors among the first sixteen factors, with cos 3 zeta in
+// place of cos 4Q, which no first factor is.
+constexpr std::array<Step, js::kSteps> kStepTable =
+    BuildSteps<js::kSteps>(js::kSums, [](js::Factor f) -> long long {
+      if (f == js::kZ3Cos) return 8;
+      return f < 16 && f != js::kQ4Cos ? f : -1;
+    });
+static_assert(FirstFactorsFit(kStepTable));
+
+// Uranus and Neptune: the arguments from h[0].cos on (places 0 .. 33 of the struct's doubles
+// less 2), the six sums of angles the series form (their sines, then their cosines, at 40 and
+// 48) and the 32 factors picked out of them; the first factors in one register.
+namespace un = uranus_neptune;
+
+static_assert(offsetof(UranusNeptuneArguments, h) == sizeof(double));
+static_assert(offsetof(UranusNeptuneArguments, sinW) == 7 * sizeof(double));
+static_assert(offsetof(UranusNeptuneArguments, s) == 8 * sizeof(double));
+static_assert(offsetof(UranusNeptuneArguments, psi) == 14 * sizeof(double));
+static_assert(offsetof(UranusNeptuneArguments, g) == 24 * sizeof(double));
+static_assert(offsetof(UranusNeptuneArguments, sMinusP) == 34 * sizeof(double));
+static_assert(sizeof(UranusNeptuneArguments) == 36 * sizeof(double));
+static_assert(un::kFactors == 32);
+
+// Where each factor comes from: a double of the arguments, or lane k of the sums' sines (40 + k)
+// or cosines (48 + k), the sums being 3G - 2S, 2S - Q, 3S - Q, G, G - P, G - Q.
+constexpr std::array<int, 32> kUranusNeptuneSources = {
+    2,  3,  4,  5,  6,  7,  10, 11,   // 1, h1, h2, sin W, s1
+    12, 13, 16, 17, 22, 26, 27, 28,   // s2, p1, sin p4, g1, sin g2
+    29, 30, 31, 34, 35, 40, 41, 49,   // cos g2, g3, S - P, sin(3G - 2S), 2S - Q
+    50, 43, 51, 44, 52, 45, 53, 33};  // cos(3S - Q), G, G - P, G - Q, cos g4
+// The first factors' register: 1, p1, cos g4, cos g2, cos s2, cos s1, sin g2.
+constexpr std::array<un::Factor, 8> kUranusNeptuneFirst = {
+    un::kOne, un::kP1Sin, un::kP1Cos, un::kG4Cos, un::kG2Cos, un::kS2Cos, un::kS1Cos, un::kG2Sin};
+
+constexpr long long UranusNeptuneFirstPlace(un::Factor f) {
+  for (int k = 0; k < 8; ++k) {
+    if (kUranusNeptuneFirst[k] == f) return k;
+  }
+  return -1;
+}
+
+constexpr std::size_t LongestOf(const auto& sums) {
+  std::size_t n = 0;
+  for (const auto& sum : sums) n = sum.size() > n ? sum.size() : n;
+  return n;
+}
+
+constexpr auto kUranusNeptuneFirstSteps =
+    BuildSteps<LongestOf(un::kFirstSums)>(un::kFirstSums, UranusNeptuneFirstPlace);
+constexpr auto kUranusNeptuneSecondSteps =
+    BuildSteps<LongestOf(un::kSecondSums)>(un::kSecondSums, UranusNeptuneFirstPlace);
+static_assert(FirstFactorsFit(kUranusNeptuneFirstSteps));
+static_assert(FirstFactorsFit(kUranusNeptuneSecondSteps));
+
+// Register `target` of numbers picked out of the sources (seven registers, 56 places) by their
+// places: each pair of sources that holds some, one permute.
+struct Picks {
+  std::array<std::array<long long, 8>, 4> index;
+  std::array<unsigned, 4> lanes;
+};
+
+template <std::size_t kSize>
+constexpr Picks PicksOf(const std::array<int, kSize>& places, std::size_t target) {
+  Picks p{};
+  for (std::size_t lane = 0; lane < 8; ++lane) {
+    const std::size_t k = 8 * target + lane;
+    const int place = k < kSize ? places[k] : 0;
+    p.index[place / 16][lane] = place % 16;
+    p.lanes[place / 16] |= 1u << lane;
+  }
+  return p;
+}
+
+template <const Picks& kPicks>
+CELESTRA_TARGET(avx512)
+__attribute__((always_inline)) inline __m512d Picked(const __m512d (&source)[8]) {
+  __m512d out = _mm512_setzero_pd();
+  [[maybe_unused]] bool first = true;
+  for (int pair = 0; pair < 4; ++pair) {
+    if (kPicks.lanes[pair] == 0) continue;
+    const __m512d t = _mm512_permutex2var_pd(
+        source[2 * pair], _mm512_loadu_si512(kPicks.index[pair].data()), source[2 * pair + 1]);
+    out = first ? t : _mm512_mask_mov_pd(out, static_cast<__mmask8>(kPicks.lanes[pair]), t);
+    first = false;
+  }
+  return out;
+}
+
+constexpr std::array<int, 8> FirstSources() {
+  std::array<int, 8> places{};
+  for (int k = 0; k < 8; ++k) places[k] = kUranusNeptuneSources[kUranusNeptuneFirst[k]];
+  return places;
+}
+
+constexpr Picks kUnPicks0 = PicksOf(kUranusNeptuneSources, 0);
+constexpr Picks kUnPicks1 = PicksOf(kUranusNeptuneSources, 1);
+constexpr Picks kUnPicks2 = PicksOf(kUranusNeptuneSources, 2);
+constexpr Picks kUnPicks3 = PicksOf(kUranusNeptuneSources, 3);
+constexpr Picks kUnFirstPicks = PicksOf(FirstSources(), 0);
 
 // The inner planets. The arguments' sines and cosines, separated into four registers each (the
 // multiples of Jupiter's, the Earth's, Venus's, Mars's and Mercury's anomalies in that order,
@@ -221,9 +325,10 @@ void JupiterSaturnSumsAvx512(const JupiterSaturnArguments& arguments, std::array
   const __m512d v = _mm512_loadu_pd(from + 192);
   const __m512d psi = _mm512_maskz_loadu_pd(0x0F, from + 256);
   p.f[3] = _mm512_permutex2var_pd(v, _mm512_setr_epi64(0, 1, 2, 3, 8, 9, 10, 11), psi);
-  p.first = _mm512_mask_permutexvar_pd(p.f[1], 0x01, _mm512_setzero_si512(), p.f[2]);
+  p.first[0] = p.f[0];
+  p.first[1] = _mm512_mask_permutexvar_pd(p.f[1], 0x01, _mm512_setzero_si512(), p.f[2]);
   const __m512d nu = _mm512_set1_pd(arguments.nu);
-  _mm512_storeu_pd(sums.data(), Sums(std::make_index_sequence<js::kSteps>(), p, nu));
+  _mm512_storeu_pd(sums.data(), Sums<kStepTable>(std::make_index_sequence<js::kSteps>(), p, nu));
 }
 
 CELESTRA_TARGET(avx512)
@@ -254,6 +359,46 @@ void InnerSumsAvx512(const InnerArguments& arguments, std::array<double, 8>& sum
   p.minusSin[1] = _mm512_mask_permutexvar_pd(sines[3], venusLanes, venus, sines[1]);
   p.minusCos[1] = _mm512_mask_permutexvar_pd(cosines[3], venusLanes, venus, cosines[1]);
   _mm512_storeu_pd(sums.data(), InnerSums(std::make_index_sequence<inner::kSteps>(), p));
+}
+
+CELESTRA_TARGET(avx512)
+void UranusNeptuneSumsAvx512(const UranusNeptuneArguments& arguments,
+                             std::array<double, 16>& sums) {
+  const char* from = reinterpret_cast<const char*>(&arguments);
+  __m512d source[8];
+  for (int k = 0; k < 4; ++k) source[k] = _mm512_loadu_pd(from + 64 * k);
+  source[4] = _mm512_maskz_loadu_pd(0x0F, from + 256);
+  // The series' sums of angles as Sum forms them, a + b with a = 3G, S, 2S, G, G, G (doubles
+  // 30, 10, 12, 26, 26, 26 for the sines, the cosines after them) and b = S, psi, psi, S, S - P,
+  // psi (doubles 10, 16, 16, 10, 34, 16).
+  const __m512d aS =
+      _mm512_permutex2var_pd(source[1], _mm512_setr_epi64(14, 2, 4, 10, 10, 10, 0, 0), source[3]);
+  const __m512d aC =
+      _mm512_permutex2var_pd(source[1], _mm512_setr_epi64(15, 3, 5, 11, 11, 11, 1, 1), source[3]);
+  const auto bIsS = static_cast<__mmask8>(0b001001);
+  const __m512d bS = _mm512_mask_permutexvar_pd(
+      _mm512_permutex2var_pd(source[2], _mm512_setr_epi64(0, 0, 0, 0, 10, 0, 0, 0), source[4]),
+      bIsS, _mm512_set1_epi64(2), source[1]);
+  const __m512d bC = _mm512_mask_permutexvar_pd(
+      _mm512_permutex2var_pd(source[2], _mm512_setr_epi64(1, 1, 1, 1, 11, 1, 1, 1), source[4]),
+      bIsS, _mm512_set1_epi64(3), source[1]);
+  source[5] = aS * bC + aC * bS;
+  source[6] = aC * bC - aS * bS;
+  source[7] = _mm512_setzero_pd();
+  Pool p;
+  p.f[0] = Picked<kUnPicks0>(source);
+  p.f[1] = Picked<kUnPicks1>(source);
+  p.f[2] = Picked<kUnPicks2>(source);
+  p.f[3] = Picked<kUnPicks3>(source);
+  p.first[0] = Picked<kUnFirstPicks>(source);
+  p.first[1] = p.first[0];
+  const __m512d nu = _mm512_set1_pd(arguments.nu);
+  _mm512_storeu_pd(sums.data(),
+                   Sums<kUranusNeptuneFirstSteps>(
+                       std::make_index_sequence<kUranusNeptuneFirstSteps.size()>(), p, nu));
+  _mm512_storeu_pd(sums.data() + 8,
+                   Sums<kUranusNeptuneSecondSteps>(
+                       std::make_index_sequence<kUranusNeptuneSecondSteps.size()>(), p, nu));
 }
 
 }  // namespace celestra::engine::x86

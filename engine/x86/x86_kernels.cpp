@@ -56,7 +56,8 @@ Kernels Avx512Kernels(bool fma) {
                  fma ? x86::PlacidusStepsFma : x86::PlacidusStepsAvx2,
                  x86::JupiterSaturnSumsAvx512,
                  fma ? x86::PlacidusAnglesAndCuspsFma : x86::PlacidusAnglesAndCuspsAvx2,
-                 x86::InnerSumsAvx512};
+                 x86::InnerSumsAvx512,
+                 x86::UranusNeptuneSumsAvx512};
 }
 
 enum class CpuFeature { kFma, kAvx2, kAvx512f, kAvx512dq };

@@ -46,6 +46,7 @@ void PlanetStepsAvx512(int count, const PlanetLaneInputs& in, double sunDistance
 // lanes of AVX-512 registers.
 void JupiterSaturnSumsAvx512(const JupiterSaturnArguments& arguments, std::array<double, 8>& sums);
 void InnerSumsAvx512(const InnerArguments& arguments, std::array<double, 8>& sums);
+void UranusNeptuneSumsAvx512(const UranusNeptuneArguments& arguments, std::array<double, 16>& sums);
 
 // placidus_x86.cpp: the steps with the four points in the lanes of one vector, plain (AVX2) or
 // with fused multiply-add, which gives the same cusps as singles.
