@@ -11,10 +11,14 @@
 namespace celestra::shell {
 namespace {
 
-const std::vector<std::string> kColourNames = {
-    "black",     "blue",          "green",     "cyan",       "red",         "magenta",
-    "brown",     "light-grey",    "dark-grey", "light-blue", "light-green", "light-cyan",
-    "light-red", "light-magenta", "yellow",    "white"};
+// Made on first use: a static list would be built at every start of the program.
+const std::vector<std::string>& ColourNames() {
+  static const std::vector<std::string> names = {
+      "black",     "blue",          "green",     "cyan",       "red",         "magenta",
+      "brown",     "light-grey",    "dark-grey", "light-blue", "light-green", "light-cyan",
+      "light-red", "light-magenta", "yellow",    "white"};
+  return names;
+}
 
 // A setting whose values form a list: the words scripts use, the program's meaning of each,
 // the list position the stored parameters give (-1 when they hold a value outside the list)
@@ -72,14 +76,14 @@ std::vector<std::string> UpperWords(const std::vector<std::string>& words) {
 }
 
 ChoiceSetting Colour(std::string name, std::string label, int parameter) {
-  std::vector<std::string> meanings = UpperWords(kColourNames);
+  std::vector<std::string> meanings = UpperWords(ColourNames());
   for (std::size_t i = 0; i < meanings.size(); ++i)
     meanings[i] = std::to_string(i) + " " + meanings[i];
   std::vector<std::pair<std::string, int>> numbers;
   for (int i = 0; i < 16; ++i) numbers.emplace_back(std::to_string(i), i);
   return {std::move(name),
           std::move(label),
-          kColourNames,
+          ColourNames(),
           meanings,
           {parameter},
           [parameter](const Settings& s) {
