@@ -5,7 +5,6 @@ SECTIONS
   .text.ordered :
   {
     *crt1.o(.text)
-    *(.text._Z41__static_initialization_and_destruction_0ii.constprop.0)
     *(.text._ZN12_GLOBAL__N_111PrinterSinkERKN8celestra3app7OptionsE)
     *(.text._ZN12_GLOBAL__N_113constant_initD1Ev)
     *(.text._ZN12_GLOBAL__N_113constant_initD2Ev)
@@ -253,8 +252,6 @@ SECTIONS
     *(.text._ZNSt6vectorIN8celestra5chart11ChartReportESaIS2_EED2Ev)
     *(.text._ZNSt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaIS5_EE17_M_realloc_insertIJRKS5_EEEvN9__gnu_cxx17__normal_iteratorIPS5_S7_EEDpOT_)
     *(.text._ZNSt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaIS5_EE9push_backERKS5_)
-    *(.text._ZNSt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaIS5_EEC1ESt16initializer_listIS5_ERKS6_.constprop.1)
-    *(.text._ZNSt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaIS5_EEC2ESt16initializer_listIS5_ERKS6_.constprop.1)
     *(.text._ZNSt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaIS5_EED1Ev)
     *(.text._ZNSt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaIS5_EED2Ev)
     *(.text._ZNSt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaIS5_EEaSEOS7_.isra.0)
