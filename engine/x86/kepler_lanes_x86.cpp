@@ -1,6 +1,5 @@
 // Kepler's equation in the lanes of AVX2 and AVX-512 registers (kepler_lanes.hpp): the Newton
-// steps of KeplerNewtonScalar in every lane, and on the AVX-512 path the whole of
-// SolveKeplerSideBySide.
+// steps of KeplerNewtonScalar in every lane, and the whole of SolveKeplerSideBySide.
 
 #include <array>
 #include <cmath>
@@ -334,6 +333,29 @@ void SolveKeplerInLanes(int count, const double* meanAnomaly, const double* ecce
   if (rest > 0) Finish4(h, rest, solution + 8);
 }
 
+// SolveKeplerInLanes for the AVX2 path: up to twelve orbits as three groups of four, with the
+// four-lane functions that path's sines, cosines and arc tangents are, so the values are those
+// of the steps one after another (SolveKeplerSideBySide with KeplerNewtonAvx2).
+CELESTRA_TARGET(avx2)
+void SolveKeplerInFours(int count, const double* meanAnomaly, const double* eccentricity,
+                        KeplerSolution* solution) {
+  const int groups = (count + 3) / 4;
+  Lanes4 g[3];
+  for (int k = 0; k < groups; ++k) {
+    g[k] = Start4(count - 4 * k, meanAnomaly + 4 * k, eccentricity + 4 * k);
+  }
+  for (int step = 0; step < kMaxCorrections; ++step) {
+    bool any = false;
+    for (int k = 0; k < groups; ++k) {
+      if (!Active4(g[k])) continue;
+      Step4(g[k], step > 0, step + 1 < kMaxCorrections);
+      any = true;
+    }
+    if (!any) break;
+  }
+  for (int k = 0; k < groups; ++k) Finish4(g[k], count - 4 * k, solution + 4 * k);
+}
+
 }  // namespace
 
 void KeplerNewtonAvx2(int count, const double* eccentricity, const double* m0, double* e,
@@ -344,6 +366,11 @@ void KeplerNewtonAvx2(int count, const double* eccentricity, const double* m0, d
 void KeplerNewtonAvx512(int count, const double* eccentricity, const double* m0, double* e,
                         double* sinE, double* cosE, bool* converged) {
   NewtonAvx512(count, eccentricity, m0, e, sinE, cosE, converged);
+}
+
+void SolveKeplerAvx2(int count, const double* meanAnomaly, const double* eccentricity,
+                     KeplerSolution* solution) {
+  SolveKeplerInFours(count, meanAnomaly, eccentricity, solution);
 }
 
 void SolveKeplerAvx512(int count, const double* meanAnomaly, const double* eccentricity,

@@ -27,7 +27,7 @@ Kernels Avx2Kernels(bool fma) {
                  x86::Atan2Avx2,
                  true,
                  x86::KeplerNewtonAvx2,
-                 nullptr,
+                 x86::SolveKeplerAvx2,
                  nullptr,
                  nullptr,
                  nullptr,

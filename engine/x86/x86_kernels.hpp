@@ -33,6 +33,9 @@ void KeplerNewtonAvx512(int count, const double* eccentricity, const double* m0,
 // same Newton steps as KeplerNewtonScalar, without a round trip through memory between them.
 void SolveKeplerAvx512(int count, const double* meanAnomaly, const double* eccentricity,
                        KeplerSolution* solution);
+// The same with the orbits in groups of four and the four-lane functions.
+void SolveKeplerAvx2(int count, const double* meanAnomaly, const double* eccentricity,
+                     KeplerSolution* solution);
 
 // planets_avx512.cpp: the element table, the inclinations and the planets' steps in the eight
 // lanes of AVX-512 registers, the scalar steps' operations in every lane.

@@ -385,6 +385,48 @@ TEST(SolveKeplerTest, ForeseenLastStepsGiveThePlainIterationsValues) {
   UseVectorPath(before);
 }
 
+// A path's whole solution in lanes (its solveKepler) must give exactly what the same path gives
+// step by step, through its sine, cosine and arc tangent lanes and its Newton lanes: the path's
+// table with solveKepler taken out is the reference. Random orbits, every count.
+TEST(SolveKeplerTest, WholeSolutionInLanesIsThePathsStepsBitForBit) {
+  const VectorPath before = ActiveVectorPath();
+  std::mt19937_64 random(3434);
+  std::uniform_real_distribution<double> anomaly(-400.0, 400.0);
+  std::uniform_real_distribution<double> eccentricity(-0.99, 0.99);
+  for (VectorPath path : PathsToCompare()) {
+    const Kernels& lanes = *KernelsFor(path);
+    if (lanes.solveKepler == nullptr) continue;
+    Kernels stepwise = lanes;
+    stepwise.solveKepler = nullptr;
+    int differ = 0;
+    for (int set = 0; set < 2000; ++set) {
+      double m[9];
+      double e[9];
+      for (int i = 0; i < 9; ++i) {
+        m[i] = anomaly(random);
+        e[i] = set % 2 == 0 ? 0.26 * (eccentricity(random) + 0.99) / 2 : eccentricity(random);
+      }
+      const int count = 1 + set % 9;
+      KeplerSolution expected[9];
+      KeplerSolution got[9];
+      UseKernels(stepwise);
+      SolveKeplerSideBySide(count, m, e, expected);
+      UseKernels(lanes);
+      SolveKeplerSideBySide(count, m, e, got);
+      for (int i = 0; i < count; ++i) {
+        const bool same = got[i].trueAnomaly == expected[i].trueAnomaly &&
+                          got[i].eccentricAnomaly == expected[i].eccentricAnomaly &&
+                          got[i].sinE == expected[i].sinE && got[i].cosE == expected[i].cosE;
+        if (!same && ++differ <= 5) {
+          ADD_FAILURE() << "path " << static_cast<int>(path) << " set " << set << " orbit " << i;
+        }
+      }
+    }
+    EXPECT_EQ(differ, 0) << static_cast<int>(path);
+  }
+  UseVectorPath(before);
+}
+
 // The whole solution on every path: the same steps from M0's sine and cosine, which may come from
 // different vector functions, so E agrees to rounding; and every path refuses an eccentricity
 // outside the ellipse or a mean anomaly that is not finite in any orbit, the ninth included.
