@@ -75,7 +75,7 @@ std::string TypedNumberText(float value) {
 // out as it is without one.
 struct Value {
   enum class Kind { kNull, kBool, kInteger, kFloat, kDouble, kProgramText, kText, kTree };
-  Value() = default;
+  Value() {}  // NOLINT(modernize-use-equals-default): not noexcept, as the tree's is not
   Value(std::nullptr_t) {}
   Value(bool value) : kind(Kind::kBool), integer(value ? 1 : 0) {}
   Value(int value) : kind(Kind::kInteger), integer(value) {}

@@ -8,7 +8,8 @@
 #include <ostream>
 
 #if defined(__GLIBCXX__) && !defined(_GLIBCXX_IOSTREAM)
-#define _GLIBCXX_IOSTREAM 1
+// <iostream>'s own include guard, so that the header is taken as included.
+#define _GLIBCXX_IOSTREAM 1  // NOLINT(bugprone-reserved-identifier)
 namespace std _GLIBCXX_VISIBILITY(default) {
   extern istream cin;
   extern ostream cout;
