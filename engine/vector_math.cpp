@@ -1,5 +1,5 @@
-// The portable path's table (its sines and cosines in portable_sin_cos.cpp, the rest the C
-// library's), and the choice of the path in use.
+// The portable path's table (its sines and cosines in portable_sin_cos.cpp, Kepler's equation
+// in portable_kepler.cpp, the rest the C library's), and the choice of the path in use.
 
 #include "engine/vector_math.hpp"
 
@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/fast_kernels.hpp"
+#include "engine/portable_kepler.hpp"
 #include "engine/portable_sin_cos.hpp"
 
 namespace celestra::engine {
@@ -34,7 +35,7 @@ constexpr Kernels kPortable{VectorPath::kPortable,
                             Atan2Scalar,
                             false,
                             nullptr,
-                            nullptr,
+                            PortableSolveKepler,
                             nullptr,
                             nullptr,
                             nullptr,
