@@ -53,8 +53,10 @@ inline void SinCosOfSemiArcShare(Lanes t, Lanes& sine, Lanes& cosine) {
   cosine = (Splat(1.0) - halfZ) + (z * z) * Polynomial9(z, kSemiArcCosine);
 }
 
-// Each lane's polynomial of degree 27 in its x, paired by x^2, x^4, x^8 and x^16.
-inline Lanes LanePolynomial27(const double (&a)[28][4], Lanes x) {
+// Each lane's polynomial of degree 27 in its x, paired by x^2, x^4, x^8 and x^16. Always inlined:
+// called on its own, a four-double vector goes to it and back through memory where the baseline
+// has two-double registers only.
+[[gnu::always_inline]] inline Lanes LanePolynomial27(const double (&a)[28][4], Lanes x) {
   const Lanes x2 = x * x;
   const Lanes x4 = x2 * x2;
   const Lanes x8 = x4 * x4;
