@@ -191,29 +191,49 @@ PlanetResults ComputePlanets(double t, double siderealOffset, bool singlePlanet,
     scalarInclinations =
         kernels.inclinations(el.inclination, EpochInclinations(), p.in.sinI, p.in.cosI);
   }
-  CorrectionColumns all;
-  if (!singlePlanet) series.ForAll(el.eccentricity, all);
-  for (int i = 0; i < 8; ++i) {
-    if (singlePlanet && planet != i + 3) continue;
-    const int k = p.count++;
-    const PerturbationCorrections c =
-        singlePlanet ? series.For(i + 3, el.eccentricity[i]) : all.Get(i);
-    if (((scalarInclinations >> i) & 1u) != 0) {
+  if (singlePlanet) {
+    const int i = planet - 3;
+    if (i >= 0 && i < 8) {
+      p.count = 1;
+      const PerturbationCorrections c = series.For(planet, el.eccentricity[i]);
       const Trig inclination = InclinationOf(i, el.inclination[i]);
-      p.in.sinI[k] = inclination.sin;
-      p.in.cosI[k] = inclination.cos;
+      p.in.sinI[0] = inclination.sin;
+      p.in.cosI[0] = inclination.cos;
+      p.planet[0] = i;
+      p.in.perihelion[0] = el.perihelion[i];
+      p.in.node[0] = el.node[i];
+      p.in.orientation[0] = c.meanLongitude - c.meanAnomaly;
+      p.in.dLatitude[0] = c.latitude;
+      p.in.dLongitude[0] = c.longitude;
+      p.in.axis[0] = el.semiMajorAxis[i] + c.semiMajorAxis;
+      p.in.dRadius[0] = c.radius;
+      p.in.outer[0] = i >= 2 ? 1.0 : 0.0;
+      eccentricity[1] = el.eccentricity[i] + c.eccentricity;
+      meanAnomaly[1] = inputs.meanAnomaly[i] + c.meanAnomaly;
     }
-    p.planet[k] = i;
-    p.in.perihelion[k] = el.perihelion[i];
-    p.in.node[k] = el.node[i];
-    p.in.orientation[k] = c.meanLongitude - c.meanAnomaly;
-    p.in.dLatitude[k] = c.latitude;
-    p.in.dLongitude[k] = c.longitude;
-    p.in.axis[k] = el.semiMajorAxis[i] + c.semiMajorAxis;
-    p.in.dRadius[k] = c.radius;
-    p.in.outer[k] = i >= 2 ? 1.0 : 0.0;
-    eccentricity[k + 1] = el.eccentricity[i] + c.eccentricity;
-    meanAnomaly[k + 1] = inputs.meanAnomaly[i] + c.meanAnomaly;
+  } else {
+    // Slot k is planet k: the same values, column by column.
+    p.count = 8;
+    CorrectionColumns c;
+    series.ForAll(el.eccentricity, c);
+    for (int i = 0; i < 8; ++i) {
+      if (((scalarInclinations >> i) & 1u) != 0) {
+        const Trig inclination = InclinationOf(i, el.inclination[i]);
+        p.in.sinI[i] = inclination.sin;
+        p.in.cosI[i] = inclination.cos;
+      }
+    }
+    p.planet = {0, 1, 2, 3, 4, 5, 6, 7};
+    p.in.perihelion = el.perihelion;
+    p.in.node = el.node;
+    p.in.dLatitude = c.latitude;
+    p.in.dLongitude = c.longitude;
+    p.in.dRadius = c.radius;
+    p.in.outer = {0.0, 0.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+    for (int i = 0; i < 8; ++i) p.in.orientation[i] = c.meanLongitude[i] - c.meanAnomaly[i];
+    for (int i = 0; i < 8; ++i) p.in.axis[i] = el.semiMajorAxis[i] + c.semiMajorAxis[i];
+    for (int i = 0; i < 8; ++i) eccentricity[i + 1] = el.eccentricity[i] + c.eccentricity[i];
+    for (int i = 0; i < 8; ++i) meanAnomaly[i + 1] = inputs.meanAnomaly[i] + c.meanAnomaly[i];
   }
   const int count = p.count;
   // Not cleared: the solver sets every solution below count + 1, the only ones read.
