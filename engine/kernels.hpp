@@ -13,6 +13,7 @@
 #include "engine/angles.hpp"
 #include "engine/element_table.hpp"
 #include "engine/house_cusps.hpp"
+#include "engine/moon.hpp"
 #include "engine/planet_lanes.hpp"
 #include "engine/solve_kepler.hpp"
 #include "engine/trig_multiples.hpp"
@@ -79,6 +80,9 @@ struct Kernels {
   // sums[uranus_neptune::Lane].
   void (*uranusNeptuneSums)(const UranusNeptuneArguments& arguments,
                             std::array<double, 16>& sums) = nullptr;
+  // ComputeMoon (moon.hpp) with its sines and cosines in vector registers. Null on the portable
+  // path.
+  MoonPosition (*moon)(double t, double siderealOffset) = nullptr;
 };
 
 // The table of the path in use.

@@ -1,53 +1,15 @@
 #include "engine/moon.hpp"
 
-#include <cmath>
-
-#include "engine/angle_units.hpp"
-#include "engine/normalize_degrees.hpp"
-#include "engine/require_finite.hpp"
-#include "engine/trig_multiples.hpp"
+#include "engine/kernels.hpp"
+#include "engine/moon_series.hpp"
 #include "engine/vector_math.hpp"
 
 namespace celestra::engine {
+
 MoonPosition ComputeMoon(double t, double siderealOffset) {
-  RequireFinite(t, EngineStep::kMoon);
-  RequireFinite(siderealOffset, EngineStep::kMoon);
-  const double t2 = t * t;
-
-  // Fundamental arguments, arc seconds.
-  const double meanLongitude = 973563.0 + 1732564379.0 * t - 4.0 * t2;
-  const double sunPerigee = 1012400.0 + 6189.0 * t;
-  const double nodeSeconds = 933060.0 - 6962911.0 * t + 7.5 * t2;
-  const double moonPerigee = 1203590.0 + 14648523.0 * t - 37.0 * t2;
-  const double elongationSeconds = 1262660.0 + 1602961611.0 * t - 5.0 * t2;
-
-  // Degrees, not reduced.
-  const double l = (meanLongitude - moonPerigee) / 3600.0;
-  const double ls = (meanLongitude - elongationSeconds - sunPerigee) / 3600.0;
-  const double f = (meanLongitude - nodeSeconds) / 3600.0;
-  const double d = elongationSeconds / 3600.0;
-
-  // Each of the four angles is evaluated once; the sixteen arguments are sums of them.
-  const auto x = SinCosAll<4>({Radians(l), Radians(ls), Radians(f), Radians(d)});
-  const Harmonics<2> ml(x[0]);   // the Moon's mean anomaly
-  const Harmonics<1> sl(x[1]);   // the Sun's mean anomaly
-  const Harmonics<2> lat(x[2]);  // the argument of latitude
-  const Harmonics<2> el(x[3]);   // the elongation
-  const double sum = 22639.6 * ml(1).sin - 4586.4 * Sum(ml(1), el(-2)).sin + 2369.9 * el(2).sin +
-                     769.0 * ml(2).sin - 669.0 * sl(1).sin - 411.6 * lat(2).sin -
-                     212.0 * Sum(ml(2), el(-2)).sin - 206.0 * Sum(sl(1), el(-2), ml(1)).sin +
-                     192.0 * Sum(ml(1), el(2)).sin - 165.0 * Sum(sl(1), el(-2)).sin +
-                     148.0 * Sum(ml(1), sl(-1)).sin - 125.0 * el(1).sin -
-                     110.0 * Sum(ml(1), sl(1)).sin - 55.0 * Sum(lat(2), el(-2)).sin -
-                     45.0 * Sum(lat(2), ml(1)).sin + 40.0 * Sum(ml(1), lat(-2)).sin;
-  const double moon = NormalizeDegrees(
-      RequireFinite((meanLongitude + sum) / 3600.0 + siderealOffset, EngineStep::kMoon));
-
-  double n = 259.183275 + t * (-1934.142008 + t * (0.002078 + t * 0.0000022));
-  n = 360.0 * (n / 360.0 - Int(n / 360.0)) + siderealOffset;
-  const float node = ToSingleLongitude(NormalizeDegrees(RequireFinite(n, EngineStep::kLunarNode)),
-                                       EngineStep::kLunarNode);
-  return MoonPosition{moon, node};
+  if (const auto moon = ActiveKernels().moon) return moon(t, siderealOffset);
+  const MoonArguments a = MoonArgumentsAt(t, siderealOffset);
+  return MoonFromTrigs(t, siderealOffset, a.meanLongitude, SinCosAll<4>(a.radians));
 }
 
 }  // namespace celestra::engine

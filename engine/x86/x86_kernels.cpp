@@ -33,7 +33,10 @@ Kernels Avx2Kernels(bool fma) {
                  nullptr,
                  fma ? x86::PlacidusStepsFma : x86::PlacidusStepsAvx2,
                  nullptr,
-                 fma ? x86::PlacidusAnglesAndCuspsFma : x86::PlacidusAnglesAndCuspsAvx2};
+                 fma ? x86::PlacidusAnglesAndCuspsFma : x86::PlacidusAnglesAndCuspsAvx2,
+                 nullptr,
+                 nullptr,
+                 x86::MoonAvx2};
 }
 
 // The AVX-512 table. Its arc tangent lanes are the four-lane ones, whose last bits the houses'
@@ -57,7 +60,8 @@ Kernels Avx512Kernels(bool fma) {
                  x86::JupiterSaturnSumsAvx512,
                  fma ? x86::PlacidusAnglesAndCuspsFma : x86::PlacidusAnglesAndCuspsAvx2,
                  x86::InnerSumsAvx512,
-                 x86::UranusNeptuneSumsAvx512};
+                 x86::UranusNeptuneSumsAvx512,
+                 x86::MoonAvx2};
 }
 
 enum class CpuFeature { kFma, kAvx2, kAvx512f, kAvx512dq };

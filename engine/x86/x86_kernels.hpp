@@ -61,4 +61,8 @@ void PlacidusStepsFma(const HouseFrame& frame, double tanObliquityTanLatitude,
 AnglesAndCusps PlacidusAnglesAndCuspsAvx2(const HouseFrame& frame, double siderealOffset);
 AnglesAndCusps PlacidusAnglesAndCuspsFma(const HouseFrame& frame, double siderealOffset);
 
+// moon_x86.cpp: ComputeMoon with its four sines and cosines from the four-lane functions, for
+// both paths.
+MoonPosition MoonAvx2(double t, double siderealOffset);
+
 }  // namespace celestra::engine::x86
