@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "base/failure.hpp"
 #include "engine/angle_units.hpp"
 #include "engine/house_cusps.hpp"
 #include "engine/kernels.hpp"
+#include "engine/moon.hpp"
 #include "engine/steps.hpp"
 #include "engine/x86/x86_kernels.hpp"
 
@@ -94,6 +99,60 @@ TEST(HouseCuspsTest, VectorPlacidusAnglesAndCuspsAgreeWithThePortablePath) {
               << "lat " << latitudeDegrees << " offset " << offset << " RAMC " << ramcDegrees;
         }
       }
+    }
+  }
+}
+
+// The Moon with its four sines and cosines in registers (each vector table's own routine) gives
+// bit for bit the longitude and node of the same table's lanes functions, with and without an
+// offset, far from 1900 as near it, and fails where that does.
+TEST(MoonTest, VectorMoonIsTheLanesFunctionsMoonBitForBit) {
+  if (BestVectorPath() == VectorPath::kPortable) GTEST_SKIP() << "no vector path";
+  struct Restore {
+    VectorPath before = ActiveVectorPath();
+    ~Restore() { UseVectorPath(before); }
+  } restore;
+  struct Result {
+    double longitude;
+    float node;
+    int failure;
+    bool operator==(const Result& o) const {
+      return std::memcmp(&longitude, &o.longitude, sizeof longitude) == 0 &&
+             std::memcmp(&node, &o.node, sizeof node) == 0 && failure == o.failure;
+    }
+  };
+  const auto moonOrFailure = [](const Kernels& kernels, double t, double offset) {
+    UseKernels(kernels);
+    try {
+      const MoonPosition m = ComputeMoon(t, offset);
+      return Result{m.longitude, m.node, 0};
+    } catch (const Failure& f) {
+      return Result{0.0, 0.0f, static_cast<int>(f.step)};
+    }
+  };
+  static std::vector<std::array<Kernels, 2>> tables;
+  for (VectorPath path : {VectorPath::kAvx2, VectorPath::kAvx512}) {
+    if (const Kernels* k = KernelsFor(path); k != nullptr && k->path == path) {
+      ASSERT_NE(k->moon, nullptr);
+      Kernels lanes = *k;
+      lanes.moon = nullptr;
+      tables.push_back({*k, lanes});
+    }
+  }
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const auto& [own, lanes] : tables) {
+    for (double t = -25.0; t <= 25.0; t += 0.01731) {
+      for (double offset : {0.0, -24.1, 301.5}) {
+        const Result expected = moonOrFailure(lanes, t, offset);
+        ASSERT_EQ(expected.failure, 0);
+        EXPECT_EQ(moonOrFailure(own, t, offset), expected) << t << " " << offset;
+      }
+    }
+    for (const auto& [t, offset] : {std::pair{inf, 0.0}, std::pair{0.5, -inf},
+                                    std::pair{std::nan(""), 0.0}, std::pair{1e300, 0.0}}) {
+      const Result expected = moonOrFailure(lanes, t, offset);
+      EXPECT_NE(expected.failure, 0) << t << " " << offset;
+      EXPECT_EQ(moonOrFailure(own, t, offset), expected) << t << " " << offset;
     }
   }
 }
