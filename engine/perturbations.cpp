@@ -33,14 +33,27 @@ double Nu(double t) {
   return t / 5.0 + 0.1;
 }
 
+// The inner planets' multiples from the sines and cosines of Mercury's, Venus's, Mars's,
+// Jupiter's and the Earth's mean anomalies: Mars's and Jupiter's together, the Earth's and
+// Venus's together, Mercury's alone.
+InnerArguments InnerMultiples(const std::array<Trig, 6>& x) {
+  std::array<Trig, 9> ma;
+  std::array<Trig, 4> ju;
+  std::array<Trig, 6> ea;
+  std::array<Trig, 6> ve;
+  MultiplesOfTwo<8, 3>(x[2], x[3], ma, ju);
+  MultiplesOfTwo<5, 5>(x[4], x[1], ea, ve);
+  return InnerArguments{Harmonics<3>(ju), Harmonics<5>(ea), Harmonics<5>(ve), Harmonics<8>(ma),
+                        Harmonics<3>(x[0])};
+}
+
 }  // namespace
 
 // x: the sines and cosines of Mercury's, Venus's, Mars's, Jupiter's and the Earth's mean
 // anomalies and of Venus's long-period argument.
+// The multiples go two angles at a time where two fit.
 PerturbationSeries::InnerSet::InnerSet(const std::array<Trig, 6>& x)
-    : arguments{Harmonics<3>(x[3]), Harmonics<5>(x[4]), Harmonics<5>(x[1]), Harmonics<8>(x[2]),
-                Harmonics<3>(x[0])},
-      venusLongPeriodSin(x[5].sin) {}
+    : arguments{InnerMultiples(x)}, venusLongPeriodSin(x[5].sin) {}
 
 // x: the sines and cosines of Q, Q - P, V, W, S - Q, H, S and G - S; nu as in Nu.
 // The multiples go two angles at a time; those of S - Q serve both pairs of planets.

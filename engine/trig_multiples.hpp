@@ -83,6 +83,8 @@ class Harmonics {
  public:
   explicit Harmonics(double x) : m_(Multiples<N>(x)) {}
   explicit Harmonics(Trig x) : m_(Multiples<N>(x)) {}
+  // From Multiples<N> of the angle formed elsewhere (as by MultiplesOfTwo).
+  explicit Harmonics(const std::array<Trig, N + 1>& multiples) : m_(multiples) {}
   Trig operator()(int n) const { return n >= 0 ? m_[n] : Trig{-m_[-n].sin, m_[-n].cos}; }
 
  private:

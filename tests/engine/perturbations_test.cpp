@@ -464,6 +464,7 @@ TEST(TrigMultiplesTest, MultiplesOfTwoAnglesAreThoseOfEachAlone) {
     ExpectMultiplesOfTwoAsEachAlone<5, 4>(pair[0], pair[1]);
     ExpectMultiplesOfTwoAsEachAlone<2, 2>(pair[0], pair[1]);
     ExpectMultiplesOfTwoAsEachAlone<8, 3>(pair[0], pair[1]);
+    ExpectMultiplesOfTwoAsEachAlone<5, 5>(pair[0], pair[1]);
   }
 }
 
